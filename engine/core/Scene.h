@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Node;
+
+// The live scene: owns the root nodes in order.
+class Scene {
+public:
+  Scene() = default;
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Node* CreateRoot(std::string name);
+  Node* AdoptRoot(std::unique_ptr<Node> root);
+  Node* FindRoot(std::string_view name) const;
+  // "Root/child/…" from the roots.
+  Node* Find(std::string_view path) const;
+  size_t rootCount() const { return roots_.size(); }
+  Node* root(size_t index) const;
+  // Destroys every root that is not kept across scene loads (freed at the end of the frame).
+  void UnloadRoots();
+
+  // Calls fn for every node depth first, parents before children, in tree order, over a
+  // snapshot so that fn may change the tree.
+  void ForEachNode(const std::function<void(Node&)>& fn) const;
+
+private:
+  friend class Node;
+  friend class Engine;
+  std::unique_ptr<Node> Detach(Node* root);
+  void Insert(std::unique_ptr<Node> root);
+  std::vector<std::unique_ptr<Node>> roots_;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+// Resumes suspended routines once per frame: first those waiting one frame, then the timed
+// waits that are due, each group in the order the routines suspended.
+class RoutineScheduler {
+public:
+  RoutineScheduler() = default;
+  ~RoutineScheduler();
+
+  void Add(std::shared_ptr<RoutineState> state);  // after a routine suspended
+  void ResumeDue(uint64_t frame, double now);
+  // Runs one step of the routine and cleans up when it finished or was stopped meanwhile.
+  static void RunStep(const std::shared_ptr<RoutineState>& state);
+  size_t waitingCount() const { return frameWaiters_.size() + timeWaiters_.size(); }
+
+  // The routine whose step is running now (innermost), for awaiters.
+  static RoutineState* current();
+
+private:
+  std::vector<std::shared_ptr<RoutineState>> frameWaiters_;
+  std::vector<std::shared_ptr<RoutineState>> timeWaiters_;
+  std::vector<std::shared_ptr<RoutineState>> scratch_;
+};
+
+}  // namespace engine
