@@ -20,7 +20,7 @@ class Transform;
 //   OnDestroy  once, when the node is freed at the end of the frame (only if Awake ran)
 // Components on a node that is not in a scene (a template) see none of these.
 class Component : public Object {
-public:
+ public:
   Component() = default;
   // Copies carry the fields of the derived class (see Clone) but no node, routines or state.
   Component(const Component&) : Object() {}
@@ -45,14 +45,14 @@ public:
   // The registered type name (for scene files and messages), "" when not registered.
   virtual const char* TypeName() const { return ""; }
 
-protected:
+ protected:
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
-private:
+ private:
   friend class Node;
   friend class Engine;
   friend class RoutineScheduler;
@@ -70,7 +70,7 @@ private:
 //   class Button : public engine::ComponentT<Button, Widget> { ... };
 template <class Derived, class Base = Component>
 class ComponentT : public Base {
-public:
+ public:
   using Base::Base;
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));

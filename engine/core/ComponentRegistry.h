@@ -13,7 +13,7 @@ class Component;
 // Maps a type name, as written in scene files, to a factory. Components register once,
 // usually through a static ENGINE_REGISTER_COMPONENT in their source file.
 class ComponentRegistry {
-public:
+ public:
   using Factory = std::function<std::unique_ptr<Component>()>;
 
   static void Register(std::string name, Factory factory);
@@ -24,10 +24,10 @@ public:
 
 }  // namespace engine
 
-#define ENGINE_REGISTER_COMPONENT(Type)                                                     \
-  namespace {                                                                               \
-  const bool registered_##Type = [] {                                                       \
+#define ENGINE_REGISTER_COMPONENT(Type)                                                    \
+  namespace {                                                                              \
+  const bool registered_##Type = [] {                                                      \
     ::engine::ComponentRegistry::Register(#Type, [] { return std::make_unique<Type>(); }); \
-    return true;                                                                            \
-  }();                                                                                      \
+    return true;                                                                           \
+  }();                                                                                     \
   }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/store/KeyValueStore.h"
@@ -20,7 +21,7 @@ class Node;
 // class-wide state of the system's services. Exactly one exists at a time; a new engine per
 // test gives every test a clean start.
 class Engine {
-public:
+ public:
   Engine();
   ~Engine();
   Engine(const Engine&) = delete;
@@ -74,7 +75,7 @@ public:
   void QueueDestroy(Node* node);
   bool tearingDown() const { return tearingDown_; }
 
-private:
+ private:
   void RunStarts();
   void RunDestruction();
   void RunHooks(Phase phase);

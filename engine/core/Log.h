@@ -11,7 +11,7 @@ enum class LogLevel { Info, Warning, Error };
 // The engine log. Lines go to stderr and to every installed sink, in the order installed.
 // Sinks are process-wide: the log must work before an engine exists and after it is gone.
 class Log {
-public:
+ public:
   using Sink = std::function<void(LogLevel, std::string_view)>;
 
   static void Info(std::string_view text);

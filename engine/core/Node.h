@@ -18,7 +18,7 @@ class Scene;
 // A named node of the scene graph. Parents own their children; the Scene owns the roots; a
 // node outside any scene (a template from a resource file) is owned by whoever made it.
 class Node : public Object {
-public:
+ public:
   explicit Node(std::string name = "Node");
   ~Node() override;
   Node(const Node&) = delete;
@@ -86,7 +86,7 @@ public:
   Component* AttachComponent(std::unique_ptr<Component> component);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+ private:
   friend class Scene;
   friend class Engine;
   friend class Component;

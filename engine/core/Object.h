@@ -7,7 +7,7 @@ namespace engine {
 // Base of everything a Ref can point at. The liveness token outlives the object and turns
 // false when the object is freed, so weak references never dangle.
 class Object {
-public:
+ public:
   Object() : alive_(std::make_shared<bool>(true)) {}
   Object(const Object&) : alive_(std::make_shared<bool>(true)) {}
   Object& operator=(const Object&) { return *this; }
@@ -15,7 +15,7 @@ public:
 
   const std::shared_ptr<bool>& AliveToken() const { return alive_; }
 
-private:
+ private:
   std::shared_ptr<bool> alive_;
 };
 
@@ -23,7 +23,7 @@ private:
 // end of the frame in which Destroy was called). Keep a Ref, never a raw pointer, across frames.
 template <class T>
 class Ref {
-public:
+ public:
   Ref() = default;
   Ref(T* object) : ptr_(object), alive_(object ? object->AliveToken() : nullptr) {}  // NOLINT
 
@@ -33,9 +33,12 @@ public:
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* o) const { return get() == o; }
-  void reset() { ptr_ = nullptr; alive_.reset(); }
+  void reset() {
+    ptr_ = nullptr;
+    alive_.reset();
+  }
 
-private:
+ private:
   T* ptr_ = nullptr;
   std::shared_ptr<bool> alive_;
 };

@@ -12,7 +12,7 @@ class Node;
 
 // The live scene: owns the root nodes in order.
 class Scene {
-public:
+ public:
   Scene() = default;
   ~Scene();
   Scene(const Scene&) = delete;
@@ -32,9 +32,10 @@ public:
   // snapshot so that fn may change the tree.
   void ForEachNode(const std::function<void(Node&)>& fn) const;
 
-private:
+ private:
   friend class Node;
   friend class Engine;
+  friend Node* Instantiate(const Node&, Node*, bool);
   std::unique_ptr<Node> Detach(Node* root);
   void Insert(std::unique_ptr<Node> root);
   std::vector<std::unique_ptr<Node>> roots_;

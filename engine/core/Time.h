@@ -6,10 +6,10 @@ namespace engine {
 
 // Frame time of the running engine. One value for the whole of a frame.
 class Time {
-public:
-  static float time();             // scaled seconds since the engine started, at this frame
+ public:
+  static float time();  // scaled seconds since the engine started, at this frame
   static double timeAsDouble();
-  static float deltaTime();        // scaled length of this frame
+  static float deltaTime();  // scaled length of this frame
   static float unscaledDeltaTime();
   static float timeScale();
   static void SetTimeScale(float scale);

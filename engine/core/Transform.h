@@ -9,7 +9,7 @@ class Node;
 // Position, scale and rotation of a node relative to its parent. A Transform is part of its
 // Node; transform.node() leads back to it, and children are reached through the node.
 class Transform {
-public:
+ public:
   explicit Transform(Node& owner) : node_(&owner) {}
 
   Node& node() const { return *node_; }
@@ -31,7 +31,7 @@ public:
   // World scale, ignoring any shear from rotated non-uniform parents.
   Vec3 lossyScale() const;
 
-private:
+ private:
   friend class Node;
   Node* node_;
   Vec3 localPosition_{};

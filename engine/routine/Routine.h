@@ -18,12 +18,12 @@ struct RoutineState {
   std::coroutine_handle<> handle;
   Component* owner = nullptr;
   WaitKind wait = WaitKind::None;
-  uint64_t waitFrame = 0;    // frame in which the wait began
-  double waitStart = 0;      // frame time at which a timed wait began
+  uint64_t waitFrame = 0;  // frame in which the wait began
+  double waitStart = 0;    // frame time at which a timed wait began
   double waitSeconds = 0;
-  bool running = false;      // inside a step right now
+  bool running = false;  // inside a step right now
   bool stopRequested = false;
-  bool finished = false;     // returned, threw, or was stopped
+  bool finished = false;  // returned, threw, or was stopped
 
   ~RoutineState();
   void DestroyFrame();
@@ -34,12 +34,13 @@ struct RoutineState {
 // Give every co_await its own statement (g++ 12 miscompiles some shapes), and never make a
 // capturing lambda a coroutine: pass state as parameters.
 class Routine {
-public:
+ public:
   struct promise_type {
-    std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
+    // The state owns the frame; the frame keeps no reference back, so nothing cycles.
     Routine get_return_object() {
+      auto state = std::make_shared<RoutineState>();
       state->handle = std::coroutine_handle<promise_type>::from_promise(*this);
-      return Routine(state);
+      return Routine(std::move(state));
     }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -52,7 +53,7 @@ public:
   Routine(const Routine&) = delete;
   ~Routine();  // a routine never started is destroyed with its frame
 
-private:
+ private:
   friend class Component;
   explicit Routine(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
   std::shared_ptr<RoutineState> state_;
@@ -61,7 +62,7 @@ private:
 // Handle of a started routine; empty until assigned. Stays valid (and reports finished) after
 // the routine ended.
 class RoutineHandle {
-public:
+ public:
   RoutineHandle() = default;
   explicit RoutineHandle(const std::shared_ptr<RoutineState>& s) : state_(s) {}
   explicit operator bool() const { return !state_.expired(); }
@@ -72,14 +73,14 @@ public:
   std::shared_ptr<RoutineState> lock() const { return state_.lock(); }
   bool operator==(const RoutineHandle& o) const { return lock() == o.lock(); }
 
-private:
+ private:
   std::weak_ptr<RoutineState> state_;
 };
 
 namespace detail {
 // Records the wait in the running routine's state; the scheduler resumes it when due.
 void SuspendCurrent(std::coroutine_handle<> h, WaitKind kind, double seconds);
-}
+}  // namespace detail
 
 // Resume on the next frame.
 struct NextFrame {
@@ -94,7 +95,9 @@ struct NextFrame {
 struct WaitSeconds {
   double seconds = 0;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const { detail::SuspendCurrent(h, WaitKind::Seconds, seconds); }
+  void await_suspend(std::coroutine_handle<> h) const {
+    detail::SuspendCurrent(h, WaitKind::Seconds, seconds);
+  }
   void await_resume() const noexcept {}
 };
 

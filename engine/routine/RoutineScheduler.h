@@ -11,7 +11,7 @@ namespace engine {
 // Resumes suspended routines once per frame: first those waiting one frame, then the timed
 // waits that are due, each group in the order the routines suspended.
 class RoutineScheduler {
-public:
+ public:
   RoutineScheduler() = default;
   ~RoutineScheduler();
 
@@ -24,7 +24,7 @@ public:
   // The routine whose step is running now (innermost), for awaiters.
   static RoutineState* current();
 
-private:
+ private:
   std::vector<std::shared_ptr<RoutineState>> frameWaiters_;
   std::vector<std::shared_ptr<RoutineState>> timeWaiters_;
   std::vector<std::shared_ptr<RoutineState>> scratch_;

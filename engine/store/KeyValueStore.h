@@ -10,7 +10,7 @@ namespace engine {
 // Persistent strings and integers by key. Each write is durable on its own; a Transaction
 // makes several writes commit as one.
 class KeyValueStore {
-public:
+ public:
   virtual ~KeyValueStore() = default;
 
   virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) = 0;
@@ -23,19 +23,19 @@ public:
   // Scoped transaction: writes made while it lives commit together when Commit() is called;
   // a transaction destroyed without Commit() rolls back. Nested transactions join the outer one.
   class Transaction {
-  public:
+   public:
     explicit Transaction(KeyValueStore& store);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void Commit();
 
-  private:
+   private:
     KeyValueStore& store_;
     bool done_ = false;
   };
 
-protected:
+ protected:
   virtual void Begin() = 0;
   virtual void CommitTransaction() = 0;
   virtual void Rollback() = 0;

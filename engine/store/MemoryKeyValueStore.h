@@ -11,7 +11,7 @@ namespace engine {
 
 // In-memory store for tests and for an engine that was given no file.
 class MemoryKeyValueStore : public KeyValueStore {
-public:
+ public:
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) override;
   void SetString(std::string_view key, std::string_view value) override;
   int64_t GetInt(std::string_view key, int64_t defaultValue = 0) override;
@@ -22,12 +22,12 @@ public:
   // Number of commits (single writes and whole transactions), for tests that count saves.
   int commitCount() const { return commits_; }
 
-protected:
+ protected:
   void Begin() override;
   void CommitTransaction() override;
   void Rollback() override;
 
-private:
+ private:
   using Value = std::variant<std::string, int64_t>;
   std::map<std::string, Value, std::less<>>& Target();
   void Written();
