@@ -1,0 +1,70 @@
+// Saving a range writes its text (up to ~47,000 characters) and a ~2,000-character entry in one
+// transaction. This measures that save on a real file, with the store's durable settings, and
+// reports the median and the 99th percentile of single saves: the tail is what the user feels
+// as a hitch.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/store/SqliteKeyValueStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double Percentile(std::vector<double> samples, double fraction) {
+  if (samples.empty()) return 0;
+  std::sort(samples.begin(), samples.end());
+  const size_t index =
+      std::min(samples.size() - 1, static_cast<size_t>(fraction * static_cast<double>(samples.size())));
+  return samples[index];
+}
+
+void BM_SaveTwoValuesInOneTransaction(benchmark::State& state) {
+  std::string pattern = (fs::temp_directory_path() / "rb-store-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    state.SkipWithError("cannot create a temporary folder");
+    return;
+  }
+  const fs::path dir = pattern;
+  {
+    std::string error;
+    auto store = engine::SqliteKeyValueStore::Open(dir, &error);
+    if (store == nullptr) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    std::string large(47000, 'a');
+    std::string small(2000, 'b');
+    std::vector<double> millis;
+    int64_t round = 0;
+    for (auto _ : state) {
+      // Change the values each time so that every save really writes new pages.
+      large[static_cast<size_t>(round % 47000)] = static_cast<char>('a' + round % 26);
+      small[static_cast<size_t>(round % 2000)] = static_cast<char>('a' + round % 26);
+      ++round;
+      const auto start = std::chrono::steady_clock::now();
+      {
+        engine::KeyValueStore::Transaction transaction(*store);
+        store->SetString("range.text", large);
+        store->SetString("range.meta", small);
+        transaction.Commit();
+      }
+      const auto end = std::chrono::steady_clock::now();
+      millis.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    state.counters["median_ms"] = Percentile(millis, 0.5);
+    state.counters["p99_ms"] = Percentile(millis, 0.99);
+    state.counters["max_ms"] = Percentile(millis, 1.0);
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_SaveTwoValuesInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3000);
+
+}  // namespace

@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/store/MemoryKeyValueStore.h"
+#include "engine/store/SqliteKeyValueStore.h"
+#include "tests/engine/store/TempDir.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Collects the error lines logged while it lives and keeps them off stderr.
+class ErrorCapture {
+ public:
+  ErrorCapture() {
+    Log::SetStderrEnabled(false);
+    id_ = Log::AddSink([this](LogLevel level, std::string_view text) {
+      if (level == LogLevel::Error) errors.emplace_back(text);
+    });
+  }
+  ~ErrorCapture() {
+    Log::RemoveSink(id_);
+    Log::SetStderrEnabled(true);
+  }
+  std::vector<std::string> errors;
+
+ private:
+  int id_ = 0;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::unique_ptr<SqliteKeyValueStore> OpenOrFail(const fs::path& dir) {
+  std::string error;
+  auto store = SqliteKeyValueStore::Open(dir, &error);
+  EXPECT_NE(store, nullptr) << error;
+  return store;
+}
+
+// Runs one query on a separate connection and gives its rows as text, one per element.
+std::vector<std::string> Query(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  std::vector<std::string> rows;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        rows.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "<null>");
+      }
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+struct StringCase {
+  std::string key;
+  std::string value;
+};
+
+const std::vector<StringCase>& StringCases() {
+  static const std::vector<StringCase> cases = {
+      {"empty", ""},
+      {"plain", "AKs,AQs,KQo"},
+      {"utf8",
+       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xC3\xB1 \xF0\x9F\x82\xA1"},  // Japanese, n tilde, a card.
+      {"embedded-zero", std::string("before\0after", 12)},
+      {"long", std::string(47000, 'x') + "end"},
+      {"", "the empty key is a key like any other"},
+      {"it's \"quoted\"; DROP TABLE prefs; --", "keys are bound, never pasted into SQL"},
+  };
+  return cases;
+}
+
+const std::vector<int64_t>& IntCases() {
+  static const std::vector<int64_t> cases = {0, 1, -1, std::numeric_limits<int64_t>::max(),
+                                             std::numeric_limits<int64_t>::min()};
+  return cases;
+}
+
+TEST(SqliteKeyValueStore, ValuesSurviveCloseAndReopen) {
+  TempDir dir;
+  {
+    auto store = OpenOrFail(dir.path());
+    ASSERT_NE(store, nullptr);
+    for (const auto& c : StringCases()) store->SetString(c.key, c.value);
+    for (size_t i = 0; i < IntCases().size(); ++i) store->SetInt("int" + std::to_string(i), IntCases()[i]);
+    // A default-constructed view has no data pointer; it must still be stored as an empty text.
+    store->SetString("null-view", std::string_view{});
+    store->SetString("replaced", "first");
+    store->SetString("replaced", "second");
+    store->SetString("deleted", "gone soon");
+    store->DeleteKey("deleted");
+    store->DeleteKey("never-there");
+  }
+  auto store = OpenOrFail(dir.path());
+  ASSERT_NE(store, nullptr);
+  for (const auto& c : StringCases()) {
+    EXPECT_TRUE(store->HasKey(c.key)) << c.key;
+    EXPECT_EQ(store->GetString(c.key, "default"), c.value) << c.key;
+  }
+  for (size_t i = 0; i < IntCases().size(); ++i) {
+    EXPECT_EQ(store->GetInt("int" + std::to_string(i), 7), IntCases()[i]);
+  }
+  EXPECT_TRUE(store->HasKey("null-view"));
+  EXPECT_EQ(store->GetString("null-view", "default"), "");
+  EXPECT_EQ(store->GetString("replaced"), "second");
+  EXPECT_FALSE(store->HasKey("deleted"));
+  EXPECT_EQ(store->GetString("deleted", "default"), "default");
+  EXPECT_EQ(store->GetInt("missing", -5), -5);
+}
+
+TEST(SqliteKeyValueStore, IntegerAndTextEntriesReadAcrossTypes) {
+  TempDir dir;
+  auto store = OpenOrFail(dir.path());
+  ASSERT_NE(store, nullptr);
+  store->SetInt("number", std::numeric_limits<int64_t>::min());
+  store->SetString("text", "42");
+  EXPECT_EQ(store->GetString("number"), "-9223372036854775808");
+  // Text that looks like a number is still text: the default comes back.
+  EXPECT_EQ(store->GetInt("text", 9), 9);
+  // A key may change type when it is written again.
+  store->SetInt("text", 5);
+  EXPECT_EQ(store->GetInt("text", 9), 5);
+  store->SetString("number", "now text");
+  EXPECT_EQ(store->GetInt("number", 9), 9);
+  EXPECT_EQ(store->GetString("number"), "now text");
+}
+
+TEST(SqliteKeyValueStore, FileHasTheAgreedLayout) {
+  TempDir dir;
+  {
+    auto store = OpenOrFail(dir.path());
+    ASSERT_NE(store, nullptr);
+    store->SetString("s", "text");
+    store->SetInt("i", 3);
+  }
+  const fs::path file = dir.path() / "prefs.sqlite3";
+  EXPECT_EQ(Query(file, "SELECT sql FROM sqlite_master WHERE name = 'prefs'"),
+            std::vector<std::string>{"CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)"});
+  EXPECT_EQ(Query(file, "SELECT key || ':' || typeof(value) FROM prefs ORDER BY key"),
+            (std::vector<std::string>{"i:integer", "s:text"}));
+  EXPECT_EQ(Query(file, "PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+}
+
+// Both stores must agree on what a transaction keeps, so that tests on the in-memory store hold
+// for the file too. Nested transactions join the outer one: only the outermost decides.
+TEST(SqliteKeyValueStore, TransactionsKeepPairsWholeLikeTheMemoryStore) {
+  struct Case {
+    const char* name;
+    bool nested;
+    bool commitInner;
+    bool commitOuter;
+    bool expectNew;
+  };
+  const Case cases[] = {
+      {"not committed", false, false, false, false},
+      {"committed", false, false, true, true},
+      {"inner committed, outer not", true, true, false, false},
+      {"both committed", true, true, true, true},
+      {"inner not committed, outer committed", true, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    auto file = OpenOrFail(dir.path());
+    ASSERT_NE(file, nullptr);
+    MemoryKeyValueStore memory;
+    for (KeyValueStore* store :
+         {static_cast<KeyValueStore*>(file.get()), static_cast<KeyValueStore*>(&memory)}) {
+      store->SetString("range.name", "old");
+      store->SetInt("range.count", 1);
+      {
+        KeyValueStore::Transaction outer(*store);
+        store->SetString("range.name", "new");
+        if (c.nested) {
+          KeyValueStore::Transaction inner(*store);
+          store->SetInt("range.count", 2);
+          if (c.commitInner) inner.Commit();
+        } else {
+          store->SetInt("range.count", 2);
+        }
+        // Inside the transaction its own writes are visible.
+        EXPECT_EQ(store->GetString("range.name"), "new");
+        EXPECT_EQ(store->GetInt("range.count"), 2);
+        if (c.commitOuter) outer.Commit();
+      }
+      EXPECT_EQ(store->GetString("range.name"), c.expectNew ? "new" : "old");
+      EXPECT_EQ(store->GetInt("range.count"), c.expectNew ? 2 : 1);
+    }
+    file.reset();
+    file = OpenOrFail(dir.path());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetString("range.name"), c.expectNew ? "new" : "old");
+    EXPECT_EQ(file->GetInt("range.count"), c.expectNew ? 2 : 1);
+  }
+}
+
+// A write that the file system refuses (here: the file size limit, which behaves like a full
+// disk) is logged, takes the rest of its transaction down with it, and leaves the store usable.
+TEST(SqliteKeyValueStore, WriteFailureIsLoggedAndLeavesTransactionWhole) {
+  TempDir dir;
+  auto store = OpenOrFail(dir.path());
+  ASSERT_NE(store, nullptr);
+  store->SetString("a", "old");
+  store->SetString("c", "old");
+  const std::string huge(4 << 20, 'h');
+  ErrorCapture capture;
+  {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* savedHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    store->SetString("single", huge);
+    {
+      KeyValueStore::Transaction transaction(*store);
+      store->SetString("a", "new");
+      store->SetString("big", huge);
+      store->SetString("c", "new");
+      transaction.Commit();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, savedHandler);
+  }
+  ASSERT_FALSE(capture.errors.empty());
+  EXPECT_NE(capture.errors.front().find("\"single\""), std::string::npos) << capture.errors.front();
+  EXPECT_NE(capture.errors.front().find("prefs.sqlite3"), std::string::npos) << capture.errors.front();
+  EXPECT_FALSE(store->HasKey("single"));
+  EXPECT_EQ(store->GetString("a"), "old");
+  EXPECT_EQ(store->GetString("c"), "old");
+  EXPECT_FALSE(store->HasKey("big"));
+
+  // The connection must not be left inside a dead transaction: later writes reach the file.
+  store->SetString("after", "saved");
+  store.reset();
+  store = OpenOrFail(dir.path());
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->GetString("after"), "saved");
+  EXPECT_EQ(store->GetString("a"), "old");
+  EXPECT_EQ(store->GetString("c"), "old");
+  EXPECT_FALSE(store->HasKey("big"));
+}
+
+TEST(SqliteKeyValueStore, MissingDataFolderIsCreated) {
+  TempDir dir;
+  const fs::path nested = dir.path() / "not" / "there" / "yet";
+  {
+    auto store = OpenOrFail(nested);
+    ASSERT_NE(store, nullptr);
+    store->SetInt("k", 1);
+  }
+  EXPECT_TRUE(fs::is_regular_file(nested / "prefs.sqlite3"));
+  auto store = OpenOrFail(nested);
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->GetInt("k"), 1);
+}
+
+TEST(SqliteKeyValueStore, EmptyFileBecomesAStore) {
+  TempDir dir;
+  WriteFile(dir.path() / "prefs.sqlite3", "");
+  auto store = OpenOrFail(dir.path());
+  ASSERT_NE(store, nullptr);
+  store->SetString("k", "v");
+  EXPECT_EQ(store->GetString("k"), "v");
+}
+
+// Whatever is in the file's place, a file that is not a SQLite database is refused with a
+// message that names it, and not one byte of it changes.
+TEST(SqliteKeyValueStore, NonDatabaseFileIsRefusedUntouched) {
+  std::mt19937 random(1234);
+  std::string randomBytes(8192, '\0');
+  for (char& byte : randomBytes) byte = static_cast<char>(random() & 0xff);
+  std::string headerThenGarbage = std::string("SQLite format 3\0", 16) + randomBytes;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"random bytes", randomBytes},
+      {"text file", "AKs,AQs\nThese are my notes, not a database.\n"},
+      {"one byte", "x"},
+      {"SQLite header followed by garbage", headerThenGarbage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite3";
+    WriteFile(file, c.bytes);
+    std::string error;
+    EXPECT_EQ(SqliteKeyValueStore::Open(dir.path(), &error), nullptr);
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("not a SQLite database"), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(file), c.bytes);
+    EXPECT_FALSE(fs::exists(dir.path() / "prefs.sqlite3-wal"));
+  }
+}
+
+TEST(SqliteKeyValueStore, UnusablePathsAreRefused) {
+  {
+    SCOPED_TRACE("a folder where the file should be");
+    TempDir dir;
+    fs::create_directory(dir.path() / "prefs.sqlite3");
+    std::string error;
+    EXPECT_EQ(SqliteKeyValueStore::Open(dir.path(), &error), nullptr);
+    EXPECT_NE(error.find((dir.path() / "prefs.sqlite3").string()), std::string::npos) << error;
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+  }
+  {
+    SCOPED_TRACE("a file where the data folder should be");
+    TempDir dir;
+    const fs::path notAFolder = dir.path() / "data";
+    WriteFile(notAFolder, "plain file");
+    std::string error;
+    EXPECT_EQ(SqliteKeyValueStore::Open(notAFolder, &error), nullptr);
+    EXPECT_NE(error.find(notAFolder.string()), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(notAFolder), "plain file");
+  }
+}
+
+TEST(SqliteKeyValueStore, ReadOnlyFolderOrFileIsRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "running as root, where permission bits do not stop writes";
+  {
+    SCOPED_TRACE("read-only folder");
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+    std::string error;
+    EXPECT_EQ(SqliteKeyValueStore::Open(dir.path(), &error), nullptr);
+    EXPECT_NE(error.find("prefs.sqlite3"), std::string::npos) << error;
+    chmod(dir.path().c_str(), 0755);
+  }
+  {
+    SCOPED_TRACE("read-only file");
+    TempDir dir;
+    { ASSERT_NE(OpenOrFail(dir.path()), nullptr); }
+    const fs::path file = dir.path() / "prefs.sqlite3";
+    const std::string before = ReadFile(file);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    std::string error;
+    EXPECT_EQ(SqliteKeyValueStore::Open(dir.path(), &error), nullptr);
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(file), before);
+  }
+}
+
+// Another running copy of the app holds the folder: a second opener is refused, in another
+// process and in this one, until the first one closes.
+TEST(SqliteKeyValueStore, SecondOpenerIsRefusedWhileTheFirstLives) {
+  TempDir dir;
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    close(release[1]);
+    auto store = SqliteKeyValueStore::Open(dir.path());
+    const char status = store != nullptr ? 'y' : 'n';
+    if (store != nullptr) store->SetString("owner", "child");
+    (void)!write(ready[1], &status, 1);
+    char unused;
+    (void)!read(release[0], &unused, 1);  // Returns when the parent closes its end.
+    store.reset();
+    _exit(0);
+  }
+  close(ready[1]);
+  close(release[0]);
+  char status = 0;
+  ASSERT_EQ(read(ready[0], &status, 1), 1);
+  ASSERT_EQ(status, 'y');
+
+  std::string error;
+  EXPECT_EQ(SqliteKeyValueStore::Open(dir.path(), &error), nullptr);
+  EXPECT_NE(error.find((dir.path() / "prefs.sqlite3").string()), std::string::npos) << error;
+  EXPECT_NE(error.find("is in use by another running copy"), std::string::npos) << error;
+
+  close(release[1]);
+  int childStatus = 0;
+  ASSERT_EQ(waitpid(child, &childStatus, 0), child);
+  EXPECT_TRUE(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0);
+  close(ready[0]);
+
+  auto first = OpenOrFail(dir.path());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetString("owner"), "child");
+  EXPECT_EQ(SqliteKeyValueStore::Open(dir.path(), &error), nullptr);
+  EXPECT_NE(error.find("is in use by another running copy"), std::string::npos) << error;
+  first.reset();
+  EXPECT_NE(SqliteKeyValueStore::Open(dir.path()), nullptr);
+}
+
+}  // namespace
+}  // namespace engine
