@@ -1,0 +1,22 @@
+#include "engine/net/HttpGet.h"
+
+#include "engine/net/CurlTransfer.h"
+
+namespace engine {
+
+HttpResult HttpGet(const std::string& url, long timeoutMs, const std::string& userAgent,
+                   const HttpOptions& options) {
+  if (auto failure = CurlTransfer::CheckUrl(url)) return *failure;
+  if (timeoutMs == 0) return CurlTransfer::ZeroTimeout();
+  CurlTransfer transfer;
+  if (!transfer.Configure(url, timeoutMs, userAgent, options)) {
+    HttpResult result;
+    result.errorKind = HttpErrorKind::Transfer;
+    result.errorMessage = "the HTTP library refused the request's options";
+    return result;
+  }
+  const CURLcode code = curl_easy_perform(transfer.handle());
+  return transfer.Finish(code);
+}
+
+}  // namespace engine

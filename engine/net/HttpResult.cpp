@@ -1,0 +1,30 @@
+#include "engine/net/HttpResult.h"
+
+namespace engine {
+
+const char* ToString(HttpErrorKind kind) {
+  switch (kind) {
+    case HttpErrorKind::None: return "none";
+    case HttpErrorKind::InvalidUrl: return "invalid url";
+    case HttpErrorKind::UnsupportedScheme: return "unsupported scheme";
+    case HttpErrorKind::Resolve: return "resolve";
+    case HttpErrorKind::Connect: return "connect";
+    case HttpErrorKind::Timeout: return "timeout";
+    case HttpErrorKind::Tls: return "tls";
+    case HttpErrorKind::TooManyRedirects: return "too many redirects";
+    case HttpErrorKind::TooLarge: return "too large";
+    case HttpErrorKind::Status: return "status";
+    case HttpErrorKind::Transfer: return "transfer";
+  }
+  return "?";
+}
+
+std::string HttpResult::Describe() const {
+  if (ok) return {};
+  if (errorKind == HttpErrorKind::Status) return "HTTP " + std::to_string(status);
+  std::string text = ToString(errorKind);
+  if (!errorMessage.empty()) text += ": " + errorMessage;
+  return text;
+}
+
+}  // namespace engine
