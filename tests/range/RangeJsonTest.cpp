@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "range/HandChart.h"
+#include "range/RangeJson.h"
+
+namespace {
+
+std::string Number(float value) {
+  std::string out;
+  RangeJson::AppendNumber(out, value);
+  return out;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out;
+  RangeJson::AppendString(out, text);
+  return out;
+}
+
+std::vector<std::string> Keys(const auto& map) {
+  std::vector<std::string> keys;
+  for (const auto& entry : map) keys.push_back(entry.first);
+  return keys;
+}
+
+TEST(RangeJsonTest, WritesTheDocumentedExamples) {
+  RangeParams range;
+  range["AKs"][0] = ActionMix{{"Fold", 0.25f}, {"Call", 0.25f}, {"Raise", 0.5f}};
+  EXPECT_EQ(RangeJson::WriteRange(range), R"({"AKs":{"0":{"Fold":0.25,"Call":0.25,"Raise":0.5}}})");
+  EXPECT_EQ(RangeJson::WriteOutOfRange(OutOfRangeMap{{"AKs", false}}), R"({"AKs":false})");
+
+  // A painted cell's mix keeps the fresh order Fold, Call, Raise whatever was set last.
+  ActionMix painted = HandChart::FreshMix();
+  painted["Raise"] = 0.75f;
+  painted["Call"] = 0.0f;
+  painted["Fold"] = 0.25f;
+  RangeParams one;
+  one["AA"][0] = painted;
+  EXPECT_EQ(RangeJson::WriteRange(one), R"({"AA":{"0":{"Fold":0.25,"Call":0,"Raise":0.75}}})");
+  // A mix made in another order is written in its own order.
+  one["AA"][0] = HandChart::ToolStartMix();
+  EXPECT_EQ(RangeJson::WriteRange(one), R"({"AA":{"0":{"Raise":1,"Call":0,"Fold":0}}})");
+
+  EXPECT_EQ(RangeJson::WriteRange(RangeParams()), "{}");
+  EXPECT_EQ(RangeJson::WriteOutOfRange(OutOfRangeMap()), "{}");
+}
+
+TEST(RangeJsonTest, FreshRangeHasTheKnownSizesAndReadsBackInChartOrder) {
+  const RangeParams range = HandChart::FreshRange();
+  OutOfRangeMap flags = HandChart::FreshOutOfRange();
+  flags["AKo"] = true;
+  const std::string rangeText = RangeJson::WriteRange(range);
+  const std::string flagsText = RangeJson::WriteOutOfRange(flags);
+  EXPECT_EQ(rangeText.size(), 46580u);
+  EXPECT_EQ(flagsText.size(), 2016u - 1u);  // "true" is one character shorter than "false"
+  EXPECT_EQ(RangeJson::WriteOutOfRange(HandChart::FreshOutOfRange()).size(), 2016u);
+  EXPECT_EQ(rangeText.substr(0, 50), R"({"AA":{"0":{"Fold":1,"Call":0,"Raise":0},"1":{"Fol)");
+  EXPECT_EQ(flagsText.substr(0, 32), R"({"AA":false,"AKs":false,"AQs":fa)");
+
+  const auto loaded = RangeJson::ParseRange(rangeText);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(*loaded, range);
+  const auto loadedFlags = RangeJson::ParseOutOfRange(flagsText);
+  ASSERT_TRUE(loadedFlags);
+  EXPECT_EQ(*loadedFlags, flags);
+  EXPECT_EQ(Keys(*loaded), Keys(flags));
+}
+
+TEST(RangeJsonTest, NumbersAreShortestPlainDecimalsThatReadBackExactly) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  for (const Case& c : std::vector<Case>{{0.0f, "0"},
+                                         {-0.0f, "-0"},
+                                         {1.0f, "1"},
+                                         {0.25f, "0.25"},
+                                         {0.5f, "0.5"},
+                                         {0.75f, "0.75"},
+                                         {0.1f, "0.1"},
+                                         {-2.5f, "-2.5"},
+                                         {16777216.0f, "16777216"},
+                                         {1e-7f, "0.0000001"},
+                                         {3e38f, "300000000549775575777803994281145270272"},
+                                         {1e-45f, "0.000000000000000000000000000000000000000000001"}}) {
+    EXPECT_EQ(Number(c.value), c.text);
+  }
+  for (float value : {FLT_MAX, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN, 0.1f, 1.0f / 3.0f, 123456.789f, 7e-30f}) {
+    const std::string text = Number(value);
+    EXPECT_EQ(text.find_first_of("eE+"), std::string::npos) << text;
+    const auto back = RangeJson::ParseFloat(text);
+    ASSERT_TRUE(back) << text;
+    EXPECT_EQ(std::bit_cast<uint32_t>(*back), std::bit_cast<uint32_t>(value)) << text;
+  }
+}
+
+TEST(RangeJsonTest, FloatTextForms) {
+  struct Case {
+    const char* text;
+    std::optional<float> value;
+  };
+  const std::vector<Case> cases = {
+      {"0.5", 0.5f},
+      {"+0.5", 0.5f},
+      {"-1", -1.0f},
+      {"5.", 5.0f},
+      {".25", 0.25f},
+      {"1e0", 1.0f},
+      {"2.5E-1", 0.25f},
+      {"1e-45", 1e-45f},
+      {"0e999", 0.0f},
+      {"3.4028235e38", FLT_MAX},
+      {"", {}},
+      {"-", {}},
+      {".", {}},
+      {"e5", {}},
+      {"1e", {}},
+      {"1e+", {}},
+      {" 1", {}},
+      {"1 ", {}},
+      {"1,5", {}},
+      {"0x10", {}},
+      {"inf", {}},
+      {"Infinity", {}},
+      {"nan", {}},
+      {"NaN", {}},
+      {"1e999", {}},
+      {"1e39", {}},
+      {"3.4028236e38", {}},
+      {"1e-50", {}},
+      {"--1", {}},
+      {"+-1", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RangeJson::ParseFloat(c.text), c.value) << "\"" << c.text << "\"";
+  EXPECT_TRUE(std::signbit(*RangeJson::ParseFloat("-0")));
+}
+
+TEST(RangeJsonTest, StringsEscapeEverythingOutsidePrintableAsciiAndReadBack) {
+  struct Case {
+    std::string text;
+    const char* quoted;
+  };
+  const std::vector<Case> cases = {
+      {"AKs", R"("AKs")"},
+      {"a\"b\\c", R"("a\"b\\c")"},
+      {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+      {std::string("\0\x01\x1f\x7f", 4), R"("\u0000\u0001\u001f\u007f")"},
+      {"~ /", R"("~ /")"},
+      {"\xC3\xA9", R"("\u00e9")"},
+      {"\xE2\x82\xAC", R"("\u20ac")"},
+      {"\xEF\xBF\xBF", R"("\uffff")"},
+      {"\xF0\x9F\x98\x80", R"("\ud83d\ude00")"},
+      {"\xF4\x8F\xBF\xBF", R"("\udbff\udfff")"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Quoted(c.text), c.quoted);
+    const OutOfRangeMap flags{{c.text, true}};
+    const auto back = RangeJson::ParseOutOfRange(RangeJson::WriteOutOfRange(flags));
+    ASSERT_TRUE(back) << c.quoted;
+    EXPECT_EQ(*back, flags) << c.quoted;
+  }
+  // Bytes that are not UTF-8 cannot come from a loaded text; a caller's stray byte is written
+  // as the replacement character so the text stays readable.
+  EXPECT_EQ(Quoted("a\xFF"
+                   "b"),
+            R"("a\ufffdb")");
+  EXPECT_EQ(Quoted("\xC3"), R"("\ufffd")");
+  EXPECT_EQ(Quoted("\xED\xA0\x80"), R"("\ufffd\ufffd\ufffd")");  // an encoded surrogate
+}
+
+TEST(RangeJsonTest, ReadsValuesThroughTheirTextForm) {
+  const auto range = RangeJson::ParseRange(
+      R"({"AA":{"0":{"Fold":"0.5","Call":0.25,"Raise":"2.5e-1"},"-3":{},"+7":{"X":1E0},"007":{}}})");
+  ASSERT_TRUE(range);
+  const ComboParams& aa = *range->Find("AA");
+  ASSERT_EQ(aa.size(), 3u);
+  const std::vector<int32_t> combos = {0, -3, 7};
+  int i = 0;
+  for (const auto& [combo, mix] : aa) EXPECT_EQ(combo, combos[static_cast<size_t>(i++)]);
+  EXPECT_EQ(Keys(*aa.Find(0)), (std::vector<std::string>{"Fold", "Call", "Raise"}));
+  EXPECT_EQ(*aa.Find(0)->Find("Fold"), 0.5f);
+  EXPECT_EQ(*aa.Find(0)->Find("Raise"), 0.25f);
+  EXPECT_EQ(aa.Find(7)->size(), 0u);  // "007" is combo 7 again: overwritten
+
+  const auto flags =
+      RangeJson::ParseOutOfRange(R"({"AA":"TRUE","KK":"False","QQ":true,"JJ":false,"TT":"tRuE"})");
+  ASSERT_TRUE(flags);
+  EXPECT_EQ(*flags, (OutOfRangeMap{{"AA", true}, {"KK", false}, {"QQ", true}, {"JJ", false}, {"TT", true}}));
+
+  // Whitespace between tokens is valid JSON and is accepted; the writer never makes any.
+  EXPECT_EQ(RangeJson::ParseOutOfRange(" { \"AA\" : true } \n"), (OutOfRangeMap{{"AA", true}}));
+  EXPECT_EQ(RangeJson::ParseComboKey("-2147483648"), INT32_MIN);
+  EXPECT_EQ(RangeJson::ParseComboKey("2147483647"), INT32_MAX);
+}
+
+TEST(RangeJsonTest, RepeatedKeysOverwriteInTheirFirstPlace) {
+  const auto range = RangeJson::ParseRange(
+      R"({"AA":{"0":{"Fold":1}},"KK":{},"AA":{"1":{"Fold":0.5,"Call":0.5,"Fold":0.25}}})");
+  ASSERT_TRUE(range);
+  EXPECT_EQ(Keys(*range), (std::vector<std::string>{"AA", "KK"}));
+  const ComboParams& aa = *range->Find("AA");
+  ASSERT_EQ(aa.size(), 1u);  // the second "AA" starts over
+  EXPECT_EQ(Keys(*aa.Find(1)), (std::vector<std::string>{"Fold", "Call"}));
+  EXPECT_EQ(*aa.Find(1)->Find("Fold"), 0.25f);
+
+  const auto flags = RangeJson::ParseOutOfRange(R"({"AA":true,"KK":false,"AA":false})");
+  EXPECT_EQ(flags, (OutOfRangeMap{{"AA", false}, {"KK", false}}));
+}
+
+TEST(RangeJsonTest, EmptyObjectsLoadAsEmptyMaps) {
+  EXPECT_EQ(RangeJson::ParseRange("{}"), RangeParams());
+  EXPECT_EQ(RangeJson::ParseOutOfRange("{}"), OutOfRangeMap());
+  EXPECT_EQ(RangeJson::ParseRange(R"({"AA":{}})"), (RangeParams{{"AA", ComboParams()}}));
+}
+
+std::string Deep(const std::string& open, int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += open;
+  return text;
+}
+
+TEST(RangeJsonTest, RejectsEveryMalformedRangeText) {
+  const std::string valid = R"({"AA":{"0":{"Fold":1,"Call":0,"Raise":0}},"KK":{"0":{"Fold":1}}})";
+  ASSERT_TRUE(RangeJson::ParseRange(valid));
+  const std::vector<std::string> cases = {
+      // not JSON, or not one object
+      "",
+      " ",
+      "{",
+      "}",
+      "[]",
+      "[{}]",
+      "null",
+      "1",
+      R"("x")",
+      "true",
+      "{}x",
+      "{} {}",
+      "{}{}",
+      "{},",
+      R"({"AA":{}})"
+      "]",
+      R"({"AA":{},})",
+      R"({"AA":{} "KK":{}})",
+      R"({"AA"})",
+      R"({"AA":})",
+      R"({AA:{}})",
+      R"({'AA':{}})",
+      // an inner value that is not an object
+      R"({"AA":[]})",
+      R"({"AA":1})",
+      R"({"AA":"x"})",
+      R"({"AA":null})",
+      R"({"AA":{"0":[]}})",
+      R"({"AA":{"0":1}})",
+      R"({"AA":{"0":"{}"}})",
+      R"({"AA":{"0":null}})",
+      // a combo key that is not a 32-bit integer
+      R"({"AA":{"x":{}}})",
+      R"({"AA":{"1.5":{}}})",
+      R"({"AA":{"1e2":{}}})",
+      R"({"AA":{"":{}}})",
+      R"({"AA":{" 1":{}}})",
+      R"({"AA":{"1 ":{}}})",
+      R"({"AA":{"-":{}}})",
+      R"({"AA":{"+-1":{}}})",
+      R"({"AA":{"2147483648":{}}})",
+      R"({"AA":{"-2147483649":{}}})",
+      R"({"AA":{"99999999999999999999":{}}})",
+      R"({"AA":{"0x1":{}}})",
+      // a frequency that is null, not a scalar, or whose text does not convert
+      R"({"AA":{"0":{"Fold":null}}})",
+      R"({"AA":{"0":{"Fold":true}}})",
+      R"({"AA":{"0":{"Fold":"true"}}})",
+      R"({"AA":{"0":{"Fold":[1]}}})",
+      R"({"AA":{"0":{"Fold":{}}}})",
+      R"({"AA":{"0":{"Fold":"abc"}}})",
+      R"({"AA":{"0":{"Fold":""}}})",
+      R"({"AA":{"0":{"Fold":" 1"}}})",
+      R"({"AA":{"0":{"Fold":"1,5"}}})",
+      R"({"AA":{"0":{"Fold":"NaN"}}})",
+      R"({"AA":{"0":{"Fold":"Infinity"}}})",
+      R"({"AA":{"0":{"Fold":"inf"}}})",
+      // a number that is not valid JSON or does not fit a float
+      R"({"AA":{"0":{"Fold":01}}})",
+      R"({"AA":{"0":{"Fold":1.}}})",
+      R"({"AA":{"0":{"Fold":.5}}})",
+      R"({"AA":{"0":{"Fold":+1}}})",
+      R"({"AA":{"0":{"Fold":-}}})",
+      R"({"AA":{"0":{"Fold":1e}}})",
+      R"({"AA":{"0":{"Fold":1-2}}})",
+      R"({"AA":{"0":{"Fold":0x10}}})",
+      R"({"AA":{"0":{"Fold":NaN}}})",
+      R"({"AA":{"0":{"Fold":Infinity}}})",
+      R"({"AA":{"0":{"Fold":1e999}}})",
+      R"({"AA":{"0":{"Fold":1e39}}})",
+      R"({"AA":{"0":{"Fold":-1e39}}})",
+      R"({"AA":{"0":{"Fold":"1e999"}}})",
+      R"({"AA":{"0":{"Fold":1e-50}}})",
+      // strings that are not valid
+      "{\"A\x01\":{}}",
+      R"({"A\q":{}})",
+      R"({"A\u12":{}})",
+      R"({"\ud800":{}})",
+      R"({"\udc00":{}})",
+      R"({"\ud800\u0041":{}})",
+      R"({"AA)",
+      // bytes that are not UTF-8
+      "{\"A\xFF\":{}}",
+      "{\"A\xC0\xAF\":{}}",
+      "{\"\xED\xA0\x80\":{}}",
+      "{\"A\xE2\x82\":{}}",
+      std::string("{\"AA\":{}}\0", 10),
+      std::string("{\"A\0\":{}}", 9),
+      // nesting thousands deep, at the root and where a frequency belongs
+      Deep("[", 10000),
+      Deep("{\"a\":", 10000),
+      R"({"AA":{"0":{"Fold":)" + Deep("[", 10000),
+      R"({"AA":{"0":{"Fold":)" + Deep("[", 5000) + Deep("]", 5000) + "}}}",
+      // one bad combo key after sound hands
+      valid.substr(0, valid.size() - 1) + R"(,"QQ":{"0":{"Fold":1},"one":{"Fold":1}}})",
+  };
+  for (const std::string& text : cases) EXPECT_FALSE(RangeJson::ParseRange(text)) << text.substr(0, 80);
+}
+
+TEST(RangeJsonTest, RejectsEveryMalformedFlagsText) {
+  ASSERT_TRUE(RangeJson::ParseOutOfRange(R"({"AA":true,"KK":false})"));
+  const std::vector<std::string> cases = {
+      "",
+      "[]",
+      "[true]",
+      "true",
+      R"({"AA":true}x)",
+      R"({"AA":true}{})",
+      R"({"AA":true,})",
+      R"({"AA":1})",
+      R"({"AA":0})",
+      R"({"AA":"1"})",
+      R"({"AA":"yes"})",
+      R"({"AA":""})",
+      R"({"AA":" true"})",
+      R"({"AA":null})",
+      R"({"AA":{}})",
+      R"({"AA":[]})",
+      R"({"AA":tru})",
+      R"({"AA":truex})",
+      R"({"AA":True})",
+      R"({"AA":true,"KK":nul})",
+      "{\"A\xFF\":true}",
+      Deep("{\"a\":", 10000),
+  };
+  for (const std::string& text : cases) EXPECT_FALSE(RangeJson::ParseOutOfRange(text)) << text.substr(0, 80);
+}
+
+}  // namespace
