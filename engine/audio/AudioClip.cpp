@@ -1,0 +1,91 @@
+#include "engine/audio/AudioClip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+uint32_t ReadU32(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Without a mixer an Ogg Vorbis file is not decoded, but its length is still exact: the
+// granule position of the last page is the number of sample frames, and the identification
+// header gives the rate.
+std::optional<double> OggLength(std::span<const unsigned char> b) {
+  static constexpr unsigned char kVorbis[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
+  if (b.size() < 58 || std::memcmp(b.data(), "OggS", 4) != 0) return std::nullopt;
+  // The first page holds only the identification packet: 27-byte page header, segment table.
+  size_t segments = b[26];
+  size_t packet = 27 + segments;
+  if (packet + 16 > b.size() || std::memcmp(b.data() + packet, kVorbis, sizeof kVorbis) != 0)
+    return std::nullopt;
+  uint32_t rate = ReadU32(b.data() + packet + 12);
+  if (rate == 0) return std::nullopt;
+  for (size_t i = b.size() - 27 + 1; i-- > 0;) {
+    if (std::memcmp(b.data() + i, "OggS", 4) != 0) continue;
+    uint64_t granule = 0;
+    for (int k = 7; k >= 0; --k) granule = granule << 8 | b[i + 6 + static_cast<size_t>(k)];
+    if (granule == ~uint64_t{0}) continue;  // a page on which no packet ends
+    return static_cast<double>(granule) / rate;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> WavLength(std::span<const unsigned char> b) {
+  SDL_RWops* rw = SDL_RWFromConstMem(b.data(), static_cast<int>(b.size()));
+  if (!rw) return std::nullopt;
+  SDL_AudioSpec spec;
+  Uint8* data = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &len)) return std::nullopt;
+  SDL_FreeWAV(data);
+  int frame = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+  if (frame <= 0 || spec.freq <= 0) return std::nullopt;
+  return static_cast<double>(len / static_cast<Uint32>(frame)) / spec.freq;
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, double length, void* chunk)
+    : name_(std::move(name)), length_(length), chunk_(chunk) {}
+
+AudioClip::~AudioClip() {
+  // Freeing a chunk halts the channels that still play it.
+  if (chunk_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::span<const unsigned char> bytes) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    Log::Warning("AudioClip: 「" + name + "」 is empty or too large");
+    return nullptr;
+  }
+  if (AudioDevice::Open()) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) {
+      Log::Warning("AudioClip: 「" + name + "」 could not be decoded: " + Mix_GetError());
+      return nullptr;
+    }
+    // The chunk holds the samples converted to the mixer's format.
+    double frames = static_cast<double>(chunk->alen / static_cast<Uint32>(AudioDevice::bytesPerFrame()));
+    double length = frames / AudioDevice::frequency();
+    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), length, chunk));
+  }
+  std::optional<double> length = OggLength(bytes);
+  if (!length) length = WavLength(bytes);
+  if (!length) {
+    Log::Warning("AudioClip: 「" + name + "」 is not a WAV or Ogg Vorbis sound");
+    return nullptr;
+  }
+  return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), *length, nullptr));
+}
+
+}  // namespace engine
