@@ -1,0 +1,229 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/resources/Image.h"
+
+namespace engine {
+namespace {
+
+// Labels are rasterised at the pixel size they appear on screen, within sane bounds: a
+// one-pixel label is unreadable anyway and a huge one would only waste memory.
+constexpr int kMinTextPixels = 1;
+constexpr int kMaxTextPixels = 1024;
+
+float ColumnLength(const Mat4& m, int column) {
+  return std::sqrt(m.m[column][0] * m.m[column][0] + m.m[column][1] * m.m[column][1] +
+                   m.m[column][2] * m.m[column][2]);
+}
+
+ScreenVertex Project(const Mat4& world, const Camera& camera, float x, float y, float u, float v) {
+  Vec2 p = camera.WorldToScreen(world.MultiplyPoint({x, y, 0}));
+  return {p.x, p.y, u, v};
+}
+
+// Corners of the local rectangle [x0, x1] × [y0, y1] (y up), texture mapped top to bottom.
+ScreenQuad ProjectRect(const Mat4& world, const Camera& camera, float x0, float y0, float x1, float y1,
+                       float u0, float v0, float u1, float v1, Color color) {
+  ScreenQuad quad;
+  quad.corners[0] = Project(world, camera, x0, y1, u0, v0);
+  quad.corners[1] = Project(world, camera, x1, y1, u1, v0);
+  quad.corners[2] = Project(world, camera, x1, y0, u1, v1);
+  quad.corners[3] = Project(world, camera, x0, y0, u0, v1);
+  quad.color = color;
+  return quad;
+}
+
+bool IsPlainWhite(const Image& image) {
+  for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+    if (image.rgba[i] != 255 || image.rgba[i + 1] != 255 || image.rgba[i + 2] != 255 ||
+        image.rgba[i + 3] != 255)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(Engine& engine, Renderer& renderer, TextRasterizer* text)
+    : engine_(engine), renderer_(renderer), text_(text) {
+  RegisterRenderComponents();
+  Camera::SetScreenSize(renderer.width(), renderer.height());
+  hook_ = engine_.AddHook(Engine::Phase::Draw, [this] { DrawFrame(); });
+}
+
+RenderSystem::~RenderSystem() {
+  engine_.RemoveHook(hook_);
+  for (auto& [key, label] : labels_)
+    if (label.texture) renderer_.DestroyTexture(label.texture);
+  for (auto& [key, image] : images_)
+    if (image.texture) renderer_.DestroyTexture(image.texture);
+}
+
+void RenderSystem::RequestScreenshot(std::function<void(std::optional<PixelImage>)> done) {
+  screenshots_.push_back(std::move(done));
+  dirty_ = true;
+}
+
+bool RenderSystem::DrawFrame() {
+  Camera::SetScreenSize(renderer_.width(), renderer_.height());
+  items_.clear();
+  Camera* camera = Camera::Main();
+  if (camera) {
+    Scene& scene = engine_.scene();
+    Mat4 identity;
+    for (size_t i = 0; i < scene.rootCount(); ++i)
+      if (Node* root = scene.root(i)) Walk(*root, identity, *camera);
+  }
+  // Back to front: larger z first; equal z keeps tree order.
+  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.z > b.z; });
+  current_.clear();
+  current_.reserve(items_.size());
+  for (auto& item : items_) current_.push_back(item.command);
+  SweepCaches();
+
+  Color background = camera ? camera->backgroundColor() : Color{0, 0, 0, 1};
+  bool changed = dirty_ || current_ != previous_ || background != previousBackground_ ||
+                 renderer_.width() != previousWidth_ || renderer_.height() != previousHeight_;
+  if (!changed) return false;
+
+  renderer_.BeginFrame(background);
+  size_t start = 0;
+  while (start < current_.size()) {
+    size_t end = start;
+    TextureId texture = current_[start].texture;
+    batch_.clear();
+    while (end < current_.size() && current_[end].texture == texture) batch_.push_back(current_[end++].quad);
+    renderer_.DrawQuads(texture, batch_);
+    start = end;
+  }
+  if (!screenshots_.empty()) {
+    auto pixels = renderer_.ReadPixels();
+    auto pending = std::move(screenshots_);
+    screenshots_.clear();
+    for (auto& done : pending) done(pixels);
+  }
+  renderer_.Present();
+  ++framesDrawn_;
+  dirty_ = false;
+  std::swap(previous_, current_);
+  previousBackground_ = background;
+  previousWidth_ = renderer_.width();
+  previousHeight_ = renderer_.height();
+  return true;
+}
+
+void RenderSystem::Walk(Node& node, const Mat4& parentWorld, const Camera& camera) {
+  if (!node.activeSelf() || node.isDestroyed()) return;
+  const Transform& t = node.transform();
+  Mat4 world = parentWorld * Mat4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+  for (auto& component : node.components()) {
+    if (auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get()))
+      AddSprite(*sprite, world, camera);
+    else if (auto* text = dynamic_cast<const TextMesh*>(component.get()))
+      AddText(*text, world, camera);
+  }
+  for (size_t i = 0; i < node.childCount(); ++i) Walk(*node.child(i), world, camera);
+}
+
+void RenderSystem::AddSprite(const SpriteRenderer& renderer, const Mat4& world, const Camera& camera) {
+  const auto& sprite = renderer.sprite();
+  if (!sprite || !sprite->image() || renderer.color().a <= 0) return;
+  const ImageTexture* texture = TextureFor(sprite->image());
+  if (!texture) return;
+  const Image& image = *sprite->image();
+  Vec2 size = sprite->size();
+  Vec2 pivot = sprite->pivot();
+  float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y;
+  const PixelRect& r = sprite->rect();
+  float u0 = float(r.x) / float(image.width), u1 = float(r.x + r.w) / float(image.width);
+  float v0 = float(r.y) / float(image.height), v1 = float(r.y + r.h) / float(image.height);
+  ScreenQuad quad =
+      ProjectRect(world, camera, x0, y0, x0 + size.x, y0 + size.y, u0, v0, u1, v1, renderer.color());
+  items_.push_back({world.Translation().z, {texture->plainWhite ? 0 : texture->texture, quad}});
+}
+
+void RenderSystem::AddText(const TextMesh& text, const Mat4& world, const Camera& camera) {
+  if (!text_ || text.text().empty() || text.color().a <= 0) return;
+  float em = text.emUnits();
+  float onScreen = em * ColumnLength(world, 1) * camera.pixelsPerUnit();
+  if (!(onScreen >= 0.5f)) return;
+  int pixelSize = std::clamp(int(std::lround(onScreen)), kMinTextPixels, kMaxTextPixels);
+  const Label* label = LabelFor(text, pixelSize);
+  if (!label || !label->texture) return;
+  // The raster is pixelSize pixels per em; in local units one raster pixel is em / pixelSize.
+  float unitsPerPixel = em / float(pixelSize);
+  float w = float(label->width) * unitsPerPixel, h = float(label->height) * unitsPerPixel;
+  int anchor = int(text.anchor());
+  int column = anchor % 3, row = anchor / 3;
+  float x0 = column == 0 ? 0 : column == 1 ? -w / 2 : -w;
+  float yTop = row == 0 ? 0 : row == 1 ? h / 2 : h;
+  ScreenQuad quad = ProjectRect(world, camera, x0, yTop - h, x0 + w, yTop, 0, 0, 1, 1, text.color());
+  items_.push_back({world.Translation().z, {label->texture, quad}});
+}
+
+const RenderSystem::Label* RenderSystem::LabelFor(const TextMesh& text, int pixelSize) {
+  Label& label = labels_[&text];
+  bool same = label.owner.get() == &text && label.text == text.text() && label.pixelSize == pixelSize &&
+              label.alignment == text.alignment();
+  if (same) return &label;
+  if (label.texture) renderer_.DestroyTexture(label.texture);
+  label = Label{};
+  label.owner = Ref<Component>(const_cast<TextMesh*>(&text));
+  label.text = text.text();
+  label.pixelSize = pixelSize;
+  label.alignment = text.alignment();
+  if (auto raster = text_->Render(text.text(), pixelSize, text.alignment()); raster && !raster->empty()) {
+    label.texture = renderer_.CreateTexture(*raster);
+    label.width = raster->width();
+    label.height = raster->height();
+  }
+  return &label;
+}
+
+const RenderSystem::ImageTexture* RenderSystem::TextureFor(const std::shared_ptr<const Image>& image) {
+  auto it = images_.find(image.get());
+  if (it != images_.end() && it->second.image.lock() == image) return &it->second;
+  if (it != images_.end() && it->second.texture) renderer_.DestroyTexture(it->second.texture);
+  if (image->width <= 0 || image->height <= 0 ||
+      image->rgba.size() < size_t(image->width) * image->height * 4)
+    return nullptr;
+  ImageTexture entry;
+  entry.image = image;
+  entry.plainWhite = IsPlainWhite(*image);
+  if (!entry.plainWhite) {
+    PixelImage pixels(image->width, image->height);
+    std::copy(image->rgba.begin(), image->rgba.begin() + ptrdiff_t(pixels.width()) * pixels.height() * 4,
+              pixels.data());
+    entry.texture = renderer_.CreateTexture(pixels);
+  }
+  return &(images_[image.get()] = std::move(entry));
+}
+
+void RenderSystem::SweepCaches() {
+  for (auto it = labels_.begin(); it != labels_.end();) {
+    if (it->second.owner) {
+      ++it;
+      continue;
+    }
+    if (it->second.texture) renderer_.DestroyTexture(it->second.texture);
+    it = labels_.erase(it);
+  }
+  for (auto it = images_.begin(); it != images_.end();) {
+    if (!it->second.image.expired()) {
+      ++it;
+      continue;
+    }
+    if (it->second.texture) renderer_.DestroyTexture(it->second.texture);
+    it = images_.erase(it);
+  }
+}
+
+}  // namespace engine

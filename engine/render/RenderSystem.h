@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/render/PixelImage.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextLayout.h"
+
+namespace engine {
+
+class Camera;
+class Component;
+class Engine;
+class Image;
+class Node;
+class TextMesh;
+class TextRasterizer;
+
+// Draws the scene from the engine's Draw phase. Every frame it builds the list of what is
+// visible (every active SpriteRenderer and TextMesh, back to front by world z, larger z first,
+// then in tree order) as screen quads, and draws only when that list differs from the one last
+// drawn, or when a backend reported that the picture was lost (expose, resize). An unchanged
+// scene therefore costs a tree walk and no drawing at all.
+//
+// Sprite images and labels become renderer textures once and stay cached: an image for as long
+// as it lives, a label until its text, size or alignment changes or its TextMesh goes away.
+class RenderSystem {
+ public:
+  // `text` may be null: labels are then left out.
+  RenderSystem(Engine& engine, Renderer& renderer, TextRasterizer* text);
+  ~RenderSystem();
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  // The picture on screen is gone or the screen changed size: draw the next frame in full.
+  void MarkDirty() { dirty_ = true; }
+  // The next drawn frame is read back and handed to `done` (nothing when the backend cannot
+  // read pixels). The request itself makes that frame be drawn.
+  void RequestScreenshot(std::function<void(std::optional<PixelImage>)> done);
+
+  // What the Draw hook runs: builds the list and draws it if something changed. Returns true
+  // when a frame was drawn.
+  bool DrawFrame();
+
+  uint64_t framesDrawn() const { return framesDrawn_; }
+  // One quad of the last list built, with the texture it is drawn with.
+  struct Command {
+    TextureId texture;
+    ScreenQuad quad;
+    friend bool operator==(const Command&, const Command&) = default;
+  };
+  const std::vector<Command>& lastCommands() const { return previous_; }
+
+ private:
+  struct Item {
+    float z;
+    Command command;
+  };
+  struct Label {
+    Ref<Component> owner;
+    std::string text;
+    int pixelSize = 0;
+    TextAlignment alignment = TextAlignment::Left;
+    TextureId texture = 0;
+    int width = 0;
+    int height = 0;
+  };
+  struct ImageTexture {
+    std::weak_ptr<const Image> image;
+    TextureId texture = 0;
+    // A fully opaque white image is drawn as plain colour quads: same picture, far cheaper.
+    bool plainWhite = false;
+  };
+
+  void Walk(Node& node, const Mat4& parentWorld, const Camera& camera);
+  void AddSprite(const class SpriteRenderer& sprite, const Mat4& world, const Camera& camera);
+  void AddText(const TextMesh& text, const Mat4& world, const Camera& camera);
+  const Label* LabelFor(const TextMesh& text, int pixelSize);
+  const ImageTexture* TextureFor(const std::shared_ptr<const Image>& image);
+  void SweepCaches();
+
+  Engine& engine_;
+  Renderer& renderer_;
+  TextRasterizer* text_;
+  int hook_ = 0;
+  bool dirty_ = true;
+  uint64_t framesDrawn_ = 0;
+  std::vector<Item> items_;
+  std::vector<Command> current_;
+  std::vector<Command> previous_;
+  std::vector<ScreenQuad> batch_;
+  Color previousBackground_{};
+  int previousWidth_ = 0;
+  int previousHeight_ = 0;
+  std::vector<std::function<void(std::optional<PixelImage>)>> screenshots_;
+  std::unordered_map<const TextMesh*, Label> labels_;
+  std::unordered_map<const Image*, ImageTexture> images_;
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+
+Vec3 SpriteRenderer::localBoundsCenter() const {
+  if (!sprite_) return {};
+  Vec2 size = sprite_->size();
+  Vec2 pivot = sprite_->pivot();
+  return {(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y, 0};
+}
+
+Vec3 SpriteRenderer::localBoundsSize() const {
+  if (!sprite_) return {};
+  Vec2 size = sprite_->size();
+  return {size.x, size.y, 0};
+}
+
+const char* SpriteRenderer::TypeName() const { return "SpriteRenderer"; }
+
+}  // namespace engine
