@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// A zip archive read whole into memory: the entries' names and their uncompressed contents.
+// Opening checks the archive as a whole and fails, with a reason, when anything in it is
+// unsafe or broken: an entry that is not a regular file (directories are skipped), a name
+// that could point outside a folder ("..", a leading "/", a "\", a drive letter), a duplicate
+// name, an entry or a total above the caps (which also stops a zip bomb while it inflates),
+// encryption, or damaged or truncated data. The reader never writes anything to disk.
+class ZipArchive {
+ public:
+  struct Limits {
+    uint64_t maxEntryBytes = uint64_t{64} << 20;
+    uint64_t maxTotalBytes = uint64_t{256} << 20;
+    size_t maxEntries = 65536;
+  };
+
+  // Nothing when the archive cannot be read safely; *error (if given) then says why.
+  static std::optional<ZipArchive> OpenFile(const std::filesystem::path& path, const Limits& limits,
+                                            std::string* error = nullptr);
+  static std::optional<ZipArchive> OpenFile(const std::filesystem::path& path, std::string* error = nullptr) {
+    return OpenFile(path, Limits{}, error);
+  }
+  // The bytes are only read during the call.
+  static std::optional<ZipArchive> OpenMemory(std::string_view bytes, const Limits& limits,
+                                              std::string* error = nullptr);
+  static std::optional<ZipArchive> OpenMemory(std::string_view bytes, std::string* error = nullptr) {
+    return OpenMemory(bytes, Limits{}, error);
+  }
+
+  // Whether a name is acceptable for an entry (exposed for the loader's own lookups).
+  static bool IsSafeName(std::string_view name);
+
+  // Entry names (UTF-8) in archive order.
+  const std::vector<std::string>& names() const { return names_; }
+  bool Has(std::string_view name) const { return Find(name) != nullptr; }
+  // The entry's contents, valid as long as this archive lives; nothing for an unknown name.
+  std::optional<std::string_view> Read(std::string_view name) const;
+  uint64_t totalBytes() const { return totalBytes_; }
+
+ private:
+  class Reading;
+  ZipArchive() = default;
+  const std::string* Find(std::string_view name) const;
+
+  std::vector<std::string> names_;
+  std::vector<std::string> contents_;
+  std::unordered_map<std::string, size_t> index_;
+  uint64_t totalBytes_ = 0;
+};
+
+}  // namespace engine
