@@ -102,7 +102,7 @@ bool IsValidUtf8(std::string_view s) {
 // problem. Kept as a nested class so that it can fill the archive's private members.
 class ZipArchive::Reading {
  public:
-  Reading(const Limits& limits) : limits_(limits), reader_(archive_read_new()) {
+  explicit Reading(const Limits& limits) : limits_(limits), reader_(archive_read_new()) {
     // Only the seekable zip reader: it works from the central directory at the end of the
     // file, so a truncated download fails instead of yielding the entries that happened to
     // arrive, and it checks every local header against the directory.

@@ -81,6 +81,7 @@ std::optional<HttpResult> CurlTransfer::CheckUrl(const std::string& url) {
 bool CurlTransfer::Configure(const std::string& url, long timeoutMs, const std::string& userAgent,
                              const HttpOptions& options) {
   maxBytes_ = options.maxResponseBytes;
+  decodeText_ = options.decodeText;
   bool ok = true;
   const auto set = [&](CURLoption option, auto value) {
     ok = ok && curl_easy_setopt(handle_, option, value) == CURLE_OK;
@@ -132,8 +133,12 @@ HttpResult CurlTransfer::Finish(CURLcode code) {
     result.errorMessage = errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(code);
     return result;
   }
-  result.body = Utf8Text::Decode(body_);
-  body_.clear();
+  if (decodeText_) {
+    result.body = Utf8Text::Decode(body_);
+    body_.clear();
+  } else {
+    result.body = std::move(body_);
+  }
   if (status >= 400) {
     result.errorKind = HttpErrorKind::Status;
     result.errorMessage = "the server answered " + std::to_string(status);

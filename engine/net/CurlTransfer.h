@@ -46,6 +46,7 @@ class CurlTransfer {
   std::string body_;
   size_t maxBytes_ = 0;
   bool tooLarge_ = false;
+  bool decodeText_ = true;
   char errorBuffer_[CURL_ERROR_SIZE] = {};
 };
 

@@ -16,6 +16,10 @@ struct HttpOptions {
   // A PEM file of trusted certificate authorities instead of the system's. Verification of the
   // server's certificate and host name is always on; this only changes whom it trusts.
   std::string caFile;
+  // The body is decoded as UTF-8 text (a leading byte order mark dropped, ill-formed bytes
+  // replaced by U+FFFD). Binary downloads, such as asset bundles, turn this off to receive the
+  // bytes exactly as sent.
+  bool decodeText = true;
 };
 
 }  // namespace engine

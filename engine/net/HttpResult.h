@@ -24,7 +24,8 @@ const char* ToString(HttpErrorKind kind);
 // The outcome of one HTTP request.
 struct HttpResult {
   bool ok = false;
-  std::string body;  // the response body as UTF-8 text (also kept for a failure status)
+  std::string body;  // the response body: UTF-8 text, or raw bytes when not decoded (also kept
+                     // for a failure status)
   long status = 0;   // the final response status, 0 when no response arrived
   HttpErrorKind errorKind = HttpErrorKind::None;
   std::string errorMessage;

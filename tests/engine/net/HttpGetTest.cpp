@@ -76,7 +76,16 @@ class HttpGetTest : public ::testing::Test {
           "c",
           "text/plain");
     });
+    s.Get("/binary", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(BinaryBytes(), "application/zip");
+    });
     ASSERT_TRUE(server_.Start());
+  }
+
+  static std::string BinaryBytes() {
+    std::string bytes;
+    for (int i = 0; i < 4096; ++i) bytes.push_back(static_cast<char>(i * 7 % 256));
+    return bytes;
   }
 
   void TearDown() override { release_ = true; }
@@ -113,6 +122,17 @@ TEST_F(HttpGetTest, IllFormedUtf8IsReplacedAndTheByteOrderMarkDropped) {
             "a\xEF\xBF\xBD"
             "b\xEF\xBF\xBD"
             "c");
+}
+
+TEST_F(HttpGetTest, BinaryBodiesArriveByteForByteWhenNotDecoded) {
+  const std::string bytes = BinaryBytes();
+  HttpOptions raw;
+  raw.decodeText = false;
+  const HttpResult r = HttpGet(server_.Url("/binary"), kTimeoutMs, "Android", raw);
+  ASSERT_TRUE(r.ok) << r.Describe();
+  EXPECT_EQ(r.body, bytes);
+  // Decoded as text, the same bytes would not survive.
+  EXPECT_NE(HttpGet(server_.Url("/binary"), kTimeoutMs, "Android").body, bytes);
 }
 
 TEST_F(HttpGetTest, FailureStatusesAreFailures) {
