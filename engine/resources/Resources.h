@@ -52,6 +52,9 @@ class Resources {
   // Every sprite of one image: the whole image as one sprite, or all the named sprites of
   // its sheet in the sheet's order. Empty (after a logged error) when there is no image.
   static std::vector<std::shared_ptr<Sprite>> LoadAllSprites(std::string_view path);
+  // Whether a file for the path and type exists, without loading it and without logging; for
+  // callers that probe a path that may legitimately be missing.
+  static bool Exists(std::string_view path, AssetType type = AssetType::Any);
 
   // Adds a loader for files with one of the extensions (".wav", ".ogg"; with the dot). A
   // later registration of an extension replaces an earlier one. Loaders are process-wide, so

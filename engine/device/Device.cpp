@@ -1,0 +1,97 @@
+#include "engine/device/Device.h"
+
+#include <SDL.h>
+
+#include <cassert>
+#include <cctype>
+#include <optional>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+struct DeviceState {
+  int width = 1280;
+  int height = 720;
+  std::optional<SystemLanguage> language;
+  Device::UrlOpener opener;
+};
+DeviceState& State() { return Engine::Current().Statics<DeviceState>(); }
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
+}  // namespace
+
+int Device::ScreenWidth() { return State().width; }
+int Device::ScreenHeight() { return State().height; }
+
+void Device::SetScreenSize(int width, int height) {
+  assert(width > 0 && height > 0 && "a screen has a size");
+  auto& s = State();
+  s.width = width;
+  s.height = height;
+}
+
+SystemLanguage Device::LanguageFromLocale(std::string_view locale) {
+  // LANGUAGE may list several ("ja:en_US"); the first one is the user's choice.
+  locale = locale.substr(0, locale.find(':'));
+  if (!StartsWithNoCase(locale, "ja")) return SystemLanguage::English;
+  if (locale.size() == 2) return SystemLanguage::Japanese;
+  const char next = locale[2];
+  return next == '_' || next == '-' || next == '.' || next == '@' ? SystemLanguage::Japanese
+                                                                  : SystemLanguage::English;
+}
+
+SystemLanguage Device::Language() {
+  auto& s = State();
+  if (s.language) return *s.language;
+  SystemLanguage language = SystemLanguage::English;
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    if (locales[0].language) language = LanguageFromLocale(locales[0].language);
+    SDL_free(locales);
+  }
+  return language;
+}
+
+void Device::SetLanguage(SystemLanguage language) { State().language = language; }
+
+bool Device::IsDevelopmentBuild() {
+#if defined(RB_DEVELOPMENT_BUILD) && RB_DEVELOPMENT_BUILD
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool Device::OpenURL(std::string_view url) {
+  const bool web = StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+  const size_t hostStart = url.find("://") + 3;
+  bool clean = web && hostStart < url.size() && url[hostStart] != '/';
+  // The address goes to an outside program; control characters and spaces have no place in
+  // a well-formed URL and could change what that program does.
+  for (char c : url)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) clean = false;
+  if (!clean) {
+    Log::Error("Device: refused to open \"" + std::string(url) +
+               "\": only http and https addresses are opened");
+    return false;
+  }
+  const std::string address(url);
+  Log::Info("Device: opening " + address);
+  auto& s = State();
+  if (s.opener) {
+    s.opener(address);
+  } else {
+    SDL_OpenURL(address.c_str());  // returns 0 even when nothing opened the page
+  }
+  return true;
+}
+
+void Device::SetUrlOpener(UrlOpener opener) { State().opener = std::move(opener); }
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Sprite.h"
+
+namespace rbtest {
+
+// A component with one property of every kind, registered the way a real component would.
+class TestWidget : public engine::ComponentT<TestWidget> {
+ public:
+  std::string label;
+  int count = 0;
+  float speed = 0;
+  bool visible = false;
+  engine::Vec2 offset;
+  engine::Vec3 axis;
+  engine::Color tint;
+  std::shared_ptr<const engine::Sprite> sprite;
+  int setterCalls = 0;
+  void SetVisible(bool v) {
+    visible = v;
+    ++setterCalls;
+  }
+
+  static void Register() {
+    engine::ComponentRegistry::Register<TestWidget>("TestWidget", engine::ComponentProperties<TestWidget>()
+                                                                      .Add("label", &TestWidget::label)
+                                                                      .Add("count", &TestWidget::count)
+                                                                      .Add("speed", &TestWidget::speed)
+                                                                      .Add("visible", &TestWidget::SetVisible)
+                                                                      .Add("offset", &TestWidget::offset)
+                                                                      .Add("axis", &TestWidget::axis)
+                                                                      .Add("tint", &TestWidget::tint)
+                                                                      .Add("sprite", &TestWidget::sprite));
+  }
+};
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device rd;
+    path_ =
+        std::filesystem::temp_directory_path() / ("rb-res-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+  void Write(const std::string& relative, const std::string& text) const {
+    auto file = path_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::filesystem::path Fixtures() { return RB_TEST_FIXTURES; }
+
+// A fresh engine with the resource root on the test fixtures and the log captured.
+struct ResourcesFixture : ::testing::Test {
+  engine::Engine engine;
+  std::vector<std::string> errors;
+  int sink = 0;
+
+  void SetUp() override {
+    TestWidget::Register();
+    engine::Log::SetStderrEnabled(false);
+    sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
+      if (level == engine::LogLevel::Error) errors.emplace_back(text);
+    });
+    engine::Resources::SetRoot(Fixtures());
+  }
+  void TearDown() override {
+    engine::Log::RemoveSink(sink);
+    engine::Log::SetStderrEnabled(true);
+  }
+  std::string AllErrors() const {
+    std::string all;
+    for (auto& e : errors) all += e + "\n";
+    return all;
+  }
+};
+
+}  // namespace rbtest
