@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/core/Math.h"
+#include "engine/input/Collider.h"
+
+namespace engine {
+
+// A box hit area: centre and size in the node's local units, placed by the node's world
+// transform (translation, scale and rotation). Without a size of its own it takes the bounds of
+// a LocalBoundsProvider on its node (a sprite) when it wakes up, else 1 × 1 × 1.
+class BoxCollider : public ComponentT<BoxCollider, Collider> {
+ public:
+  Vec3 center() const;
+  Vec3 size() const;
+  void SetCenter(Vec3 center) { center_ = center; }
+  void SetSize(Vec3 size) { size_ = size; }
+
+  std::optional<float> RaycastZ(float x, float y, float zFrom) const override;
+  Vec3 worldCenter() const override;
+
+  const char* TypeName() const override { return "BoxCollider"; }
+
+ protected:
+  void Awake() override;
+
+ private:
+  void TakeDefaultBounds();
+
+  std::optional<Vec3> center_;
+  std::optional<Vec3> size_;
+};
+
+}  // namespace engine

@@ -1,0 +1,191 @@
+#include "engine/input/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/input/PhysicsRaycaster.h"
+#include "engine/input/PointerClickHandler.h"
+#include "engine/input/PointerDownHandler.h"
+#include "engine/input/PointerEnterHandler.h"
+#include "engine/input/PointerExitHandler.h"
+#include "engine/input/PointerInput.h"
+#include "engine/input/PointerUpHandler.h"
+
+namespace engine {
+namespace {
+
+struct EventSystemSet {
+  std::vector<EventSystem*> enabled;  // in the order they were enabled
+};
+
+template <class Handler>
+bool HasHandler(const Node& node) {
+  for (auto& component : node.components())
+    if (dynamic_cast<Handler*>(component.get()) && component->isActiveAndEnabled()) return true;
+  return false;
+}
+
+// The node itself or its nearest ancestor with a component implementing Handler.
+template <class Handler>
+Node* FindHandlerNode(Node* node) {
+  for (Node* n = node; n; n = n->parent())
+    if (HasHandler<Handler>(*n)) return n;
+  return nullptr;
+}
+
+// Calls every component of the node that implements Handler. The components are taken first:
+// a handler may add components or destroy nodes, and one that is gone or switched off by an
+// earlier handler is skipped.
+template <class Handler>
+void Send(Node* node, const PointerEventData& data, void (Handler::*method)(const PointerEventData&)) {
+  if (!node || node->isDestroyed()) return;
+  std::vector<Ref<Component>> targets;
+  for (auto& component : node->components())
+    if (dynamic_cast<Handler*>(component.get())) targets.emplace_back(component.get());
+  for (auto& ref : targets) {
+    Component* component = ref.get();
+    if (!component || !component->isActiveAndEnabled() || component->node().isDestroyed()) continue;
+    (dynamic_cast<Handler*>(component)->*method)(data);
+  }
+}
+
+std::vector<Ref<Node>> ChainOf(Node* node) {
+  std::vector<Ref<Node>> chain;
+  for (Node* n = node; n; n = n->parent()) chain.emplace_back(n);
+  return chain;
+}
+
+bool Contains(const std::vector<Ref<Node>>& chain, const Node* node) {
+  return std::any_of(chain.begin(), chain.end(), [node](const Ref<Node>& r) { return r.get() == node; });
+}
+
+}  // namespace
+
+EventSystem* EventSystem::current() {
+  auto& set = Engine::Current().Statics<EventSystemSet>();
+  return set.enabled.empty() ? nullptr : set.enabled.front();
+}
+
+void EventSystem::OnEnable() { Engine::Current().Statics<EventSystemSet>().enabled.push_back(this); }
+
+void EventSystem::OnDisable() {
+  std::erase(Engine::Current().Statics<EventSystemSet>().enabled, this);
+  // A system switched off forgets its pointers without sending exits; one that comes back
+  // starts from no hover and no press.
+  pointers_.clear();
+}
+
+std::vector<RaycastHit> EventSystem::RaycastAll(Vec2 screenPx) const {
+  if (PhysicsRaycaster* raycaster = PhysicsRaycaster::Main()) return raycaster->Raycast(screenPx);
+  return PhysicsRaycaster::RaycastIdentity(screenPx);
+}
+
+std::optional<RaycastHit> EventSystem::Raycast(Vec2 screenPx) const {
+  auto hits = RaycastAll(screenPx);
+  if (hits.empty()) return std::nullopt;
+  return hits.front();
+}
+
+bool EventSystem::IsPointerDown(int pointerId) const { return PointerInput::IsPointerDown(pointerId); }
+
+Node* EventSystem::hoveredNode(int pointerId) const {
+  auto it = pointers_.find(pointerId);
+  return it == pointers_.end() || it->second.hovered.empty() ? nullptr : it->second.hovered.front().get();
+}
+
+Node* EventSystem::pressedNode(int pointerId) const {
+  auto it = pointers_.find(pointerId);
+  return it == pointers_.end() ? nullptr : it->second.press.get();
+}
+
+bool EventSystem::StillCurrent() const { return isActiveAndEnabled() && current() == this; }
+
+bool EventSystem::UpdateHover(int pointerId, PointerEventData& data, Node* target) {
+  std::vector<Ref<Node>> oldChain = pointers_[pointerId].hovered;
+  Node* oldTarget = oldChain.empty() ? nullptr : oldChain.front().get();
+  if (oldTarget == target && (target || oldChain.empty())) return true;
+  std::vector<Ref<Node>> newChain = ChainOf(target);
+  pointers_[pointerId].hovered = newChain;
+  data.pointerEnter = target;
+  // Exits up to the first node that stays hovered, then enters down from the new target to it.
+  for (auto& ref : oldChain) {
+    Node* n = ref.get();
+    if (!n) continue;
+    if (Contains(newChain, n)) break;
+    Send<PointerExitHandler>(n, data, &PointerExitHandler::OnPointerExit);
+    if (!StillCurrent()) return false;
+  }
+  for (auto& ref : newChain) {
+    Node* n = ref.get();
+    if (!n) continue;
+    if (Contains(oldChain, n)) break;
+    Send<PointerEnterHandler>(n, data, &PointerEnterHandler::OnPointerEnter);
+    if (!StillCurrent()) return false;
+  }
+  return true;
+}
+
+void EventSystem::Process(const PointerEvent& event) {
+  const int id = event.pointerId;
+  auto hit = Raycast(event.screen);
+  Node* hitNode = hit ? hit->node : nullptr;
+  PointerEventData data;
+  data.pointerId = id;
+  data.position = event.screen;
+  data.worldPosition = hit ? hit->point : Vec3{event.screen.x, event.screen.y, 0};
+  if (!hit)
+    if (PhysicsRaycaster* raycaster = PhysicsRaycaster::Main())
+      data.worldPosition = raycaster->ScreenToWorld(event.screen);
+  data.pointerCurrentRaycast = hitNode;
+  {
+    auto it = pointers_.find(id);
+    if (it != pointers_.end()) {
+      data.pointerPress = it->second.press;
+      if (!it->second.hovered.empty()) data.pointerEnter = it->second.hovered.front();
+    }
+  }
+
+  if (!UpdateHover(id, data, hitNode)) return;
+
+  switch (event.kind) {
+    case PointerEvent::Move: return;
+    case PointerEvent::Down: {
+      Node* clickTarget = FindHandlerNode<PointerClickHandler>(hitNode);
+      Node* pressTarget = FindHandlerNode<PointerDownHandler>(hitNode);
+      if (!pressTarget) pressTarget = clickTarget;
+      auto& state = pointers_[id];
+      state.press = pressTarget;
+      state.click = clickTarget;
+      data.pointerPress = pressTarget;
+      Send<PointerDownHandler>(pressTarget, data, &PointerDownHandler::OnPointerDown);
+      return;
+    }
+    case PointerEvent::Up:
+    case PointerEvent::Cancel: {
+      auto& state = pointers_[id];
+      Ref<Node> press = state.press;
+      Ref<Node> click = state.click;
+      state.press.reset();
+      state.click.reset();
+      data.pointerPress = press;
+      Send<PointerUpHandler>(press.get(), data, &PointerUpHandler::OnPointerUp);
+      if (!StillCurrent()) return;
+      if (event.kind == PointerEvent::Up && click) {
+        Node* clickHere = FindHandlerNode<PointerClickHandler>(hitNode);
+        if (clickHere == click.get()) {
+          Send<PointerClickHandler>(clickHere, data, &PointerClickHandler::OnPointerClick);
+          if (!StillCurrent()) return;
+        }
+      }
+      const bool forget = id != 0 || event.kind == PointerEvent::Cancel;
+      if (forget) {
+        if (!UpdateHover(id, data, nullptr)) return;
+        pointers_.erase(id);
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace engine

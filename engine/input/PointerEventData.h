@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/Node.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+// What a pointer handler receives with an event.
+struct PointerEventData {
+  int pointerId = 0;
+  Vec2 position;       // screen pixels, origin top-left, y down
+  Vec3 worldPosition;  // where the ray met the hit collider, or the mapped point when nothing was hit
+  Ref<Node> pointerCurrentRaycast;  // the node whose collider the pointer is over now
+  Ref<Node> pointerPress;           // the node that took the press of this pointer
+  Ref<Node> pointerEnter;           // the node the pointer is hovering
+};
+
+}  // namespace engine
