@@ -1,0 +1,75 @@
+#include "frame/Initializer.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/device/Device.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/PhysicsRaycaster.h"
+#include "engine/input/StandaloneInputModule.h"
+#include "frame/L4.h"
+#include "frame/L4_LayoutController.h"
+#include "frame/L4_SystemLayout.h"
+#include "l4/services/AssetList.h"
+#include "l4/services/L4_Sound.h"
+
+namespace {
+
+engine::Node* FindRoot(const char* name) {
+  engine::Node* node = engine::Engine::Current().scene().FindRoot(name);
+  if (!node) engine::Log::Error(std::string("Initializer:「") + name + "」が見つかりません");
+  return node;
+}
+
+}  // namespace
+
+void Initializer::Start() {
+  engine::Time::SetTimeScale(1);
+  engine::Time::SetTargetFrameRate(60);
+
+  L4::realAspectRatio() =
+      static_cast<float>(engine::Device::ScreenWidth()) / static_cast<float>(engine::Device::ScreenHeight());
+  // The reference is the design aspect ratio, taken before the base size below is changed.
+  const float referenceAspectRatio = L4::baseWidth() / L4::baseHeight();
+  L4::baseWidth() = 1280;
+  L4::baseHeight() = 720;
+  if (L4::realAspectRatio() < 1.4f) {
+    L4::baseWidth() = 960;
+    L4::baseHeight() = 720;
+  }
+  // The camera always shows 720 units of height, so on a screen narrower than the design
+  // area the interface would be cut at the sides; shrinking its roots keeps all of it in view.
+  if (L4::realAspectRatio() < referenceAspectRatio) {
+    const float f = L4::realAspectRatio() / referenceAspectRatio;
+    for (const char* name : {"L4_LayoutController", "L4_SystemLayout"}) {
+      if (engine::Node* root = FindRoot(name)) root->transform().SetLocalScale({f, f, f});
+    }
+  }
+  StartRoutine(InitializeRoutine());
+}
+
+engine::Routine Initializer::InitializeRoutine() {
+  L4_Sound::Initialize();
+  AssetList::Initialize();
+  if (engine::Node* root = FindRoot("L4_LayoutController")) {
+    if (auto* controller = root->GetComponent<L4_LayoutController>()) controller->Initialize();
+  }
+  if (engine::Node* root = FindRoot("L4_SystemLayout")) {
+    if (auto* overlay = root->GetComponent<L4_SystemLayout>()) overlay->Initialize();
+  }
+
+  engine::Node* eventSystem = engine::Engine::Current().scene().CreateRoot("EventSystem");
+  eventSystem->AddComponent<engine::EventSystem>();
+  eventSystem->AddComponent<engine::StandaloneInputModule>();
+  if (engine::Node* cameras = FindRoot("Cameras")) {
+    if (engine::Node* camera = cameras->Find("Default")) {
+      camera->AddComponent<engine::PhysicsRaycaster>();
+    } else {
+      engine::Log::Error("Initializer:「Cameras/Default」が見つかりません");
+    }
+  }
+
+  co_await engine::NextFrame{};
+  L4_LayoutController::ChangeLayout("Layout_Title");
+}
