@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 namespace {
@@ -55,7 +57,7 @@ std::optional<double> WavLength(std::span<const unsigned char> b) {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, double length, void* chunk)
-    : name_(std::move(name)), length_(length), chunk_(chunk) {}
+    : Asset(std::move(name), AssetType::AudioClip), length_(length), chunk_(chunk) {}
 
 AudioClip::~AudioClip() {
   // Freeing a chunk halts the channels that still play it.
@@ -86,6 +88,23 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::span<cons
     return nullptr;
   }
   return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), *length, nullptr));
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void AudioClip::RegisterLoader() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Resources::RegisterLoader(
+        AssetType::AudioClip, {".wav", ".ogg"},
+        [](std::span<const uint8_t> bytes, const std::string& name, const std::string&) {
+          std::vector<std::shared_ptr<Asset>> out;
+          if (auto clip = FromBytes(name, bytes)) out.push_back(std::move(clip));
+          return out;
+        });
+  });
 }
 
 }  // namespace engine

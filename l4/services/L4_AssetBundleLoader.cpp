@@ -1,0 +1,231 @@
+#include "l4/services/L4_AssetBundleLoader.h"
+
+#include <mutex>
+#include <span>
+#include <system_error>
+#include <utility>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/bundle/BundleCache.h"
+#include "engine/bundle/ZipArchive.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/net/HttpGet.h"
+#include "engine/net/HttpLibrary.h"
+#include "engine/net/ThreadPool.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Sprite.h"
+
+namespace {
+
+// A download may take long on a slow network, but never forever: a stalled server must end as
+// a failed fetch, not as a loading indicator that never stops.
+constexpr long kFetchTimeoutMs = 120000;
+constexpr const char* kUserAgent = "Android";
+
+struct LoaderSettings {
+  std::filesystem::path cacheFolder = std::filesystem::temp_directory_path() / "rangebrush-bundles";
+};
+
+// The workers of every loader of one engine. They go with the engine, which waits for a fetch
+// that is still running; its result is then dropped.
+struct LoaderWorkers {
+  engine::ThreadPool pool;
+};
+
+std::string_view Stem(std::string_view entry) {
+  size_t slash = entry.rfind('/');
+  std::string_view last = slash == std::string_view::npos ? entry : entry.substr(slash + 1);
+  size_t dot = last.rfind('.');
+  return dot == std::string_view::npos ? last : last.substr(0, dot);
+}
+
+std::string_view WithoutExtension(std::string_view entry) {
+  size_t slash = entry.rfind('/');
+  size_t dot = entry.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return entry;
+  return entry.substr(0, dot);
+}
+
+std::string_view LastPart(std::string_view entry) {
+  size_t slash = entry.rfind('/');
+  return slash == std::string_view::npos ? entry : entry.substr(slash + 1);
+}
+
+std::span<const uint8_t> Bytes(std::string_view s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+constexpr std::string_view kSheetSuffix = ".sprites.json";
+
+}  // namespace
+
+// One open bundle: the checked archive in memory and the assets already made from it, so that
+// a second load of the same asset returns the same object without decoding it again.
+class L4_AssetBundleLoader::Bundle {
+ public:
+  explicit Bundle(engine::ZipArchive archive) : archive_(std::move(archive)) {}
+
+  std::shared_ptr<engine::Asset> Load(const std::string& fileName, std::optional<engine::AssetType> type) {
+    const engine::AssetType wanted = type.value_or(engine::AssetType::Any);
+    for (const std::string& entry : archive_.names()) {
+      if (entry.ends_with(kSheetSuffix)) continue;
+      if (WithoutExtension(entry) != fileName && Stem(entry) != fileName) continue;
+      auto key = std::make_pair(entry, static_cast<int>(wanted));
+      if (auto it = assets_.find(key); it != assets_.end()) return it->second;
+      std::optional<std::string_view> bytes = archive_.Read(entry);
+      if (!bytes) continue;
+      auto assets = engine::Resources::LoadFromBytes(Bytes(*bytes), LastPart(entry), wanted);
+      if (assets.empty() || !assets.front()) continue;
+      assets_.emplace(key, assets.front());
+      return assets.front();
+    }
+    return nullptr;
+  }
+
+  std::vector<std::shared_ptr<engine::Sprite>> AllSprites() {
+    if (allSprites_) return *allSprites_;
+    std::vector<std::shared_ptr<engine::Sprite>> out;
+    for (const std::string& entry : archive_.names()) {
+      if (!entry.ends_with(".png")) continue;
+      std::optional<std::string_view> png = archive_.Read(entry);
+      if (!png) continue;
+      std::string sheetName = std::string(WithoutExtension(entry)) + std::string(kSheetSuffix);
+      if (std::optional<std::string_view> sheet = archive_.Read(sheetName)) {
+        for (auto& sprite : engine::Resources::LoadSpriteSheetFromBytes(Bytes(*png), *sheet, Stem(entry)))
+          out.push_back(std::move(sprite));
+        continue;
+      }
+      for (auto& asset :
+           engine::Resources::LoadFromBytes(Bytes(*png), LastPart(entry), engine::AssetType::Sprite))
+        if (auto sprite = std::dynamic_pointer_cast<engine::Sprite>(asset)) out.push_back(std::move(sprite));
+    }
+    allSprites_ = out;
+    return out;
+  }
+
+ private:
+  engine::ZipArchive archive_;
+  std::map<std::pair<std::string, int>, std::shared_ptr<engine::Asset>> assets_;
+  std::optional<std::vector<std::shared_ptr<engine::Sprite>>> allSprites_;
+};
+
+// What a worker hands back to the routine. Only `done` is read before the worker is finished;
+// everything is read and written under the lock.
+struct L4_AssetBundleLoader::Fetch {
+  std::mutex mutex;
+  bool done = false;
+  std::optional<engine::ZipArchive> archive;
+
+  bool IsDone() {
+    std::lock_guard lock(mutex);
+    return done;
+  }
+  void Finish(std::optional<engine::ZipArchive> result) {
+    std::lock_guard lock(mutex);
+    archive = std::move(result);
+    done = true;
+  }
+
+  // Runs on a worker: the cached copy when there is a sound one, else a download that is
+  // checked whole before it is cached, so a broken response never poisons the cache.
+  static void Run(const std::shared_ptr<Fetch>& fetch, const std::filesystem::path& folder,
+                  const std::string& url) {
+    engine::BundleCache cache(folder);
+    if (std::optional<std::string> cached = cache.Load(url, kCacheVersion)) {
+      if (auto archive = engine::ZipArchive::OpenMemory(*cached)) {
+        fetch->Finish(std::move(archive));
+        return;
+      }
+      // With the version fixed, a damaged copy would fail every later run: drop it and fetch anew.
+      std::error_code ignored;
+      std::filesystem::remove(cache.PathFor(url, kCacheVersion), ignored);
+    }
+    engine::HttpOptions options;
+    options.decodeText = false;  // a bundle is binary: its bytes must arrive exactly as sent
+    engine::HttpResult response = engine::HttpGet(url, kFetchTimeoutMs, kUserAgent, options);
+    if (!response.ok) {
+      fetch->Finish(std::nullopt);
+      return;
+    }
+    auto archive = engine::ZipArchive::OpenMemory(response.body);
+    if (archive) cache.Store(url, kCacheVersion, response.body);
+    fetch->Finish(std::move(archive));
+  }
+};
+
+namespace {
+// Lets go of a fetch however the routine ends: finished, failed, or stopped by its owner.
+template <class T>
+struct ReleaseOnExit {
+  std::shared_ptr<T>& held;
+  ~ReleaseOnExit() { held.reset(); }
+};
+}  // namespace
+
+void L4_AssetBundleLoader::SetCacheFolder(std::filesystem::path folder) {
+  engine::Engine::Current().Statics<LoaderSettings>().cacheFolder = std::move(folder);
+}
+
+std::filesystem::path L4_AssetBundleLoader::CacheFolder() {
+  return engine::Engine::Current().Statics<LoaderSettings>().cacheFolder;
+}
+
+engine::Routine L4_AssetBundleLoader::LoadAssetBundleFromWWW(std::string assetBundleName, std::string url,
+                                                             std::function<void()> loadingAction,
+                                                             std::function<void()> successAction,
+                                                             std::function<void()> errorActoin,
+                                                             int32_t version) {
+  // The caller's version is accepted and not used: see kCacheVersion.
+  (void)version;
+  if (loadedBundles.contains(assetBundleName)) {
+    successAction();
+    co_return;
+  }
+  // The cache is a plain folder and is ready at once; a folder that cannot be made only means
+  // that nothing is cached (the worker then downloads and keeps the bundle in memory).
+  engine::AudioClip::RegisterLoader();
+  engine::HttpLibrary::Init();
+  auto fetch = std::make_shared<Fetch>();
+  ReleaseOnExit<Fetch> release{fetch};
+  engine::Engine::Current().Statics<LoaderWorkers>().pool.Submit(
+      [job = fetch, folder = CacheFolder(), url] { Fetch::Run(job, folder, url); });
+  for (;;) {
+    bool done = fetch->IsDone();
+    if (done) break;
+    loadingAction();
+    co_await engine::NextFrame{};
+  }
+  std::optional<engine::ZipArchive> archive;
+  {
+    std::lock_guard lock(fetch->mutex);
+    archive = std::move(fetch->archive);
+  }
+  if (!archive) {
+    engine::Log::Error("L4_Asset " + assetBundleName + " のダウンロードに失敗しました");
+    errorActoin();
+    co_return;
+  }
+  loadedBundles[assetBundleName] = std::make_shared<Bundle>(std::move(*archive));
+  engine::Log::Info("L3_Asset " + assetBundleName + " のダウンロードが完了しました");
+  successAction();
+}
+
+std::shared_ptr<engine::Asset> L4_AssetBundleLoader::GetLoadedBundles(
+    const std::string& assetBundleName, const std::string& fileName,
+    std::optional<engine::AssetType> loadType) {
+  auto it = loadedBundles.find(assetBundleName);
+  if (it == loadedBundles.end()) return nullptr;
+  return it->second->Load(fileName, loadType);
+}
+
+std::vector<std::shared_ptr<engine::Sprite>> L4_AssetBundleLoader::GetLoadedBundlesAllSprite(
+    const std::string& assetBundleName) {
+  auto it = loadedBundles.find(assetBundleName);
+  if (it == loadedBundles.end()) return {};
+  return it->second->AllSprites();
+}
+
+bool L4_AssetBundleLoader::IsDownLoaded(const std::string& name) const {
+  return loadedBundles.contains(name);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/resources/Asset.h"
+#include "engine/routine/Routine.h"
+
+namespace engine {
+class Sprite;
+}
+
+// Fetches asset bundles (zip archives of named assets: scene files, PNG sprites with their
+// optional ".sprites.json" sheets, WAV and Ogg clips) through a persistent download cache,
+// keeps every fetched bundle open for the rest of the run, and loads assets out of them by
+// name with the same loaders as the packaged resources. Lives on the node
+// "L4_AssetBundleLoader" that L4_Asset::Initialize creates; the registry is its only user.
+//
+// A download runs on a worker thread (the HTTP request, the cache, and the check of the whole
+// archive); the routine on the frame loop only polls for the result, so no frame ever waits.
+// An archive that is damaged or unsafe (names that leave a folder, links, entries past the size
+// caps) is a failed fetch, and nothing is ever written outside the cache folder, whose file
+// names come from a hash of the URL and version alone.
+class L4_AssetBundleLoader : public engine::ComponentT<L4_AssetBundleLoader> {
+ public:
+  // The version under which every bundle is fetched and cached, whatever the caller passes:
+  // a bundle once cached for a URL is served from the cache on every later run. Letting the
+  // caller's version select the cached copy instead would be the other reasonable choice;
+  // nothing in the app needs it yet, so the fixed version stands.
+  static constexpr int32_t kCacheVersion = 1;
+
+  // Where the download cache lives: the app sets <data folder>/bundles at start-up; until
+  // then a folder under the system's temporary folder is used. Class-wide, per engine.
+  static void SetCacheFolder(std::filesystem::path folder);
+  static std::filesystem::path CacheFolder();
+
+  const char* TypeName() const override { return "L4_AssetBundleLoader"; }
+
+  // The download routine; start it on this component. It reports success at once for a bundle
+  // already loaded; otherwise it calls loadingAction every frame until the fetch ends, then
+  // successAction (the bundle is then in loadedBundles) or errorActoin, exactly one of them.
+  engine::Routine LoadAssetBundleFromWWW(std::string assetBundleName, std::string url,
+                                         std::function<void()> loadingAction,
+                                         std::function<void()> successAction,
+                                         std::function<void()> errorActoin, int32_t version);
+  // The asset `fileName` (the entry's name without extension, with or without its folders)
+  // of a loaded bundle, of the given type (any type when missing); nothing when the bundle is
+  // not loaded or has no such asset.
+  std::shared_ptr<engine::Asset> GetLoadedBundles(const std::string& assetBundleName,
+                                                  const std::string& fileName,
+                                                  std::optional<engine::AssetType> loadType);
+  // Every sprite of a loaded bundle, in the bundle's order (a sheet yields all its sprites);
+  // empty when the bundle is not loaded.
+  std::vector<std::shared_ptr<engine::Sprite>> GetLoadedBundlesAllSprite(const std::string& assetBundleName);
+  bool IsDownLoaded(const std::string& name) const;
+
+ private:
+  class Bundle;
+  struct Fetch;
+
+  std::map<std::string, std::shared_ptr<Bundle>> loadedBundles;
+};
