@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+
+using namespace engine;
+
+namespace {
+
+// Sets or clears an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(DeviceLanguage, FromLocaleStrings) {
+  struct Case {
+    const char* locale;
+    SystemLanguage language;
+  };
+  const Case cases[] = {
+      {"ja", SystemLanguage::Japanese},
+      {"ja_JP", SystemLanguage::Japanese},
+      {"ja_JP.UTF-8", SystemLanguage::Japanese},
+      {"ja-JP", SystemLanguage::Japanese},
+      {"JA_jp.eucJP", SystemLanguage::Japanese},
+      {"ja:en_US", SystemLanguage::Japanese},
+      {"en_US.UTF-8", SystemLanguage::English},
+      {"en:ja", SystemLanguage::English},
+      {"jav", SystemLanguage::English},
+      {"C", SystemLanguage::English},
+      {"", SystemLanguage::English},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Device::LanguageFromLocale(c.locale), c.language) << c.locale;
+}
+
+TEST(DeviceLanguage, FollowsTheEnvironmentOnEveryCall) {
+  Engine engine;
+  ScopedEnv language("LANGUAGE", nullptr);
+  ScopedEnv all("LC_ALL", nullptr);
+  struct Case {
+    const char* lang;
+    SystemLanguage language;
+  };
+  // The same engine asks again each time: the system locale is not cached.
+  for (const Case& c :
+       {Case{"ja_JP.UTF-8", SystemLanguage::Japanese}, Case{"en_US.UTF-8", SystemLanguage::English},
+        Case{"ja", SystemLanguage::Japanese}, Case{nullptr, SystemLanguage::English}}) {
+    ScopedEnv lang("LANG", c.lang);
+    EXPECT_EQ(Device::Language(), c.language) << (c.lang ? c.lang : "(unset)");
+  }
+}
+
+TEST(DeviceLanguage, SetLanguageOverridesTheSystemForThisEngineOnly) {
+  ScopedEnv lang("LANG", "en_US.UTF-8");
+  ScopedEnv language("LANGUAGE", nullptr);
+  {
+    Engine engine;
+    Device::SetLanguage(SystemLanguage::Japanese);
+    EXPECT_EQ(Device::Language(), SystemLanguage::Japanese);
+  }
+  Engine engine;
+  EXPECT_EQ(Device::Language(), SystemLanguage::English);
+}
+
+TEST(DeviceScreen, DefaultsToTheDesignSizeUntilTheBackendSetsIt) {
+  Engine engine;
+  EXPECT_EQ(Device::ScreenWidth(), 1280);
+  EXPECT_EQ(Device::ScreenHeight(), 720);
+  Device::SetScreenSize(2400, 1080);
+  EXPECT_EQ(Device::ScreenWidth(), 2400);
+  EXPECT_EQ(Device::ScreenHeight(), 1080);
+}
+
+TEST(DeviceBuild, DevelopmentFlagFollowsTheBuildOption) {
+#if defined(RB_DEVELOPMENT_BUILD) && RB_DEVELOPMENT_BUILD
+  EXPECT_TRUE(Device::IsDevelopmentBuild());
+#else
+  EXPECT_FALSE(Device::IsDevelopmentBuild());
+#endif
+}
+
+struct DeviceUrlTest : ::testing::Test {
+  Engine engine;
+  std::vector<std::string> opened;
+  std::vector<std::pair<LogLevel, std::string>> log;
+  int sink = 0;
+  void SetUp() override {
+    Log::SetStderrEnabled(false);
+    sink = Log::AddSink([this](LogLevel level, std::string_view text) { log.emplace_back(level, text); });
+    Device::SetUrlOpener([this](const std::string& url) { opened.push_back(url); });
+  }
+  void TearDown() override {
+    Log::RemoveSink(sink);
+    Log::SetStderrEnabled(true);
+  }
+};
+
+TEST_F(DeviceUrlTest, OpensWebAddressesAndLogsThem) {
+  EXPECT_TRUE(Device::OpenURL("https://example.com/apps/dev?id=1"));
+  EXPECT_TRUE(Device::OpenURL("HTTP://example.com"));
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/apps/dev?id=1", "HTTP://example.com"}));
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], (std::pair<LogLevel, std::string>{LogLevel::Info,
+                                                      "Device: opening https://example.com/apps/dev?id=1"}));
+}
+
+TEST_F(DeviceUrlTest, RefusesEverythingElse) {
+  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "mailto:a@b.c", "ftp://example.com",
+                          "https://", "https:///path", "example.com", "", "https://exa mple.com",
+                          "https://example.com/\n--flag", "market://details?id=x"}) {
+    log.clear();
+    EXPECT_FALSE(Device::OpenURL(url)) << url;
+    ASSERT_EQ(log.size(), 1u) << url;
+    EXPECT_EQ(log[0].first, LogLevel::Error);
+    EXPECT_EQ(log[0].second, "Device: refused to open \"" + std::string(url) +
+                                 "\": only http and https addresses are opened");
+  }
+  EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
