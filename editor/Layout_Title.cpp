@@ -1,0 +1,207 @@
+#include "editor/Layout_Title.h"
+
+#include <cassert>
+#include <string>
+
+#include "editor/CellController.h"
+#include "editor/ListMaker.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "range/UserData.h"
+
+namespace {
+
+// The chart grid: 13 columns 85 units apart, 13 rows 43 units apart.
+constexpr int32_t kChartColumns = 13;
+constexpr float kChartWidth = 85.0f;
+constexpr float kChartHeight = 43.0f;
+
+// Backup keys for the texts of a slot that could not be read. Every key the app itself uses
+// starts with "RangeData_", "RangeOutOfRangeData_", "LocalizeSetting" or "L4_Sound_", so a key
+// that starts with "Backup." is never one of them, whatever the slot number. The "." after the
+// slot number ends it, so slot 1's backups are never mistaken for slot 11's; the last number
+// counts the backups of that slot, so an earlier backup is never overwritten.
+std::string BackupKey(std::string_view storedKey, int32_t copyNumber) {
+  return "Backup." + std::string(storedKey) + "." + std::to_string(copyNumber);
+}
+
+}  // namespace
+
+Layout_Title::State& Layout_Title::state() { return engine::Engine::Current().Statics<State>(); }
+
+CellController* Layout_Title::CellOf(const engine::Ref<engine::Node>& node) {
+  engine::Node* n = node.get();
+  return n ? n->GetComponent<CellController>() : nullptr;
+}
+
+void Layout_Title::BuildChart(engine::Node& screenRoot) {
+  ListMaker maker;
+  maker.listCount = HandChart::kHandCount;
+  maker.columnCount = kChartColumns;
+  maker.baseGO = screenRoot.Find("Table/Base");
+  maker.parentTF = screenRoot.Find("Table/Parent");
+  maker.width = kChartWidth;
+  maker.height = kChartHeight;
+  assert(maker.baseGO && maker.parentTF && "the screen needs \"Table/Base\" and \"Table/Parent\"");
+  if (!maker.baseGO || !maker.parentTF) return;
+  const ListMaker::Result grid = maker.Make();
+
+  auto& cells = state().cellTF;
+  cells = {};
+  cells.reserve(HandChart::kHandCount);
+  for (int row = 0; row < HandChart::kRows; ++row) {
+    for (int column = 0; column < HandChart::kRows; ++column) {
+      const std::string& hand = HandChart::HandAt(row, column);
+      const engine::Ref<engine::Node>* cellNode = grid.Find(HandChart::CellIndex(row, column));
+      assert(cellNode && "the grid holds every cell index");
+      cells.AppendUnique(hand, *cellNode);
+      CellController* cell = CellOf(*cellNode);
+      assert(cell && "the cell template carries a CellController");
+      if (cell) cell->Initialize(hand);
+    }
+  }
+}
+
+void Layout_Title::ClearHistory() {
+  state().paramHistory = {};
+  state().outOfRangeHistory = {};
+}
+
+RangeParams Layout_Title::CopyRange() {
+  RangeParams range;
+  const auto& cells = state().cellTF;
+  range.reserve(cells.size());
+  for (const auto& [hand, node] : cells) {
+    const CellController* cell = CellOf(node);
+    if (!cell) continue;
+    // The copy constructors build new maps with the same keys, values and order: nothing of
+    // the cell is shared with the copy.
+    range.AppendUnique(hand, cell->parameter);
+  }
+  return range;
+}
+
+OutOfRangeMap Layout_Title::CopyOutOfRange() {
+  OutOfRangeMap flags;
+  const auto& cells = state().cellTF;
+  flags.reserve(cells.size());
+  for (const auto& [hand, node] : cells) {
+    const CellController* cell = CellOf(node);
+    if (!cell) continue;
+    flags.AppendUnique(hand, cell->isOutOfRange);
+  }
+  return flags;
+}
+
+void Layout_Title::SetUndo() {
+  State& s = state();
+  s.paramHistory.push_back(CopyRange());
+  s.outOfRangeHistory.push_back(CopyOutOfRange());
+  while (s.paramHistory.size() > kHistoryLimit) {
+    s.paramHistory.pop_front();
+    s.outOfRangeHistory.pop_front();
+  }
+}
+
+void Layout_Title::Undo() {
+  State& s = state();
+  if (s.paramHistory.empty()) return;
+  assert(s.outOfRangeHistory.size() == s.paramHistory.size());
+  const RangeParams range = std::move(s.paramHistory.back());
+  const OutOfRangeMap flags = std::move(s.outOfRangeHistory.back());
+  s.paramHistory.pop_back();
+  s.outOfRangeHistory.pop_back();
+  WriteIntoCells(range, &flags);
+  AutoSave();
+}
+
+void Layout_Title::AutoSave() {
+  UserData::SaveRangeData(state().selectedRangeNumber, CopyRange(), CopyOutOfRange());
+}
+
+void Layout_Title::WriteIntoCells(const RangeParams& range, const OutOfRangeMap* flags) {
+  const auto& cells = state().cellTF;
+  for (const auto& [hand, combos] : range) {
+    // A stored hand, combo or action the chart does not have has no place to go and is
+    // skipped; everything that does fit is written.
+    const engine::Ref<engine::Node>* node = cells.Find(hand);
+    CellController* cell = node ? CellOf(*node) : nullptr;
+    if (!cell) continue;
+    for (const auto& [combo, mix] : combos) {
+      ActionMix* target = cell->parameter.Find(combo);
+      if (!target) continue;
+      for (const auto& [action, value] : mix) {
+        if (float* slot = target->Find(action)) *slot = value;
+      }
+    }
+    // A hand the flags do not name (or flags that could not be read at all) is in range.
+    const bool* flag = flags ? flags->Find(hand) : nullptr;
+    cell->isOutOfRange = flag ? *flag : false;
+    cell->SetImage();
+  }
+}
+
+void Layout_Title::KeepUnreadableSlot(int32_t rangeNumber) {
+  engine::KeyValueStore& store = engine::Engine::Current().store();
+  const std::string rangeKey = UserData::RangeKey(rangeNumber);
+  const std::string flagsKey = UserData::OutOfRangeKey(rangeNumber);
+  const std::string rangeText = store.GetString(rangeKey, "");
+  // A range that is missing or empty is a slot that was never saved: nothing to keep.
+  if (rangeText.empty()) return;
+  const std::string flagsText = store.GetString(flagsKey, "");
+
+  int32_t copyNumber = 1;
+  while (store.HasKey(BackupKey(rangeKey, copyNumber)) || store.HasKey(BackupKey(flagsKey, copyNumber))) {
+    ++copyNumber;
+  }
+  const std::string rangeBackup = BackupKey(rangeKey, copyNumber);
+  const std::string flagsBackup = BackupKey(flagsKey, copyNumber);
+  {
+    engine::KeyValueStore::Transaction transaction(store);
+    store.SetString(rangeBackup, rangeText);
+    if (!flagsText.empty()) store.SetString(flagsBackup, flagsText);
+    transaction.Commit();
+  }
+  std::string message = "Layout_Title: slot " + std::to_string(rangeNumber) +
+                        " could not be read and is reset; its stored texts were kept under " + rangeBackup;
+  if (!flagsText.empty()) message += " and " + flagsBackup;
+  engine::Log::Warning(message);
+}
+
+void Layout_Title::LoadData() {
+  const int32_t rangeNumber = state().selectedRangeNumber;
+  const std::optional<RangeParams> range = UserData::LoadRangeData(rangeNumber);
+  if (!range) {
+    KeepUnreadableSlot(rangeNumber);
+    Reset();
+    return;
+  }
+  const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(rangeNumber);
+  WriteIntoCells(*range, flags ? &*flags : nullptr);
+}
+
+void Layout_Title::SelectRange(int32_t rangeNumber) {
+  state().selectedRangeNumber = rangeNumber;
+  ClearHistory();
+  LoadData();
+}
+
+void Layout_Title::LoadAnotherRange(int32_t targetNumber) {
+  SetUndo();
+  const std::optional<RangeParams> range = UserData::LoadRangeData(targetNumber);
+  if (!range) {
+    Reset();
+    return;
+  }
+  const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(targetNumber);
+  WriteIntoCells(*range, flags ? &*flags : nullptr);
+  AutoSave();
+}
+
+void Layout_Title::Reset() {
+  SetUndo();
+  for (const auto& [hand, node] : state().cellTF) {
+    if (CellController* cell = CellOf(node)) cell->Reset();
+  }
+  AutoSave();
+}

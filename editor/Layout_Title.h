@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Node.h"
+#include "engine/core/Object.h"
+#include "range/HandChart.h"
+#include "range/OrderedMap.h"
+#include "range/RangeMaps.h"
+
+class CellController;
+
+// The editor screen's component, and the editor's class-wide slot state: which of the four
+// slots is in use, the cells of the chart, and the undo history. The operations here move whole
+// ranges between the cells, the history and the range store; they run as long as the screen's
+// cells exist.
+//
+// Cells always own their maps: snapshots and saves build new maps from the cells' values, and
+// undo and loading copy values back into the maps the cells already have.
+class Layout_Title : public engine::ComponentT<Layout_Title> {
+ public:
+  // Snapshots kept for undo; a snapshot beyond this drops the oldest.
+  static constexpr size_t kHistoryLimit = 100;
+
+  struct State {
+    engine::Ref<Layout_Title> self;
+    // Hand name to cell node, in chart order (row by row); every walk over the cells uses it.
+    OrderedMap<std::string, engine::Ref<engine::Node>> cellTF;
+    // Oldest first; both lists always have the same length.
+    std::deque<RangeParams> paramHistory;
+    std::deque<OutOfRangeMap> outOfRangeHistory;
+    int32_t selectedRangeNumber = 1;
+  };
+
+  const char* TypeName() const override { return "Layout_Title"; }
+
+  static State& state();
+  static engine::Ref<Layout_Title>& self() { return state().self; }
+  static const HandChart::Table& handList() { return HandChart::handList(); }
+  static OrderedMap<std::string, engine::Ref<engine::Node>>& cellTF() { return state().cellTF; }
+  static std::deque<RangeParams>& paramHistory() { return state().paramHistory; }
+  static std::deque<OutOfRangeMap>& outOfRangeHistory() { return state().outOfRangeHistory; }
+  static int32_t& selectedRangeNumber() { return state().selectedRangeNumber; }
+
+  // Builds the chart under screenRoot: 169 copies of "Table/Base" under "Table/Parent", 13 to a
+  // row, 85 units across and 43 down; fills cellTF in chart order and sets up every cell with
+  // its hand.
+  static void BuildChart(engine::Node& screenRoot);
+  // Empties both history lists.
+  static void ClearHistory();
+
+  // Appends a snapshot of every cell to the history (at most kHistoryLimit are kept).
+  static void SetUndo();
+  // Puts the newest snapshot back into the cells, drops it and saves; nothing when empty.
+  static void Undo();
+  // Saves every cell to the slot in use.
+  static void AutoSave();
+  // Shows the slot in use from the store; a slot with nothing readable is reset (and saved).
+  static void LoadData();
+  // A press on slot tab rangeNumber: the slot becomes the one in use, the history starts
+  // empty, and the slot is loaded.
+  static void SelectRange(int32_t rangeNumber);
+  // Copies slot targetNumber into the slot in use (with a snapshot and a save).
+  static void LoadAnotherRange(int32_t targetNumber);
+  // Every hand back to all Fold and in range, with a snapshot before and a save after.
+  static void Reset();
+
+  // Builds a new range and a new flag map from the cells' values, in cellTF order.
+  static RangeParams CopyRange();
+  static OutOfRangeMap CopyOutOfRange();
+
+ private:
+  // Writes stored or snapshot values into the cells' own maps, skipping hands, combos and
+  // actions the chart does not have, and redraws each cell written.
+  static void WriteIntoCells(const RangeParams& range, const OutOfRangeMap* flags);
+  // Keeps whatever texts an unreadable slot holds under backup keys before a reset saves the
+  // empty range over them.
+  static void KeepUnreadableSlot(int32_t rangeNumber);
+  static CellController* CellOf(const engine::Ref<engine::Node>& node);
+};

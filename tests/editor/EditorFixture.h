@@ -1,0 +1,82 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/CellController.h"
+#include "editor/Layout_Title.h"
+#include "editor/TouchController.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/render/TextMesh.h"
+#include "engine/store/MemoryKeyValueStore.h"
+
+// A fresh engine with an in-memory store and a log capture, and the node trees the editor
+// expects: a cell template ("HandName", "Combo/Base" with its three bars, "Combo/Parent",
+// "ClickTarget") and a screen root holding it as "Table/Base" beside "Table/Parent".
+class EditorFixture : public ::testing::Test {
+ protected:
+  EditorFixture() {
+    auto memory = std::make_unique<engine::MemoryKeyValueStore>();
+    store = memory.get();
+    engine.SetStore(std::move(memory));
+    engine::Log::SetStderrEnabled(false);
+    sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
+      if (level == engine::LogLevel::Warning) warnings.emplace_back(text);
+    });
+  }
+  ~EditorFixture() override {
+    engine::Log::RemoveSink(sink);
+    engine::Log::SetStderrEnabled(true);
+  }
+
+  // A cell template under parent, named "Base", as a screen template would hold it.
+  static engine::Node* MakeCellTemplate(engine::Node& parent) {
+    engine::Node* cell = parent.AddChild("Base");
+    cell->AddComponent<CellController>();
+    cell->AddChild("HandName")->AddComponent<engine::TextMesh>();
+    engine::Node* combo = cell->AddChild("Combo");
+    engine::Node* strip = combo->AddChild("Base");
+    strip->transform().SetLocalPosition({0, -18, 0});
+    for (const char* bar : {"Fold", "Call", "Raise"}) {
+      engine::Node* barNode = strip->AddChild(bar);
+      barNode->AddChild("Image")->transform().SetLocalScale({1, 0.4f, 1});
+    }
+    combo->AddChild("Parent");
+    cell->AddChild("ClickTarget");
+    return cell;
+  }
+
+  // The screen root with the whole chart built and fresh (no slot loaded).
+  engine::Node* BuildScreen() {
+    screen = engine.scene().CreateRoot("Layout_Title");
+    engine::Node* table = screen->AddChild("Table");
+    MakeCellTemplate(*table);
+    table->AddChild("Parent");
+    TouchController::Initialize();
+    Layout_Title::ClearHistory();
+    Layout_Title::BuildChart(*screen);
+    return screen;
+  }
+
+  // What the screen does when it opens, as far as the slots go: build, then load slot 1.
+  void OpenScreen() {
+    BuildScreen();
+    Layout_Title::LoadData();
+  }
+
+  CellController& Cell(const std::string& hand) {
+    engine::Node* node = Layout_Title::cellTF().Find(hand)->get();
+    return *node->GetComponent<CellController>();
+  }
+
+  engine::Engine engine;
+  engine::MemoryKeyValueStore* store = nullptr;
+  engine::Node* screen = nullptr;
+  std::vector<std::string> warnings;
+  int sink = 0;
+};
