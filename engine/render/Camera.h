@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/input/PointerCamera.h"
 
 namespace engine {
 
@@ -12,7 +13,7 @@ namespace engine {
 //
 // The screen size is class-wide: there is one screen, and the backend sets it when it starts
 // and whenever the window changes size.
-class Camera : public ComponentT<Camera> {
+class Camera : public ComponentT<Camera>, public PointerCamera {
  public:
   static constexpr float kDesignHeight = 720;
 
@@ -25,7 +26,7 @@ class Camera : public ComponentT<Camera> {
 
   // Screen pixel (origin top-left, y down) to the world point on the camera's near plane
   // (z = the camera's z); a ray from there along +z hits what is drawn at that pixel.
-  Vec3 ScreenToWorld(Vec2 pixel) const;
+  Vec3 ScreenToWorld(Vec2 pixel) const override;
   // World point to screen pixel; z is ignored.
   Vec2 WorldToScreen(Vec3 world) const;
   // Screen pixels per design unit.

@@ -15,6 +15,11 @@ Vec3 SpriteRenderer::localBoundsSize() const {
   return {size.x, size.y, 0};
 }
 
+std::optional<std::pair<Vec3, Vec3>> SpriteRenderer::LocalBounds() const {
+  if (!sprite_) return std::nullopt;
+  return std::make_pair(localBoundsCenter(), localBoundsSize());
+}
+
 const char* SpriteRenderer::TypeName() const { return "SpriteRenderer"; }
 
 }  // namespace engine

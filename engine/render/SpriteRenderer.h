@@ -4,14 +4,16 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/input/LocalBoundsProvider.h"
 #include "engine/resources/Sprite.h"
 
 namespace engine {
 
 // Draws a sprite at its node, tinted by `color` (each channel multiplies the sprite's). The
 // sprite's pivot sits on the node's origin; its size in units is the sprite's size, scaled by
-// the node's world scale.
-class SpriteRenderer : public ComponentT<SpriteRenderer> {
+// the node's world scale. A BoxCollider on the same node takes the sprite's rectangle as its
+// default size.
+class SpriteRenderer : public ComponentT<SpriteRenderer>, public LocalBoundsProvider {
  public:
   const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
   void SetSprite(std::shared_ptr<const Sprite> sprite) { sprite_ = std::move(sprite); }
@@ -22,6 +24,8 @@ class SpriteRenderer : public ComponentT<SpriteRenderer> {
   // full size. Empty (size 0) without a sprite.
   Vec3 localBoundsCenter() const;
   Vec3 localBoundsSize() const;
+
+  std::optional<std::pair<Vec3, Vec3>> LocalBounds() const override;
 
   const char* TypeName() const override;
 

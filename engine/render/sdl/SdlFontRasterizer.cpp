@@ -1,0 +1,172 @@
+#include "engine/render/sdl/SdlFontRasterizer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kPreferredFamily = "Noto Sans CJK JP";
+// Sizes kept open at once; labels come in a handful of sizes, so this is rarely reached.
+constexpr size_t kMaxOpenSizes = 24;
+
+// Decodes UTF-8; malformed bytes become U+FFFD so that a bad label shows a box, not garbage.
+std::vector<char32_t> DecodeUtf8(std::string_view text) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < text.size();) {
+    auto byte = uint8_t(text[i]);
+    int length = byte < 0x80 ? 1 : (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3 : (byte >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + size_t(length) > text.size()) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    char32_t code = length == 1 ? byte : byte & (0x7F >> length);
+    bool ok = true;
+    for (int k = 1; k < length; ++k) {
+      auto next = uint8_t(text[i + size_t(k)]);
+      if ((next & 0xC0) != 0x80) ok = false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    out.push_back(ok ? code : 0xFFFD);
+    i += ok ? size_t(length) : 1;
+  }
+  return out;
+}
+
+bool CharSetCovers(FcCharSet* set, std::string_view text) {
+  for (char32_t c : DecodeUtf8(text))
+    if (c != '\n' && !FcCharSetHasChar(set, FcChar32(c))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<SdlFontRasterizer::FontFile> SdlFontRasterizer::FindJapaneseFont(std::string_view mustCover) {
+  if (!FcInit()) return std::nullopt;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kPreferredFamily));
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>("Regular"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  // The sorted list starts with the preferred family when it is installed and goes on with
+  // every other face by closeness, so the first one that covers the texts is the best choice.
+  FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  std::optional<FontFile> found;
+  for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
+    FcPattern* font = fonts->fonts[i];
+    FcChar8* file = nullptr;
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) continue;
+    if (!CharSetCovers(charset, mustCover)) continue;
+    int index = 0;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    FcChar8* family = nullptr;
+    FcPatternGetString(font, FC_FAMILY, 0, &family);
+    found = FontFile{reinterpret_cast<const char*>(file), index,
+                     family ? reinterpret_cast<const char*>(family) : ""};
+  }
+  if (fonts) FcFontSetDestroy(fonts);
+  FcPatternDestroy(pattern);
+  return found;
+}
+
+std::unique_ptr<SdlFontRasterizer> SdlFontRasterizer::Create(std::string* error) {
+  auto fail = [error](std::string message) -> std::unique_ptr<SdlFontRasterizer> {
+    if (error) *error = std::move(message);
+    return nullptr;
+  };
+  if (!TTF_WasInit() && TTF_Init() != 0) return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+  auto file = FindJapaneseFont(kJapaneseSample);
+  if (!file)
+    return fail(std::string("no font with Japanese glyphs was found (install \"") + kPreferredFamily +
+                "\", Debian package fonts-noto-cjk)");
+  std::unique_ptr<SdlFontRasterizer> rasterizer(new SdlFontRasterizer(*file));
+  // fontconfig's character map and the face SDL_ttf opens could disagree (a damaged file, a
+  // wrong index), so the glyphs are checked once more in the face that will draw them.
+  if (!rasterizer->FontAt(32)) return fail("cannot open the font " + file->path + ": " + TTF_GetError());
+  if (!rasterizer->Covers(kJapaneseSample)) return fail("the font " + file->path + " lacks Japanese glyphs");
+  return rasterizer;
+}
+
+SdlFontRasterizer::~SdlFontRasterizer() {
+  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+}
+
+TTF_Font* SdlFontRasterizer::FontAt(int pixelSize) {
+  auto it = fonts_.find(pixelSize);
+  if (it != fonts_.end()) return it->second;
+  if (fonts_.size() >= kMaxOpenSizes) {
+    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    fonts_.clear();
+  }
+  TTF_Font* font = TTF_OpenFontIndex(file_.path.c_str(), pixelSize, file_.index);
+  if (!font) return nullptr;
+  fonts_[pixelSize] = font;
+  return font;
+}
+
+bool SdlFontRasterizer::Covers(std::string_view utf8) {
+  TTF_Font* font = FontAt(32);
+  if (!font) return false;
+  for (char32_t c : DecodeUtf8(utf8))
+    if (c != '\n' && !TTF_GlyphIsProvided32(font, Uint32(c))) return false;
+  return true;
+}
+
+std::optional<PixelImage> SdlFontRasterizer::Render(std::string_view utf8, int pixelSize,
+                                                    TextAlignment alignment) {
+  TTF_Font* font = FontAt(pixelSize);
+  if (!font) return std::nullopt;
+  std::vector<SDL_Surface*> lines;
+  size_t start = 0;
+  while (start <= utf8.size()) {
+    size_t end = utf8.find('\n', start);
+    if (end == std::string_view::npos) end = utf8.size();
+    std::string line(utf8.substr(start, end - start));
+    SDL_Surface* converted = nullptr;
+    if (!line.empty()) {
+      if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255})) {
+        converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+      }
+    }
+    lines.push_back(converted);
+    start = end + 1;
+  }
+  int lineSkip = std::max(TTF_FontLineSkip(font), TTF_FontHeight(font));
+  int width = 0;
+  for (SDL_Surface* s : lines)
+    if (s) width = std::max(width, s->w);
+  int height = lineSkip * int(lines.size() - 1) + TTF_FontHeight(font);
+  std::optional<PixelImage> image;
+  if (width > 0 && height > 0) {
+    image.emplace(width, height);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      SDL_Surface* s = lines[i];
+      if (!s) continue;
+      int x = alignment == TextAlignment::Left     ? 0
+              : alignment == TextAlignment::Center ? (width - s->w) / 2
+                                                   : width - s->w;
+      int y = lineSkip * int(i);
+      SDL_LockSurface(s);
+      for (int row = 0; row < s->h && y + row < height; ++row)
+        std::copy_n(static_cast<const uint8_t*>(s->pixels) + size_t(row) * size_t(s->pitch), size_t(s->w) * 4,
+                    image->PixelAt(x, y + row));
+      SDL_UnlockSurface(s);
+    }
+  }
+  for (SDL_Surface* s : lines) SDL_FreeSurface(s);
+  return image;
+}
+
+}  // namespace engine

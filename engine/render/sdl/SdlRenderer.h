@@ -1,0 +1,42 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace engine {
+
+// Renderer on an SDL_Renderer (a window's, or a software one drawing into a surface). Each
+// batch of quads is one SDL_RenderGeometry call with one colour per quad, which keeps the
+// software renderer on its fast path. Does not own the SDL_Renderer.
+class SdlRenderer : public Renderer {
+ public:
+  explicit SdlRenderer(SDL_Renderer* renderer);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  int width() const override;
+  int height() const override;
+  TextureId CreateTexture(const PixelImage& image) override;
+  void DestroyTexture(TextureId texture) override;
+  void BeginFrame(Color clear) override;
+  void DrawQuads(TextureId texture, std::span<const ScreenQuad> quads) override;
+  std::optional<PixelImage> ReadPixels() override;
+  void Present() override;
+
+ private:
+  SDL_Renderer* renderer_;
+  std::unordered_map<TextureId, SDL_Texture*> textures_;
+  // Ids are never reused, so a new label never looks like the old one it replaced.
+  TextureId next_ = 1;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+};
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#include "engine/script/Script.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+std::vector<std::string> Tokens(std::string_view line) {
+  std::vector<std::string> tokens;
+  std::istringstream in{std::string(line)};
+  for (std::string token; in >> token;) {
+    if (token.front() == '#') break;
+    tokens.push_back(token);
+  }
+  return tokens;
+}
+
+std::optional<double> Number(std::string_view text) {
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<Script> Script::Parse(std::string_view text, Error* error) {
+  Script script;
+  int lineNumber = 0;
+  auto fail = [&](std::string message) -> std::optional<Script> {
+    if (error) *error = Error{lineNumber, std::move(message)};
+    return std::nullopt;
+  };
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    auto tokens = Tokens(line);
+    if (tokens.empty()) continue;
+    const std::string name = tokens[0];
+    std::vector<std::string> args(tokens.begin() + 1, tokens.end());
+    Command command{Kind::Quit, lineNumber, args};
+    auto expectArgs = [&](size_t count, const char* usage) -> bool {
+      if (args.size() == count) return true;
+      fail(name + " takes " + usage);
+      return false;
+    };
+    if (name == "wait") {
+      if (!expectArgs(1, "one count of frames (wait 3) or of seconds (wait 0.5s)")) return std::nullopt;
+      std::string_view amount = args[0];
+      bool seconds = amount.size() > 1 && amount.back() == 's';
+      if (seconds) amount.remove_suffix(1);
+      auto value = Number(amount);
+      if (!value || *value < 0)
+        return fail("wait needs a number of frames or seconds, not \"" + args[0] + "\"");
+      if (!seconds && *value != double(int64_t(*value)))
+        return fail("wait counts whole frames; write \"" + args[0] + "s\" for seconds");
+      command.kind = seconds ? Kind::WaitSeconds : Kind::WaitFrames;
+      command.amount = *value;
+    } else if (name == "press" || name == "move" || name == "tap") {
+      if (!expectArgs(1, "one target")) return std::nullopt;
+      command.kind = name == "press" ? Kind::Press : name == "move" ? Kind::Move : Kind::Tap;
+    } else if (name == "drag") {
+      if (args.size() < 2) return fail("drag takes two or more targets");
+      command.kind = Kind::Drag;
+    } else if (name == "release" || name == "quit") {
+      if (!expectArgs(0, "no arguments")) return std::nullopt;
+      command.kind = name == "release" ? Kind::Release : Kind::Quit;
+    } else if (name == "screenshot") {
+      if (!expectArgs(1, "one file name")) return std::nullopt;
+      command.kind = Kind::Screenshot;
+    } else {
+      return fail("unknown command \"" + name + "\"");
+    }
+    script.commands_.push_back(std::move(command));
+  }
+  return script;
+}
+
+}  // namespace engine

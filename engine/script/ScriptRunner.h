@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/PixelImage.h"
+#include "engine/script/Script.h"
+
+namespace engine {
+
+class Engine;
+
+// Plays an input script against the running engine. The frame loop calls BeforeFrame before
+// each frame step; the runner then carries out commands until one has to wait for a later
+// frame. Every pointer command takes one frame: its event goes into the same pointer queue as
+// real input and is ray cast by the EventSystem in that frame's Input phase. When the script
+// ends, or on `quit`, the runner asks the engine to quit; a step that fails records the line
+// and the reason and asks the engine to quit too.
+class ScriptRunner {
+ public:
+  struct Hooks {
+    // Asks the renderer to read back the next drawn frame (and to draw it).
+    std::function<void(std::function<void(std::optional<PixelImage>)>)> requestScreenshot;
+    // Writes a PNG file; false with a reason on failure.
+    std::function<bool(const PixelImage&, const std::string& path, std::string* error)> savePng;
+  };
+
+  ScriptRunner(Engine& engine, Script script, Hooks hooks);
+  ~ScriptRunner();
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+  void BeforeFrame();
+
+  bool finished() const { return finished_; }
+  // The failed step: "script:LINE: message" is how the app prints it.
+  const std::optional<Script::Error>& failure() const { return failure_; }
+
+ private:
+  // Runs the current command's next frame; true when the command is done.
+  bool Run(const Script::Command& command);
+  bool Pointer(int kind, std::string_view target);
+  void Fail(const Script::Command& command, std::string message);
+
+  Engine& engine_;
+  Script script_;
+  Hooks hooks_;
+  size_t next_ = 0;
+  int phase_ = 0;  // progress within a command that spans frames
+  uint64_t resumeFrame_ = 0;
+  double resumeTime_ = 0;
+  Vec2 pointer_{};
+  std::string error_;
+  // Shared with the screenshot callback, which may run after the runner is gone.
+  struct Shot {
+    bool done = false;
+    std::optional<PixelImage> pixels;
+  };
+  std::shared_ptr<Shot> shot_;
+  bool finished_ = false;
+  std::optional<Script::Error> failure_;
+};
+
+}  // namespace engine
