@@ -2,9 +2,16 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace ondemand = simdjson::ondemand;
 
@@ -47,15 +54,21 @@ std::string_view TrimTrailingSpace(std::string_view s) {
   return s;
 }
 
-void AppendHex4(std::string& out, uint32_t unit) {
+constexpr size_t kMaxNumberLength = 64;
+
+// The most characters a string of `size` bytes can take once quoted: a byte becomes at most
+// six characters (\u0001; a four-byte sequence becomes twelve).
+constexpr size_t StringBound(size_t size) { return 2 + 6 * size; }
+
+char* PutHex4(char* p, uint32_t unit) {
   static constexpr char kHex[] = "0123456789abcdef";
-  const char escaped[6] = {'\\',
-                           'u',
-                           kHex[(unit >> 12) & 0xF],
-                           kHex[(unit >> 8) & 0xF],
-                           kHex[(unit >> 4) & 0xF],
-                           kHex[unit & 0xF]};
-  out.append(escaped, 6);
+  *p++ = '\\';
+  *p++ = 'u';
+  *p++ = kHex[(unit >> 12) & 0xF];
+  *p++ = kHex[(unit >> 8) & 0xF];
+  *p++ = kHex[(unit >> 4) & 0xF];
+  *p++ = kHex[unit & 0xF];
+  return p;
 }
 
 // Decodes one UTF-8 sequence at s[i]; returns the code point and advances i, or returns
@@ -93,18 +106,214 @@ uint32_t DecodeUtf8(std::string_view s, size_t& i) {
   return cp;
 }
 
-void AppendMix(std::string& out, const ActionMix& mix) {
-  out.push_back('{');
+// Writes `text` quoted; needs StringBound(text.size()) characters of room.
+char* PutString(char* p, std::string_view text) {
+  *p++ = '"';
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte <= 126) {
+      if (c == '"' || c == '\\') *p++ = '\\';
+      *p++ = c;
+      ++i;
+      continue;
+    }
+    if (byte < 0x80) {
+      char escape = 0;
+      switch (c) {
+        case '\b': escape = 'b'; break;
+        case '\f': escape = 'f'; break;
+        case '\n': escape = 'n'; break;
+        case '\r': escape = 'r'; break;
+        case '\t': escape = 't'; break;
+        default: break;
+      }
+      if (escape) {
+        *p++ = '\\';
+        *p++ = escape;
+      } else {
+        p = PutHex4(p, byte);
+      }
+      ++i;
+      continue;
+    }
+    const uint32_t cp = DecodeUtf8(text, i);
+    if (cp <= 0xFFFF) {
+      p = PutHex4(p, cp);
+    } else {
+      const uint32_t v = cp - 0x10000;
+      p = PutHex4(p, 0xD800 + (v >> 10));
+      p = PutHex4(p, 0xDC00 + (v & 0x3FF));
+    }
+  }
+  *p++ = '"';
+  return p;
+}
+
+// The texts of the frequencies k/256 for k = 0 to 256. Below 1 floats lie at most 2^-24 apart,
+// far closer than the 5 x 10^-d by which a step's exact decimal of d <= 8 places stands off any
+// shorter decimal, so the exact decimal is the shortest round-trip text: the same text the
+// general conversion gives.
+struct StepText {
+  char text[11];
+  uint8_t size;
+};
+
+constexpr std::array<StepText, 257> MakeStepTexts() {
+  std::array<StepText, 257> table{};
+  for (uint32_t k = 0; k <= 256; ++k) {
+    StepText& step = table[k];
+    step.text[0] = k == 256 ? '1' : '0';
+    step.size = 1;
+    uint32_t fraction = (k & 255) * 390625;  // the step's eight decimal places
+    if (fraction == 0) continue;
+    int places = 8;
+    while (fraction % 10 == 0) fraction /= 10, --places;
+    step.text[1] = '.';
+    for (int i = places - 1; i >= 0; --i, fraction /= 10)
+      step.text[2 + i] = static_cast<char>('0' + fraction % 10);
+    step.size = static_cast<uint8_t>(2 + places);
+  }
+  return table;
+}
+
+constexpr std::array<StepText, 257> kStepTexts = MakeStepTexts();
+
+// Writes a frequency; needs kMaxNumberLength characters of room.
+char* PutNumber(char* p, float value) {
+  assert(std::isfinite(value) && "a frequency must be finite");
+  if (!std::isfinite(value)) value = 0.0f;
+  // Frequencies from 0 to 1 in steps of 1/256, which covers every value the editor makes
+  // (quarters) and then some, come from a table instead of the general conversion.
+  // The bit pattern of +0 to 1 is at most that of 1, which leaves out -0, negatives and NaN.
+  if (std::bit_cast<uint32_t>(value) <= std::bit_cast<uint32_t>(1.0f)) {
+    const float scaled = value * 256.0f;
+    const auto steps = static_cast<uint32_t>(scaled);
+    if (static_cast<float>(steps) == scaled) {
+      const StepText& step = kStepTexts[steps];
+      std::memcpy(p, step.text, sizeof step.text);
+      return p + step.size;
+    }
+  }
+  // Fixed notation without a precision is the shortest plain decimal that reads back to the
+  // same float: 0.1, 0.0000001, 300000000549775575777803994281145270272. Its longest forms,
+  // about fifty characters for the smallest normal and denormal floats, fit the room.
+  const auto result = std::to_chars(p, p + kMaxNumberLength, value, std::chars_format::fixed);
+  assert(result.ec == std::errc());
+  return result.ptr;
+}
+
+// The text being written: room is made for the largest a piece can be before the piece is
+// written straight into the string, which is cut to the written length at the end. Room grows
+// by doubling, so the string is filled and copied only a few times for a whole range.
+class TextBuffer {
+ public:
+  // Writes into `text`, replacing what it held; Finish() cuts it to the written length.
+  TextBuffer(std::string& text, size_t capacity) : text_(text) { text_.resize(capacity); }
+  // A pointer to at least `bound` free characters at the end of the text.
+  char* Room(size_t bound) {
+    if (size_ + bound > text_.size()) text_.resize(std::max(text_.size() * 2, size_ + bound));
+    return text_.data() + size_;
+  }
+  // Marks everything up to `end`, a pointer into the room given last, as written.
+  void Written(char* end) { size_ = static_cast<size_t>(end - text_.data()); }
+  void Put(char c) {
+    char* p = Room(1);
+    *p = c;
+    Written(p + 1);
+  }
+  void Finish() { text_.resize(size_); }
+
+ private:
+  std::string& text_;
+  size_t size_ = 0;
+};
+
+// Appends one piece of at most `bound` characters, written by `put`.
+template <class Put>
+void AppendBounded(TextBuffer& out, size_t bound, Put put) {
+  out.Written(put(out.Room(bound)));
+}
+
+size_t MixBound(const ActionMix& mix) {
+  size_t bound = 2;
+  for (const auto& entry : mix) bound += StringBound(entry.first.size()) + 2 + kMaxNumberLength;
+  return bound;
+}
+
+// Writes `"combo":{"Fold":1,...}` with a leading comma when asked; needs 16 + MixBound(mix).
+char* PutCombo(char* p, bool comma, int32_t combo, const ActionMix& mix) {
+  if (comma) *p++ = ',';
+  *p++ = '"';
+  p = std::to_chars(p, p + 12, combo).ptr;
+  *p++ = '"';
+  *p++ = ':';
+  *p++ = '{';
   bool first = true;
   for (const auto& [action, frequency] : mix) {
-    if (!first) out.push_back(',');
+    if (!first) *p++ = ',';
     first = false;
-    RangeJson::AppendString(out, action);
-    out.push_back(':');
-    RangeJson::AppendNumber(out, frequency);
+    p = PutString(p, action);
+    *p++ = ':';
+    p = PutNumber(p, frequency);
   }
-  out.push_back('}');
+  *p++ = '}';
+  return p;
 }
+
+// Positions of the keys a map got so far, to find a repeated key without scanning the map. A
+// map of the expected size is searched linearly; past kLinearLimit keys a hash index takes
+// over, so a crafted text with thousands of keys in one object still loads in linear time.
+// String views point into the reader's buffer, which outlives the parse.
+template <class KeyView>
+class KeyIndex {
+ public:
+  void Clear() {
+    keys_.clear();
+    hash_.clear();
+  }
+  // The position of an earlier equal key, or nothing after recording `key` as new.
+  std::optional<size_t> FindOrAdd(KeyView key) {
+    if (hash_.empty()) {
+      for (size_t i = 0; i < keys_.size(); ++i) {
+        if (keys_[i] == key) return i;
+      }
+      keys_.push_back(key);
+      if (keys_.size() > kLinearLimit) {
+        for (size_t i = 0; i < keys_.size(); ++i) hash_.emplace(keys_[i], i);
+      }
+      return std::nullopt;
+    }
+    const auto [it, inserted] = hash_.try_emplace(key, hash_.size());
+    if (inserted) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  static constexpr size_t kLinearLimit = 24;
+  std::vector<KeyView> keys_;
+  std::unordered_map<KeyView, size_t> hash_;
+};
+
+// Puts a fresh value under `key`: in the place of an earlier equal key, or appended.
+template <class Map, class KeyView>
+typename Map::mapped_type& PutFresh(Map& map, KeyIndex<KeyView>& index, KeyView key) {
+  using Value = typename Map::mapped_type;
+  if (const std::optional<size_t> position = index.FindOrAdd(key)) {
+    Value& value = (map.begin() + static_cast<std::ptrdiff_t>(*position))->second;
+    value = Value();
+    return value;
+  }
+  return map.AppendUnique(typename Map::key_type(key), Value());
+}
+
+// Reusable indexes, one per level, so that a parse allocates them once.
+struct Indexes {
+  KeyIndex<std::string_view> hands;
+  KeyIndex<int32_t> combos;
+  KeyIndex<std::string_view> actions;
+};
 
 // The parsed document and the buffers it points into. Both loaders need the same checks
 // before they walk the members: the whole input is valid UTF-8, it parses, and its root is an
@@ -148,9 +357,10 @@ std::optional<std::string_view> ScalarText(ondemand::value& value) {
   return std::nullopt;
 }
 
-bool ParseMix(ondemand::value& value, ActionMix& mix) {
+bool ParseMix(ondemand::value& value, ActionMix& mix, KeyIndex<std::string_view>& index) {
   ondemand::object members;
   if (value.get_object().get(members) != simdjson::SUCCESS) return false;
+  index.Clear();
   for (auto result : members) {
     ondemand::field field;
     if (std::move(result).get(field) != simdjson::SUCCESS) return false;
@@ -161,14 +371,15 @@ bool ParseMix(ondemand::value& value, ActionMix& mix) {
     if (!text) return false;
     const std::optional<float> frequency = RangeJson::ParseFloat(*text);
     if (!frequency) return false;
-    mix.Set(action, *frequency);
+    PutFresh(mix, index, action) = *frequency;
   }
   return true;
 }
 
-bool ParseCombos(ondemand::value& value, ComboParams& combos) {
+bool ParseCombos(ondemand::value& value, ComboParams& combos, Indexes& indexes) {
   ondemand::object members;
   if (value.get_object().get(members) != simdjson::SUCCESS) return false;
+  indexes.combos.Clear();
   for (auto result : members) {
     ondemand::field field;
     if (std::move(result).get(field) != simdjson::SUCCESS) return false;
@@ -176,9 +387,9 @@ bool ParseCombos(ondemand::value& value, ComboParams& combos) {
     if (field.unescaped_key().get(keyText) != simdjson::SUCCESS) return false;
     const std::optional<int32_t> combo = RangeJson::ParseComboKey(keyText);
     if (!combo) return false;
-    ActionMix& mix = combos.Set(*combo, ActionMix());
+    ActionMix& mix = PutFresh(combos, indexes.combos, *combo);
     ondemand::value mixValue = field.value();
-    if (!ParseMix(mixValue, mix)) return false;
+    if (!ParseMix(mixValue, mix, indexes.actions)) return false;
   }
   return true;
 }
@@ -186,96 +397,73 @@ bool ParseCombos(ondemand::value& value, ComboParams& combos) {
 }  // namespace
 
 void RangeJson::AppendNumber(std::string& out, float value) {
-  assert(std::isfinite(value) && "a frequency must be finite");
-  if (!std::isfinite(value)) value = 0.0f;
-  // Fixed notation without a precision is the shortest plain decimal that reads back to the
-  // same float: 0.25, 1, 0.0000001, 300000000549775575777803994281145270272. Its longest form,
-  // the smallest normal float's, stays well within the buffer.
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  assert(result.ec == std::errc());
-  out.append(buffer, result.ptr);
+  char buffer[kMaxNumberLength];
+  out.append(buffer, PutNumber(buffer, value));
 }
 
 void RangeJson::AppendString(std::string& out, std::string_view text) {
-  out.push_back('"');
-  size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 32 && byte <= 126) {
-      if (c == '"' || c == '\\') out.push_back('\\');
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    if (byte < 0x80) {
-      switch (c) {
-        case '\b': out.append("\\b"); break;
-        case '\f': out.append("\\f"); break;
-        case '\n': out.append("\\n"); break;
-        case '\r': out.append("\\r"); break;
-        case '\t': out.append("\\t"); break;
-        default: AppendHex4(out, byte); break;
-      }
-      ++i;
-      continue;
-    }
-    const uint32_t cp = DecodeUtf8(text, i);
-    if (cp <= 0xFFFF) {
-      AppendHex4(out, cp);
-    } else {
-      const uint32_t v = cp - 0x10000;
-      AppendHex4(out, 0xD800 + (v >> 10));
-      AppendHex4(out, 0xDC00 + (v & 0x3FF));
-    }
-  }
-  out.push_back('"');
+  std::string quoted;
+  TextBuffer buffer(quoted, StringBound(text.size()));
+  AppendBounded(buffer, StringBound(text.size()), [text](char* p) { return PutString(p, text); });
+  buffer.Finish();
+  out += quoted;
 }
 
 std::string RangeJson::WriteRange(const RangeParams& range) {
-  std::string out;
-  // A whole range is about 47,000 characters; one reservation avoids regrowing on the way.
-  size_t combos = 0;
-  for (const auto& hand : range) combos += hand.second.size();
-  out.reserve(16 + range.size() * 12 + combos * 40);
-  out.push_back('{');
-  bool firstHand = true;
-  for (const auto& [hand, comboParams] : range) {
-    if (!firstHand) out.push_back(',');
-    firstHand = false;
-    AppendString(out, hand);
-    out.append(":{");
-    bool firstCombo = true;
-    for (const auto& [combo, mix] : comboParams) {
-      if (!firstCombo) out.push_back(',');
-      firstCombo = false;
-      char digits[16];
-      const auto result = std::to_chars(digits, digits + sizeof digits, combo);
-      out.push_back('"');
-      out.append(digits, result.ptr);
-      out.append("\":");
-      AppendMix(out, mix);
-    }
-    out.push_back('}');
-  }
-  out.push_back('}');
-  return out;
+  std::string text;
+  WriteRange(range, text);
+  return text;
 }
 
 std::string RangeJson::WriteOutOfRange(const OutOfRangeMap& flags) {
-  std::string out;
-  out.reserve(2 + flags.size() * 12);
-  out.push_back('{');
+  std::string text;
+  WriteOutOfRange(flags, text);
+  return text;
+}
+
+void RangeJson::WriteRange(const RangeParams& range, std::string& text) {
+  // A whole range is about 47,000 characters; sizing the buffer for it avoids regrowing.
+  size_t combos = 0;
+  for (const auto& hand : range) combos += hand.second.size();
+  TextBuffer out(text, 64 + range.size() * 12 + combos * 40);
+  out.Put('{');
+  bool firstHand = true;
+  for (const auto& [hand, comboParams] : range) {
+    AppendBounded(out, StringBound(hand.size()) + 3, [&](char* p) {
+      if (!firstHand) *p++ = ',';
+      p = PutString(p, hand);
+      *p++ = ':';
+      *p++ = '{';
+      return p;
+    });
+    firstHand = false;
+    bool firstCombo = true;
+    for (const auto& [combo, mix] : comboParams) {
+      AppendBounded(out, 16 + MixBound(mix), [&](char* p) { return PutCombo(p, !firstCombo, combo, mix); });
+      firstCombo = false;
+    }
+    out.Put('}');
+  }
+  out.Put('}');
+  out.Finish();
+}
+
+void RangeJson::WriteOutOfRange(const OutOfRangeMap& flags, std::string& text) {
+  TextBuffer out(text, 64 + flags.size() * 16);
+  out.Put('{');
   bool first = true;
   for (const auto& [hand, outOfRange] : flags) {
-    if (!first) out.push_back(',');
+    AppendBounded(out, StringBound(hand.size()) + 7, [&](char* p) {
+      if (!first) *p++ = ',';
+      p = PutString(p, hand);
+      const std::string_view value = outOfRange ? ":true" : ":false";
+      std::memcpy(p, value.data(), value.size());
+      return p + value.size();
+    });
     first = false;
-    AppendString(out, hand);
-    out.append(outOfRange ? ":true" : ":false");
   }
-  out.push_back('}');
-  return out;
+  out.Put('}');
+  out.Finish();
 }
 
 std::optional<RangeParams> RangeJson::ParseRange(std::string_view text) {
@@ -283,15 +471,16 @@ std::optional<RangeParams> RangeJson::ParseRange(std::string_view text) {
   ondemand::object root;
   if (!Open(text, d, root)) return std::nullopt;
   RangeParams range;
+  Indexes indexes;
   for (auto result : root) {
     ondemand::field field;
     if (std::move(result).get(field) != simdjson::SUCCESS) return std::nullopt;
     std::string_view hand;
     if (field.unescaped_key().get(hand) != simdjson::SUCCESS) return std::nullopt;
     // A repeated hand starts over with a new map, in the place the hand first took.
-    ComboParams& combos = range.Set(hand, ComboParams());
+    ComboParams& combos = PutFresh(range, indexes.hands, hand);
     ondemand::value combosValue = field.value();
-    if (!ParseCombos(combosValue, combos)) return std::nullopt;
+    if (!ParseCombos(combosValue, combos, indexes)) return std::nullopt;
   }
   if (!AtEnd(d)) return std::nullopt;
   return range;
@@ -302,6 +491,7 @@ std::optional<OutOfRangeMap> RangeJson::ParseOutOfRange(std::string_view text) {
   ondemand::object root;
   if (!Open(text, d, root)) return std::nullopt;
   OutOfRangeMap flags;
+  KeyIndex<std::string_view> index;
   for (auto result : root) {
     ondemand::field field;
     if (std::move(result).get(field) != simdjson::SUCCESS) return std::nullopt;
@@ -312,7 +502,7 @@ std::optional<OutOfRangeMap> RangeJson::ParseOutOfRange(std::string_view text) {
     if (!valueText) return std::nullopt;
     const std::optional<bool> flag = ParseBool(*valueText);
     if (!flag) return std::nullopt;
-    flags.Set(hand, *flag);
+    PutFresh(flags, index, hand) = *flag;
   }
   if (!AtEnd(d)) return std::nullopt;
   return flags;

@@ -25,6 +25,10 @@ class RangeJson {
 
   static std::string WriteRange(const RangeParams& range);
   static std::string WriteOutOfRange(const OutOfRangeMap& flags);
+  // The same into `text`, replacing its contents; a caller that writes often can keep one
+  // string and its capacity.
+  static void WriteRange(const RangeParams& range, std::string& text);
+  static void WriteOutOfRange(const OutOfRangeMap& flags, std::string& text);
 
   static std::optional<RangeParams> ParseRange(std::string_view text);
   static std::optional<OutOfRangeMap> ParseOutOfRange(std::string_view text);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,12 +21,36 @@ class SmallVector {
   using const_iterator = const T*;
 
   SmallVector() = default;
+  SmallVector(const SmallVector& other) : size_(other.size_) {
+    if (other.heap_) {
+      heap_ = std::make_unique<std::vector<T>>(*other.heap_);
+    } else {
+      std::copy(other.inline_.begin(), other.inline_.begin() + size_, inline_.begin());
+    }
+  }
+  SmallVector(SmallVector&& other) noexcept
+      : inline_(std::move(other.inline_)), size_(other.size_), heap_(std::move(other.heap_)) {
+    other.size_ = 0;
+  }
+  SmallVector& operator=(const SmallVector& other) {
+    if (this != &other) *this = SmallVector(other);
+    return *this;
+  }
+  SmallVector& operator=(SmallVector&& other) noexcept {
+    if (this != &other) {
+      inline_ = std::move(other.inline_);
+      size_ = other.size_;
+      heap_ = std::move(other.heap_);
+      other.size_ = 0;
+    }
+    return *this;
+  }
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
 
-  T* data() { return size_ <= N ? inline_.data() : heap_.data(); }
-  const T* data() const { return size_ <= N ? inline_.data() : heap_.data(); }
+  T* data() { return heap_ ? heap_->data() : inline_.data(); }
+  const T* data() const { return heap_ ? heap_->data() : inline_.data(); }
 
   T* begin() { return data(); }
   T* end() { return data() + size_; }
@@ -42,20 +68,16 @@ class SmallVector {
   T& back() { return (*this)[size_ - 1]; }
 
   void reserve(std::size_t n) {
-    if (n > N && size_ <= N) heap_.reserve(n);
+    if (n > N && !heap_) Spill(n);
   }
 
   void push_back(T value) {
-    if (size_ < N) {
+    if (!heap_ && size_ < N) {
       inline_[size_++] = std::move(value);
       return;
     }
-    if (size_ == N) {
-      heap_.reserve(2 * N + 1);
-      for (auto& element : inline_) heap_.push_back(std::move(element));
-      inline_ = {};
-    }
-    heap_.push_back(std::move(value));
+    if (!heap_) Spill(2 * N + 1);
+    heap_->push_back(std::move(value));
     ++size_;
   }
 
@@ -64,7 +86,15 @@ class SmallVector {
   }
 
  private:
+  void Spill(std::size_t capacity) {
+    auto heap = std::make_unique<std::vector<T>>();
+    heap->reserve(std::max(capacity, static_cast<std::size_t>(size_)));
+    for (std::size_t i = 0; i < size_; ++i) heap->push_back(std::move(inline_[i]));
+    inline_ = {};
+    heap_ = std::move(heap);
+  }
+
   std::array<T, N> inline_{};
-  std::vector<T> heap_;
-  std::size_t size_ = 0;
+  uint32_t size_ = 0;
+  std::unique_ptr<std::vector<T>> heap_;
 };

@@ -10,7 +10,7 @@ namespace {
 
 std::vector<std::string> Keys(const auto& map) {
   std::vector<std::string> keys;
-  for (const auto& entry : map) keys.push_back(entry.first);
+  for (const auto& entry : map) keys.emplace_back(entry.first);
   return keys;
 }
 

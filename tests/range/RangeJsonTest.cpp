@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -26,7 +27,7 @@ std::string Quoted(std::string_view text) {
 
 std::vector<std::string> Keys(const auto& map) {
   std::vector<std::string> keys;
-  for (const auto& entry : map) keys.push_back(entry.first);
+  for (const auto& entry : map) keys.emplace_back(entry.first);
   return keys;
 }
 
@@ -98,6 +99,20 @@ TEST(RangeJsonTest, NumbersAreShortestPlainDecimalsThatReadBackExactly) {
     const auto back = RangeJson::ParseFloat(text);
     ASSERT_TRUE(back) << text;
     EXPECT_EQ(std::bit_cast<uint32_t>(*back), std::bit_cast<uint32_t>(value)) << text;
+  }
+}
+
+TEST(RangeJsonTest, StepValuesAreWrittenAsTheGeneralConversionWouldWriteThem) {
+  // Values in steps of 1/256 between 0 and 1 take a shortcut; it must agree with the shortest
+  // fixed form for every one of them, and the values around them take the general path.
+  for (int step = 0; step <= 256; ++step) {
+    for (float value :
+         {static_cast<float>(step) / 256.0f, std::nextafter(static_cast<float>(step) / 256.0f, 2.0f)}) {
+      char reference[64];
+      const auto end =
+          std::to_chars(reference, reference + sizeof reference, value, std::chars_format::fixed).ptr;
+      EXPECT_EQ(Number(value), std::string(reference, end)) << step;
+    }
   }
 }
 
