@@ -70,8 +70,8 @@ bool Device::IsDevelopmentBuild() {
 
 bool Device::OpenURL(std::string_view url) {
   const bool web = StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
-  const size_t hostStart = url.find("://") + 3;
-  bool clean = web && hostStart < url.size() && url[hostStart] != '/';
+  const size_t scheme = url.find("://");
+  bool clean = web && scheme + 3 < url.size() && url[scheme + 3] != '/';
   // The address goes to an outside program; control characters and spaces have no place in
   // a well-formed URL and could change what that program does.
   for (char c : url)

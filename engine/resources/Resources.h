@@ -38,14 +38,16 @@ class Resources {
       std::span<const uint8_t> bytes, const std::string& name, const std::string& fileName)>;
 
   // The resource folder: $RB_RESOURCES when set; else <executable's folder>/resources; else
-  // <executable's folder>/../share/rangebrush/resources (an installed tree). An empty path
-  // when none exists (loads then fail with a logged error). SetRoot overrides all of these
+  // <executable's folder>/../share/rangebrush/resources (an installed tree); else, for
+  // programs run from the build tree, the source tree's resources folder. An empty path when
+  // none exists (loads then fail with a logged error). SetRoot overrides all of these
   // for the current engine (tests point it at their fixtures).
   static std::filesystem::path Root();
   static void SetRoot(std::filesystem::path root);
 
   // Loads the asset at a resource path. Any tries the registered extensions in the order of
-  // registration and takes the first file that exists.
+  // registration and takes the first file that exists (a file of that path already in the
+  // cache is taken first, so keep one file per resource path).
   static std::shared_ptr<Asset> Load(std::string_view path, AssetType type = AssetType::Any);
   static std::shared_ptr<Sprite> LoadSprite(std::string_view path);
   static std::shared_ptr<NodeTemplate> LoadNodeTemplate(std::string_view path);

@@ -115,3 +115,18 @@ TEST(ResourcesRoot, EnvironmentNamesTheRootAndEachEngineHasItsOwnCache) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResourcesRoot, WithoutTheEnvironmentABuildTreeProgramStillFindsThePackagedResources) {
+  const std::string saved = std::getenv("RB_RESOURCES") ? std::getenv("RB_RESOURCES") : "";
+  unsetenv("RB_RESOURCES");
+  {
+    Engine engine;
+    EXPECT_FALSE(Resources::Root().empty());
+    EXPECT_TRUE(Resources::LoadSprite("L4/WhiteRect"));
+  }
+  if (!saved.empty()) setenv("RB_RESOURCES", saved.c_str(), 1);
+}
+
+}  // namespace
