@@ -11,9 +11,11 @@ namespace {
 // Routines whose step is running, innermost last (a step may start another routine).
 thread_local std::vector<RoutineState*> g_running;
 
-// Waits within this much of their length count as due: frame times are sums of deltas and
-// carry rounding, and a wait of exactly 60 frames at 1/60 s must end on the 60th frame.
-constexpr double kWaitSlack = 1e-9;
+// Waits within this much of their length count as due. Frame times are sums of deltas and
+// carry rounding, and wait lengths often arrive as 32-bit floats (0.2f is 0.2000000030 s): a
+// 0.2 s wait at 1/60 s per frame must end on the 12th frame, not the 13th. A microsecond is far
+// above any such rounding and far below a frame.
+constexpr double kWaitSlack = 1e-6;
 
 }  // namespace
 
