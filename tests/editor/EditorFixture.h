@@ -19,7 +19,7 @@
 // expects: a cell template ("HandName", "Combo/Base" with its three bars, "Combo/Parent",
 // "ClickTarget") and a screen root holding it as "Table/Base" beside "Table/Parent".
 class EditorFixture : public ::testing::Test {
- protected:
+ public:
   EditorFixture() {
     auto memory = std::make_unique<engine::MemoryKeyValueStore>();
     store = memory.get();
@@ -67,6 +67,26 @@ class EditorFixture : public ::testing::Test {
   void OpenScreen() {
     BuildScreen();
     Layout_Title::LoadData();
+  }
+
+  // One stroke: press on the first hand, enter the others in order, release.
+  void Stroke(std::initializer_list<const char*> hands) {
+    bool first = true;
+    for (const char* hand : hands) {
+      if (first) {
+        TouchController::OnPress(Cell(hand));
+      } else {
+        TouchController::MouseOver(Cell(hand));
+      }
+      first = false;
+    }
+    TouchController::OnRelease();
+  }
+
+  // The stored texts of a slot, "" when absent.
+  std::string StoredRange(int32_t slot) { return store->GetString("RangeData_" + std::to_string(slot), ""); }
+  std::string StoredFlags(int32_t slot) {
+    return store->GetString("RangeOutOfRangeData_" + std::to_string(slot), "");
   }
 
   CellController& Cell(const std::string& hand) {
