@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/input/BoxCollider.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/PhysicsRaycaster.h"
+#include "engine/input/PointerDownHandler.h"
+#include "engine/input/PointerEnterHandler.h"
+#include "engine/input/PointerUpHandler.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/sdl/SdlBackend.h"
+#include "engine/script/Script.h"
+#include "engine/script/ScriptRunner.h"
+
+namespace engine {
+namespace {
+
+TEST(ScriptParseTest, ReadsEveryCommand) {
+  Script::Error error{};
+  auto script = Script::Parse(
+      "# a comment\n"
+      "wait 3\n"
+      "wait 0.5s   # trailing comment\n"
+      "\n"
+      "press A/ClickTarget\r\n"
+      "move 10,-20.5\n"
+      "release\n"
+      "tap B\n"
+      "drag A B C\n"
+      "screenshot out.png\n"
+      "quit\n",
+      &error);
+  ASSERT_TRUE(script) << error.line << ": " << error.message;
+  using K = Script::Kind;
+  std::vector<K> kinds;
+  for (auto& c : script->commands()) kinds.push_back(c.kind);
+  EXPECT_EQ(kinds, (std::vector<K>{K::WaitFrames, K::WaitSeconds, K::Press, K::Move, K::Release, K::Tap,
+                                   K::Drag, K::Screenshot, K::Quit}));
+  EXPECT_EQ(script->commands()[0].amount, 3);
+  EXPECT_EQ(script->commands()[1].amount, 0.5);
+  EXPECT_EQ(script->commands()[2].line, 5);
+  EXPECT_EQ(script->commands()[2].args, (std::vector<std::string>{"A/ClickTarget"}));
+  EXPECT_EQ(script->commands()[6].args.size(), 3u);
+}
+
+TEST(ScriptParseTest, NamesTheLineOfTheFirstBadCommand) {
+  struct Case {
+    const char* text;
+    int line;
+    const char* message;
+  } cases[] = {
+      {"wait 1\njump A\n", 2, "unknown command \"jump\""},
+      {"wait\n", 1, "wait takes one count"},
+      {"wait -1\n", 1, "wait needs a number"},
+      {"wait 1.5\n", 1, "wait counts whole frames"},
+      {"wait xs\n", 1, "wait needs a number"},
+      {"\n\npress\n", 3, "press takes one target"},
+      {"tap A B\n", 1, "tap takes one target"},
+      {"drag A\n", 1, "drag takes two or more targets"},
+      {"release now\n", 1, "release takes no arguments"},
+      {"screenshot\n", 1, "screenshot takes one file name"},
+  };
+  for (const auto& c : cases) {
+    Script::Error error{};
+    EXPECT_FALSE(Script::Parse(c.text, &error)) << c.text;
+    EXPECT_EQ(error.line, c.line) << c.text;
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text << " -> " << error.message;
+  }
+}
+
+// Records what the pointer did to its node.
+class Recorder : public ComponentT<Recorder>,
+                 public PointerDownHandler,
+                 public PointerUpHandler,
+                 public PointerEnterHandler {
+ public:
+  explicit Recorder(std::vector<std::string>* log = nullptr) : log_(log) {}
+  void OnPointerDown(const PointerEventData&) override { Add("down"); }
+  void OnPointerUp(const PointerEventData&) override { Add("up"); }
+  void OnPointerEnter(const PointerEventData&) override { Add("enter"); }
+
+ private:
+  void Add(const char* what) {
+    if (log_)
+      log_->push_back(std::string(what) + " " + node().name() + " @" +
+                      std::to_string(Engine::Current().frameCount));
+  }
+  std::vector<std::string>* log_;
+};
+
+// A headless engine with a camera that casts pointer rays, an event system and a row of
+// three cells, as the app's scenes are set up.
+class ScriptWorld {
+ public:
+  ScriptWorld() {
+    std::string error;
+    backend = SdlBackend::Open({.headless = true, .width = 640, .height = 360}, &error);
+    EXPECT_TRUE(backend) << error;
+    if (!backend) return;
+    render = std::make_unique<RenderSystem>(engine, backend->renderer(), &backend->text());
+    Node* cameraNode = engine.scene().CreateRoot("Cameras")->AddChild("Default");
+    cameraNode->transform().SetLocalPosition({0, 0, -100});
+    cameraNode->AddComponent<Camera>();
+    cameraNode->AddComponent<PhysicsRaycaster>();
+    engine.scene().CreateRoot("EventSystem")->AddComponent<EventSystem>();
+    Node* table = engine.scene().CreateRoot("Table");
+    // Three 100-unit cells in a row at x = -200, 0, 200, and a second "B" elsewhere that makes
+    // a bare "B" ambiguous.
+    for (int i = 0; i < 3; ++i) {
+      Node* cell = table->AddChild(std::string(1, char('A' + i)));
+      cell->transform().SetLocalPosition({-200.0f + 200.0f * i, 0, 0});
+      Node* target = cell->AddChild("ClickTarget");
+      target->AddComponent<BoxCollider>()->SetSize({100, 100, 1});
+      cell->AddComponent<Recorder>(&log);
+    }
+    engine.scene().CreateRoot("Other")->AddChild("B");
+    Node* hidden = engine.scene().CreateRoot("Hidden");
+    hidden->AddChild("C")->AddChild("ClickTarget");
+    hidden->SetActive(false);
+  }
+
+  // Runs the script to its end (at most `frames` frames) the way the app's loop does.
+  std::optional<Script::Error> Run(const std::string& text, int frames = 600) {
+    Script::Error error{};
+    auto script = Script::Parse(text, &error);
+    EXPECT_TRUE(script) << error.message;
+    if (!script || !render) return error;
+    ScriptRunner runner(
+        engine, *script,
+        {[this](auto done) { render->RequestScreenshot(std::move(done)); }, &SdlBackend::SavePng});
+    for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
+      runner.BeforeFrame();
+      if (engine.quitRequested()) break;
+      engine.Step(1.0 / 60);
+    }
+    EXPECT_TRUE(runner.finished());
+    return runner.failure();
+  }
+
+  Engine engine;
+  std::unique_ptr<SdlBackend> backend;
+  std::unique_ptr<RenderSystem> render;
+  std::vector<std::string> log;
+};
+
+TEST(ScriptRunnerTest, TapAndDragGoThroughTheRayCastOneFrameEach) {
+  ScriptWorld world;
+  auto& log = world.log;
+  auto failure = world.Run(
+      "tap Table/A/ClickTarget\n"
+      "wait 2\n"
+      "drag A/ClickTarget B/ClickTarget 200,0\n");
+  ASSERT_FALSE(failure) << failure->line << ": " << failure->message;
+  // The mouse keeps hovering A after the tap, so the drag's press brings no second enter.
+  EXPECT_EQ(log, (std::vector<std::string>{"enter A @1", "down A @1", "up A @2", "down A @5", "enter B @6",
+                                           "enter C @7", "up A @8"}));
+}
+
+TEST(ScriptRunnerTest, PressMoveReleaseAndTimedWaits) {
+  ScriptWorld world;
+  auto& log = world.log;
+  auto failure = world.Run(
+      "press C/ClickTarget\n"
+      "wait 0.5s\n"
+      "move -200,0\n"
+      "release\n");
+  ASSERT_FALSE(failure) << failure->message;
+  // 0.5 s is 30 frames of 1/60 s: the move comes in frame 2 + 30.
+  EXPECT_EQ(log, (std::vector<std::string>{"enter C @1", "down C @1", "enter A @32", "up C @33"}));
+  EXPECT_EQ(world.engine.frameCount, 33u) << "the script's end quits at once";
+}
+
+TEST(ScriptRunnerTest, FailingStepsReportTheirLine) {
+  struct Case {
+    const char* script;
+    int line;
+    const char* message;
+  } cases[] = {
+      {"wait 1\ntap Nowhere\n", 2, "no active node matches \"Nowhere\""},
+      {"press B\n", 1, "\"B\" is ambiguous: 2 active nodes match (Table/B, Other/B)"},
+      {"wait 1\n\ndrag A/ClickTarget C/ClickTarget Hidden/C/ClickTarget\n", 3, "no active node matches"},
+      {"screenshot /nonexistent-folder/shot.png\n", 1, "cannot write /nonexistent-folder/shot.png"},
+  };
+  for (const auto& c : cases) {
+    ScriptWorld world;
+    auto failure = world.Run(c.script);
+    ASSERT_TRUE(failure) << c.script;
+    EXPECT_EQ(failure->line, c.line) << c.script;
+    EXPECT_NE(failure->message.find(c.message), std::string::npos) << failure->message;
+  }
+}
+
+TEST(ScriptRunnerTest, ScreenshotWritesTheNextDrawnFrameAndQuitStops) {
+  ScriptWorld world;
+  auto path = std::filesystem::temp_directory_path() / ("rb_script_" + std::to_string(::getpid()) + ".png");
+  auto failure = world.Run("screenshot " + path.string() + "\nquit\ntap A/ClickTarget\n");
+  ASSERT_FALSE(failure) << failure->message;
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_GT(std::filesystem::file_size(path), 50u);
+  std::filesystem::remove(path);
+  EXPECT_TRUE(world.log.empty()) << "nothing runs after quit";
+}
+
+}  // namespace
+}  // namespace engine
