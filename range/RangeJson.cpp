@@ -428,7 +428,9 @@ void RangeJson::WriteRange(const RangeParams& range, std::string& text) {
   TextBuffer out(text, 64 + range.size() * 12 + combos * 40);
   out.Put('{');
   bool firstHand = true;
-  for (const auto& [hand, comboParams] : range) {
+  // Named references rather than structured bindings: lambdas below capture them.
+  for (const auto& handEntry : range) {
+    const std::string& hand = handEntry.first;
     AppendBounded(out, StringBound(hand.size()) + 3, [&](char* p) {
       if (!firstHand) *p++ = ',';
       p = PutString(p, hand);
@@ -438,8 +440,9 @@ void RangeJson::WriteRange(const RangeParams& range, std::string& text) {
     });
     firstHand = false;
     bool firstCombo = true;
-    for (const auto& [combo, mix] : comboParams) {
-      AppendBounded(out, 16 + MixBound(mix), [&](char* p) { return PutCombo(p, !firstCombo, combo, mix); });
+    for (const auto& [combo, mix] : handEntry.second) {
+      AppendBounded(out, 16 + MixBound(mix),
+                    [&, combo = combo, &mix = mix](char* p) { return PutCombo(p, !firstCombo, combo, mix); });
       firstCombo = false;
     }
     out.Put('}');
@@ -452,7 +455,9 @@ void RangeJson::WriteOutOfRange(const OutOfRangeMap& flags, std::string& text) {
   TextBuffer out(text, 64 + flags.size() * 16);
   out.Put('{');
   bool first = true;
-  for (const auto& [hand, outOfRange] : flags) {
+  for (const auto& entry : flags) {
+    const std::string& hand = entry.first;
+    const bool outOfRange = entry.second;
     AppendBounded(out, StringBound(hand.size()) + 7, [&](char* p) {
       if (!first) *p++ = ',';
       p = PutString(p, hand);

@@ -1,0 +1,24 @@
+// Feeds arbitrary bytes to the out-of-range reader (and to the range reader for the shared
+// paths). Whatever the flags reader accepts is written and read again: the second read must
+// succeed, give the same map in the same order, and write the same text again.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/RoundTrip.h"
+#include "range/RangeJson.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  (void)RangeJson::ParseRange(text);
+  const auto flags = RangeJson::ParseOutOfRange(text);
+  if (!flags) return 0;
+  const std::string written = RangeJson::WriteOutOfRange(*flags);
+  const auto again = RangeJson::ParseOutOfRange(written);
+  Require(again.has_value(), "the written flags text does not read back");
+  Require(*again == *flags, "the flags read back differ");
+  Require(RangeJson::WriteOutOfRange(*again) == written, "writing the read-back flags gives another text");
+  return 0;
+}
