@@ -1,8 +1,11 @@
 #include "engine/input/EventSystem.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/input/PhysicsRaycaster.h"
 #include "engine/input/PointerClickHandler.h"
@@ -46,7 +49,15 @@ void Send(Node* node, const PointerEventData& data, void (Handler::*method)(cons
   for (auto& ref : targets) {
     Component* component = ref.get();
     if (!component || !component->isActiveAndEnabled() || component->node().isDestroyed()) continue;
-    (dynamic_cast<Handler*>(component)->*method)(data);
+    // A failing handler is logged and ends only its own call: the other handlers of the event
+    // and the frame go on.
+    try {
+      (dynamic_cast<Handler*>(component)->*method)(data);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("Pointer handler failed: ") + e.what());
+    } catch (...) {
+      Log::Error("Pointer handler failed");
+    }
   }
 }
 

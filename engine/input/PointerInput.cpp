@@ -1,10 +1,13 @@
 #include "engine/input/PointerInput.h"
 
+#include <exception>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/input/EventSystem.h"
 
 namespace engine {
@@ -53,7 +56,13 @@ void PointerInput::ProcessQueued() {
     if (EventSystem* system = EventSystem::current()) system->Process(event);
     if (event.kind == PointerEvent::Up || event.kind == PointerEvent::Cancel) {
       auto listeners = state.upListeners;  // a listener may add or remove listeners
-      for (auto& [id, listener] : listeners) listener(event);
+      for (auto& [id, listener] : listeners) {
+        try {
+          listener(event);
+        } catch (const std::exception& e) {
+          Log::Error(std::string("Pointer up listener failed: ") + e.what());
+        }
+      }
     }
   }
 }

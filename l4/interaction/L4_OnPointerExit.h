@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/input/PointerExitHandler.h"
+#include "l4/interaction/L4_ClickEventBase.h"
+
+// Receives the pointer exit events of its node and runs them through the guarded dispatch.
+class L4_OnPointerExit : public engine::ComponentT<L4_OnPointerExit, L4_ClickEventBase>,
+                         public engine::PointerExitHandler {
+ public:
+  void OnPointerExit(const engine::PointerEventData& eventData) override { MainAction(eventData); }
+  const char* TypeName() const override { return "L4_OnPointerExit"; }
+};

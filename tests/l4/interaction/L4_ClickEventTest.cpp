@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/input/BoxCollider.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/InputComponents.h"
+#include "engine/input/PointerInput.h"
+#include "l4/interaction/InteractionComponents.h"
+#include "l4/interaction/L4_ClickEvent.h"
+#include "l4/interaction/L4_OnPointerClick.h"
+#include "l4/interaction/L4_OnPointerEnter.h"
+#include "l4/interaction/L4_OnPointerPress.h"
+#include "l4/interaction/L4_OnPointerUp.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+using Strings = std::vector<std::string>;
+
+constexpr const char* kFirstWait = "初期タップウェイト";
+constexpr const char* kChain = "連続タップ防止";
+constexpr const char* kHighSpeed = "高速タップ防止";
+
+// A collider of another kind than a box, to check that registration keeps it.
+class SphereLike : public ComponentT<SphereLike, Collider> {
+ public:
+  std::optional<float> RaycastZ(float, float, float) const override { return std::nullopt; }
+  Vec3 worldCenter() const override { return {}; }
+};
+
+// Pointer events go the real way: the queue, the EventSystem's ray cast (identity mapping, so
+// screen = world x, y), then the pointer components. Cells are 10 × 10 boxes 20 units apart.
+struct ClickFixture : ::testing::Test {
+  Strings calls;
+  Strings warnings;
+  Strings errors;
+  Engine engine;
+  Node* systemNode = engine.scene().CreateRoot("EventSystem");
+  EventSystem* system = systemNode->AddComponent<EventSystem>();
+  int sink = Log::AddSink([this](LogLevel level, std::string_view text) {
+    if (level == LogLevel::Warning) warnings.emplace_back(text);
+    if (level == LogLevel::Error) errors.emplace_back(text);
+  });
+  ClickFixture() { Log::SetStderrEnabled(false); }
+  ~ClickFixture() override {
+    Log::RemoveSink(sink);
+    Log::SetStderrEnabled(true);
+  }
+
+  Node* Cell(const std::string& name, int column) {
+    Node* n = engine.scene().CreateRoot(name);
+    n->transform().SetLocalPosition({20.0f * column, 0, 0});
+    n->AddComponent<BoxCollider>()->SetSize({10, 10, 1});
+    return n;
+  }
+  std::function<void()> Call(std::string what) {
+    return [this, what] { calls.push_back(what); };
+  }
+  static void Send(PointerEvent::Kind kind, int column, int id = 0) {
+    PointerInput::Enqueue({id, kind, {20.0f * column, 0}});
+  }
+  static void Tap(int column) {
+    Send(PointerEvent::Down, column);
+    Send(PointerEvent::Up, column);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Step(kFrame);
+  }
+  // The activation wait of components registered now ends in the next frame's routines, so the
+  // first frame whose events are accepted is the one after that.
+  void Settle() { Frames(1); }
+};
+
+TEST_F(ClickFixture, SameIdReplacesAndNewIdsAppendInFirstRegistrationOrder) {
+  Node* button = Cell("button", 0);
+  L4_ClickEvent::SetOnClickEvent(button, Call("a"), true);
+  L4_ClickEvent::SetOnClickEvent(button, Call("b"), true);
+  L4_ClickEvent::SetOnClickEvent(&button->transform(), Call("c"), true, 7);
+  L4_ClickEvent::SetOnClickEvent(button->transform(), Call("d"), true, 0);  // keeps id 0's place
+  Settle();
+  Tap(0);
+  Frames(1);
+  EXPECT_EQ(calls, (Strings{"d", "c"}));
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(ClickFixture, LatestRegistrationDecidesTheChainLockForAllCallbacks) {
+  Node* lifted = Cell("lifted", 0);
+  L4_ClickEvent::SetOnClickEvent(lifted, Call("lifted0"), false, 0);
+  L4_ClickEvent::SetOnClickEvent(lifted, Call("lifted1"), true, 1);
+  Node* locked = Cell("locked", 1);
+  L4_ClickEvent::SetOnClickEvent(locked, Call("locked0"), true, 0);
+  L4_ClickEvent::SetOnClickEvent(locked, Call("locked1"), false, 1);
+  Settle();
+  Tap(0);
+  Tap(1);
+  Frames(1);
+  Frames(4);  // past the high-speed lock, well within the chain lock
+  Tap(0);
+  Tap(1);
+  Frames(1);
+  EXPECT_EQ(calls, (Strings{"lifted0", "lifted1", "locked0", "locked1", "lifted0", "lifted1"}));
+  EXPECT_EQ(warnings, (Strings{kChain}));
+}
+
+TEST_F(ClickFixture, ChainLockDropsClicksForOneSecond) {
+  Node* button = Cell("button", 0);
+  L4_ClickEvent::SetOnClickEvent(button, Call("click"));
+  Settle();
+  Tap(0);
+  Frames(1);  // accepted on frame 2
+  Frames(59);
+  Tap(0);
+  Frames(1);  // frame 62: the lock's 1.0 s wait ends in this frame's routines, after the input
+  EXPECT_EQ(calls, (Strings{"click"}));
+  EXPECT_EQ(warnings, (Strings{kChain}));
+  Tap(0);
+  Frames(1);
+  EXPECT_EQ(calls, (Strings{"click", "click"}));
+}
+
+TEST_F(ClickFixture, HighSpeedLockHoldsForThreeFramesPerComponent) {
+  // Cells as the chart has them: press, enter and release, chained clicks allowed.
+  std::vector<Node*> cells;
+  for (int i = 0; i < 2; ++i) {
+    Node* cell = Cell("cell" + std::to_string(i), i);
+    L4_ClickEvent::SetOnPressEvent(cell, Call("press" + std::to_string(i)), true);
+    L4_ClickEvent::SetOnEnterEvent(cell, Call("enter" + std::to_string(i)), true);
+    L4_ClickEvent::SetOnReleaseEvent(cell, Call("release" + std::to_string(i)), true);
+    cells.push_back(cell);
+  }
+  Settle();
+  // One frame: enter and press on cell 0 (two components), enter on cell 1, back to cell 0
+  // (its enter component is locked), and on to cell 1 again (locked too).
+  Send(PointerEvent::Down, 0);
+  Send(PointerEvent::Move, 1);
+  Send(PointerEvent::Move, 0);
+  Send(PointerEvent::Move, 1);
+  Frames(1);
+  EXPECT_EQ(calls, (Strings{"enter0", "press0", "enter1"}));
+  EXPECT_EQ(warnings, (Strings{kHighSpeed, kHighSpeed}));
+  // The lock still holds in the next three frames' input and is gone in the fourth.
+  for (int frame = 1; frame <= 4; ++frame) {
+    calls.clear();
+    Send(PointerEvent::Move, 0);
+    Send(PointerEvent::Move, 1);
+    Frames(1);
+    if (frame < 4)
+      EXPECT_TRUE(calls.empty()) << frame;
+    else
+      EXPECT_EQ(calls, (Strings{"enter0", "enter1"}));
+  }
+  Send(PointerEvent::Up, 1);
+  Frames(1);
+  EXPECT_EQ(calls.back(), "release0");  // the release goes to the pressed cell
+}
+
+TEST_F(ClickFixture, ActivationWaitIsTheOnlyWarningWhenLocksOverlap) {
+  Node* button = Cell("button", 0);
+  L4_ClickEvent::SetOnClickEvent(button, Call("click"));
+  button->GetComponent<L4_OnPointerClick>()->antiChainClick = true;
+  Tap(0);
+  Frames(1);  // the activation wait ends in this frame's routines, after the input
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(warnings, (Strings{kFirstWait}));
+}
+
+TEST_F(ClickFixture, DeactivationClearsLocksAndReactivationWaitsAgain) {
+  Node* button = Cell("button", 0);
+  L4_ClickEvent::SetOnClickEvent(button, Call("click"));
+  Settle();
+  Tap(0);
+  Frames(1);
+  button->SetActive(false);
+  button->SetActive(true);
+  Tap(0);
+  Frames(1);
+  EXPECT_EQ(warnings, (Strings{kFirstWait}));
+  Tap(0);
+  Frames(1);  // well within the old chain lock's second
+  EXPECT_EQ(calls, (Strings{"click", "click"}));
+  EXPECT_EQ(warnings.size(), 1u);
+}
+
+TEST_F(ClickFixture, ChangesDuringTheDispatchApplyFromTheNextEvent) {
+  Node* button = Cell("button", 0);
+  L4_ClickEvent::SetOnClickEvent(button, [this, button] {
+    calls.push_back("first");
+    L4_ClickEvent::SetOnClickEvent(button, Call("added"), true, 1);
+    L4_ClickEvent::SetOnClickEvent(button, Call("replaced"), true, 2);
+  });
+  L4_ClickEvent::SetOnClickEvent(button, Call("old"), true, 2);
+  Settle();
+  Tap(0);
+  Frames(1);
+  EXPECT_EQ(calls, (Strings{"first", "old"}));
+  Frames(4);
+  calls.clear();
+  button->GetComponent<L4_OnPointerClick>()->action.erase(
+      button->GetComponent<L4_OnPointerClick>()->action.begin());
+  Tap(0);
+  Frames(1);
+  EXPECT_EQ(calls, (Strings{"replaced", "added"}));
+}
+
+TEST_F(ClickFixture, RegistrationAddsOneBoxAndOneComponentAndKeepsExistingColliders) {
+  Node* plain = engine.scene().CreateRoot("plain");
+  L4_ClickEvent::SetOnPressEvent(plain, Call("a"));
+  L4_ClickEvent::SetOnPressEvent(plain, Call("b"), false, 1);
+  L4_ClickEvent::SetOnClickEvent(plain, Call("c"));
+  auto count = [](Node* n, auto pred) {
+    int k = 0;
+    for (auto& c : n->components()) k += pred(c.get()) ? 1 : 0;
+    return k;
+  };
+  EXPECT_EQ(count(plain, [](Component* c) { return dynamic_cast<BoxCollider*>(c) != nullptr; }), 1);
+  EXPECT_EQ(count(plain, [](Component* c) { return dynamic_cast<L4_OnPointerPress*>(c) != nullptr; }), 1);
+  EXPECT_EQ(plain->GetComponent<BoxCollider>()->size(), (Vec3{1, 1, 1}));  // no sprite: unit box
+
+  Node* sized = Cell("sized", 0);
+  L4_ClickEvent::SetOnClickEvent(sized, Call("x"));
+  EXPECT_EQ(sized->GetComponent<BoxCollider>()->size(), (Vec3{10, 10, 1}));
+  Node* other = engine.scene().CreateRoot("other");
+  other->AddComponent<SphereLike>();
+  L4_ClickEvent::SetOnClickEvent(other, Call("y"));
+  EXPECT_EQ(other->GetComponent<BoxCollider>(), nullptr);
+}
+
+TEST_F(ClickFixture, FailingCallbackStopsTheRestButKeepsTheLocks) {
+  Node* button = Cell("button", 0);
+  L4_ClickEvent::SetOnClickEvent(button, [] { throw std::runtime_error("broken"); });
+  L4_ClickEvent::SetOnClickEvent(button, Call("after"), false, 1);
+  Settle();
+  Tap(0);
+  Frames(1);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(errors.size(), 1u);
+  Tap(0);
+  Frames(1);
+  EXPECT_EQ(warnings, (Strings{kChain}));
+}
+
+TEST_F(ClickFixture, CopiesKeepTheChainSettingButNoCallbacksOrLocks) {
+  Node* button = Cell("button", 0);
+  L4_ClickEvent::SetOnClickEvent(button, Call("original"), true);
+  Settle();
+  Tap(0);
+  Frames(1);
+  Node* copy = Instantiate(*button);
+  auto* copied = copy->GetComponent<L4_OnPointerClick>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(copied->enableChainClick);
+  EXPECT_TRUE(copied->action.empty());
+  EXPECT_FALSE(copied->antiChainClick);
+}
+
+TEST_F(ClickFixture, ComponentsAreRegisteredByName) {
+  engine::RegisterInputComponents();
+  RegisterInteractionComponents();
+  for (const char* name :
+       {"L4_OnPointerClick", "L4_OnPointerPress", "L4_OnPointerUp", "L4_OnPointerEnter", "L4_OnPointerExit",
+        "L4_TaskComponent", "BoxCollider", "EventSystem", "StandaloneInputModule", "PhysicsRaycaster"})
+    EXPECT_NE(ComponentRegistry::Create(name), nullptr) << name;
+  auto type = ComponentRegistry::Find("L4_OnPointerPress");
+  ASSERT_TRUE(type);
+  auto component = type->factory();
+  type->FindProperty("enableChainClick")->set(*component, PropertyValue{true});
+  EXPECT_TRUE(static_cast<L4_OnPointerPress&>(*component).enableChainClick);
+}
+
+}  // namespace
