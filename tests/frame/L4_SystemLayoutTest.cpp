@@ -84,7 +84,9 @@ TEST_F(OverlayFixture, BlackInFadesTheSheetAwayAndHidesItAfterTheFade) {
   EXPECT_FALSE(Sheet()->activeSelf());
   EXPECT_GE(engine.time - fadeInStart, 0.2 - 1e-9);
   EXPECT_LE(engine.time - fadeInStart, 0.2 + kFrame + 1e-9);
-  EXPECT_EQ(Alpha(), 0.0f);
+  // The fade task and the wait end in the same frame or one apart, depending on float rounding
+  // of the frame time; either way the sheet is clear when it is hidden.
+  EXPECT_NEAR(Alpha(), 0.0f, 1e-6f);
 }
 
 TEST_F(OverlayFixture, ReleaseBuildHasNoFrameCounter) {
