@@ -5,10 +5,7 @@
 #include "editor/ListMaker.h"
 #include "editor/TouchController.h"
 #include "engine/render/TextMesh.h"
-#if __has_include("l4/interaction/L4_ClickEvent.h")
 #include "l4/interaction/L4_ClickEvent.h"
-#define RB_EDITOR_HAS_CLICK_EVENT 1
-#endif
 #include "range/HandChart.h"
 
 namespace {
@@ -105,8 +102,7 @@ void CellController::RegisterPointerHandlers() {
   engine::Node* target = node().Find("ClickTarget");
   assert(target && "a cell needs a \"ClickTarget\"");
   if (!target) return;
-    // The callbacks hold a weak reference: a handler that outlives its cell does nothing.
-#ifdef RB_EDITOR_HAS_CLICK_EVENT
+  // The callbacks hold a weak reference: a handler that outlives its cell does nothing.
   engine::Ref<CellController> cell(this);
   L4_ClickEvent::SetOnPressEvent(
       target,
@@ -122,7 +118,6 @@ void CellController::RegisterPointerHandlers() {
       true, 0);
   L4_ClickEvent::SetOnReleaseEvent(
       target, [] { TouchController::OnRelease(); }, true, 0);
-#endif
 }
 
 void CellController::SetImage() {

@@ -12,6 +12,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/input/BoxCollider.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/PointerInput.h"
 #include "engine/render/TextMesh.h"
 #include "engine/store/MemoryKeyValueStore.h"
 
@@ -47,7 +50,8 @@ class EditorFixture : public ::testing::Test {
       barNode->AddChild("Image")->transform().SetLocalScale({1, 0.4f, 1});
     }
     combo->AddChild("Parent");
-    cell->AddChild("ClickTarget");
+    // The hit area covers the cell, so neighbouring cells meet without a gap.
+    cell->AddChild("ClickTarget")->AddComponent<engine::BoxCollider>()->SetSize({85, 43, 1});
     return cell;
   }
 
@@ -69,7 +73,35 @@ class EditorFixture : public ::testing::Test {
     Layout_Title::LoadData();
   }
 
-  // One stroke: press on the first hand, enter the others in order, release.
+  static constexpr double kFrame = 1.0 / 60.0;
+  void Frame(int count = 1) {
+    for (int i = 0; i < count; ++i) engine.Step(kFrame);
+  }
+
+  // Pointer events go through the engine's queue, the event system's ray cast (the identity
+  // mapping: screen x, y is world x, y) and the click guards to the cells' handlers.
+  void UsePointer() { engine.scene().CreateRoot("EventSystem")->AddComponent<engine::EventSystem>(); }
+  engine::Vec2 At(const std::string& hand) {
+    const engine::Vec3 p = Cell(hand).node().Find("ClickTarget")->transform().position();
+    return {p.x, p.y};
+  }
+  void Send(engine::PointerEvent::Kind kind, const std::string& hand, int pointerId = 0) {
+    engine::PointerInput::Enqueue({pointerId, kind, At(hand)});
+  }
+  // A drag through the real pointer path: down on the first hand, one move a frame through the
+  // others, up where it ends; then the guards' three frames pass.
+  void Drag(std::initializer_list<const char*> hands) {
+    const char* last = nullptr;
+    for (const char* hand : hands) {
+      Send(last ? engine::PointerEvent::Move : engine::PointerEvent::Down, hand);
+      Frame();
+      last = hand;
+    }
+    Send(engine::PointerEvent::Up, last);
+    Frame(4);
+  }
+
+  // One stroke by direct calls: press on the first hand, enter the others in order, release.
   void Stroke(std::initializer_list<const char*> hands) {
     bool first = true;
     for (const char* hand : hands) {

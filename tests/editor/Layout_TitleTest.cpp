@@ -51,7 +51,8 @@ TEST_F(Layout_TitleTest, HistoryKeepsTheLatestHundredSnapshots) {
   const char* steps[] = {"0", "25", "50", "75", "100"};
   for (int i = 0; i < 150; ++i) {
     before.push_back(Cells());
-    TouchController::SetParameter(i % 2 ? "Call" : "Raise", HandChart::PercentageSteps().Find(steps[i % 5])[0]);
+    TouchController::SetParameter(i % 2 ? "Call" : "Raise",
+                                  HandChart::PercentageSteps().Find(steps[i % 5])[0]);
     TouchController::isSelectedOutOfRange() = i % 7 == 0;
     const std::string& hand = HandChart::HandAt(i % 13, (i * 5) % 13);
     TouchController::OnPress(Cell(hand));

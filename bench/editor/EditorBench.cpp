@@ -1,0 +1,181 @@
+// The editor's hot paths, on a full 169-cell chart: the press that starts a stroke (a snapshot of
+// the whole range plus painting one cell), painting one cell entered during a drag, the release
+// that saves the slot into the SQLite store, and loading a full slot. Saves are timed one by one
+// and reported as median and 99th percentile, since a rare slow save is what shows as a hitch.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "editor/CellController.h"
+#include "editor/Layout_Title.h"
+#include "editor/TouchController.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/render/TextMesh.h"
+#include "engine/store/SqliteKeyValueStore.h"
+#include "range/HandChart.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double Percentile(std::vector<double> samples, double fraction) {
+  if (samples.empty()) return 0;
+  std::sort(samples.begin(), samples.end());
+  const size_t index =
+      std::min(samples.size() - 1, static_cast<size_t>(fraction * static_cast<double>(samples.size())));
+  return samples[index];
+}
+
+// A running engine with the editor's chart built and slot 1 loaded; optionally on a real
+// SQLite file in a fresh temporary folder, removed afterwards.
+class Editor {
+ public:
+  explicit Editor(bool sqlite) {
+    engine::Log::SetStderrEnabled(false);
+    if (sqlite) {
+      std::string pattern = (fs::temp_directory_path() / "rb-editor-bench-XXXXXX").string();
+      if (::mkdtemp(pattern.data()) != nullptr) {
+        dir_ = pattern;
+        std::string error;
+        auto store = engine::SqliteKeyValueStore::Open(dir_, &error);
+        if (store)
+          engine_.SetStore(std::move(store));
+        else
+          error_ = error;
+      } else {
+        error_ = "cannot create a temporary folder";
+      }
+    }
+    engine::Node* screen = engine_.scene().CreateRoot("Layout_Title");
+    engine::Node* table = screen->AddChild("Table");
+    engine::Node* cell = table->AddChild("Base");
+    cell->AddComponent<CellController>();
+    cell->AddChild("HandName")->AddComponent<engine::TextMesh>();
+    engine::Node* combo = cell->AddChild("Combo");
+    engine::Node* strip = combo->AddChild("Base");
+    for (const char* bar : {"Fold", "Call", "Raise"}) strip->AddChild(bar)->AddChild("Image");
+    combo->AddChild("Parent");
+    cell->AddChild("ClickTarget");
+    table->AddChild("Parent");
+    TouchController::Initialize();
+    Layout_Title::ClearHistory();
+    Layout_Title::BuildChart(*screen);
+    Layout_Title::LoadData();
+  }
+  ~Editor() {
+    engine::Log::SetStderrEnabled(true);
+    if (!dir_.empty()) {
+      engine_.SetStore(nullptr);
+      std::error_code ignored;
+      fs::remove_all(dir_, ignored);
+    }
+  }
+
+  const std::string& error() const { return error_; }
+  CellController& Cell(const std::string& hand) {
+    return *Layout_Title::cellTF().Find(hand)->get()->GetComponent<CellController>();
+  }
+
+  // Paints every combo with a mix that differs from hand to hand, so a save writes a range of
+  // realistic variety and the history holds full snapshots.
+  void PaintEverything() {
+    const char* actions[] = {"Raise", "Call", "Fold"};
+    int n = 0;
+    for (const auto& [hand, node] : Layout_Title::cellTF()) {
+      TouchController::SetParameter(actions[n % 3], 0.25f * static_cast<float>(n % 5));
+      TouchController::isSwiping() = true;
+      TouchController::MouseOver(*node->GetComponent<CellController>());
+      ++n;
+    }
+    TouchController::isSwiping() = false;
+    for (size_t i = 0; i < Layout_Title::kHistoryLimit; ++i) Layout_Title::SetUndo();
+  }
+
+ private:
+  engine::Engine engine_;
+  fs::path dir_;
+  std::string error_;
+};
+
+// A press: the snapshot of all 1,326 mixes and 169 flags (with the oldest of 100 snapshots
+// dropped), then painting the pressed cell.
+void BM_PressOnCell(benchmark::State& state) {
+  Editor editor(false);
+  editor.PaintEverything();
+  CellController& cell = editor.Cell("AKo");
+  for (auto _ : state) {
+    TouchController::OnPress(cell);
+    benchmark::DoNotOptimize(Layout_Title::paramHistory().back());
+  }
+  TouchController::isSwiping() = false;
+}
+BENCHMARK(BM_PressOnCell)->Unit(benchmark::kMicrosecond);
+
+// One cell entered during a drag: 12 offsuit combos painted and their 36 bars redrawn.
+void BM_PaintEnteredCell(benchmark::State& state) {
+  Editor editor(false);
+  CellController& cell = editor.Cell("AKo");
+  TouchController::isSwiping() = true;
+  int n = 0;
+  for (auto _ : state) {
+    // Alternate the mix so every write really changes values.
+    TouchController::param().Set("Raise", (n++ & 1) ? 1.0f : 0.0f);
+    TouchController::MouseOver(cell);
+  }
+  TouchController::isSwiping() = false;
+}
+BENCHMARK(BM_PaintEnteredCell)->Unit(benchmark::kNanosecond);
+
+// The release: the whole slot copied out of the cells, written as its two texts, and committed
+// to the SQLite file in one transaction.
+void BM_ReleaseSavesToSqlite(benchmark::State& state) {
+  Editor editor(true);
+  if (!editor.error().empty()) {
+    state.SkipWithError(editor.error().c_str());
+    return;
+  }
+  editor.PaintEverything();
+  CellController& cell = editor.Cell("K9o");
+  std::vector<double> millis;
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // A different value each round, so every save writes changed pages.
+    TouchController::param().Set("Call", (n++ & 1) ? 0.5f : 0.25f);
+    TouchController::isSwiping() = true;
+    TouchController::MouseOver(cell);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    TouchController::OnRelease();
+    const auto end = std::chrono::steady_clock::now();
+    millis.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  state.counters["median_ms"] = Percentile(millis, 0.5);
+  state.counters["p99_ms"] = Percentile(millis, 0.99);
+}
+BENCHMARK(BM_ReleaseSavesToSqlite)->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+// Loading a full, painted slot from the SQLite store into the cells (read, parse, write into
+// 1,326 mixes, redraw 169 cells).
+void BM_LoadFullSlot(benchmark::State& state) {
+  Editor editor(true);
+  if (!editor.error().empty()) {
+    state.SkipWithError(editor.error().c_str());
+    return;
+  }
+  editor.PaintEverything();
+  Layout_Title::AutoSave();
+  for (auto _ : state) Layout_Title::LoadData();
+}
+BENCHMARK(BM_LoadFullSlot)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
