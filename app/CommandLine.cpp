@@ -1,0 +1,80 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace {
+
+// Screens larger than this are not real; the bound also keeps width × height × 4 far from
+// overflowing when a surface is allocated.
+constexpr int kMaxSide = 16384;
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto parse = [](const char* begin, const char* end, int& out) {
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end && begin != end && out > 0 && out <= kMaxSide;
+  };
+  return parse(text.data(), text.data() + x, width) &&
+         parse(text.data() + x + 1, text.data() + text.size(), height);
+}
+
+}  // namespace
+
+const char* CommandLine::HelpText() {
+  return "Range Brush: draw poker pre-flop ranges.\n"
+         "\n"
+         "usage: rangebrush [--data-dir DIR] [--size WxH] [--headless] [--script FILE] [--fixed-step]\n"
+         "\n"
+         "  --data-dir DIR  keep prefs.sqlite3 in DIR (default: $XDG_DATA_HOME/rangebrush,\n"
+         "                  or ~/.local/share/rangebrush)\n"
+         "  --size WxH      window or headless screen size in pixels (default 1280x720)\n"
+         "  --headless      no window: draw offscreen with the software renderer\n"
+         "  --script FILE   play an input script, then exit (0 on success; a failed step prints\n"
+         "                  script:LINE: message and exits 1)\n"
+         "  --fixed-step    advance exactly 1/60 s per frame and run frames back to back\n"
+         "  --help          show this text\n"
+         "\n"
+         "Script commands, one a line ('#' starts a comment):\n"
+         "  wait N | wait Ns   press T | move T | release | tap T | drag T T...\n"
+         "  screenshot FILE.png | quit\n"
+         "T is x,y in design units (origin at the centre, y up) or a node path suffix.\n"
+         "\n"
+         "Exit codes: 0 success, 1 runtime failure, 2 bad command line.\n";
+}
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string* error) {
+  CommandLine options;
+  auto fail = [error](std::string message) -> std::optional<CommandLine> {
+    if (error) *error = std::move(message);
+    return std::nullopt;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+      out = args[++i];
+      return true;
+    };
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--fixed-step") {
+      options.fixedStep = true;
+    } else if (arg == "--data-dir") {
+      if (!value(options.dataDir)) return fail("--data-dir needs a folder");
+    } else if (arg == "--script") {
+      if (!value(options.scriptFile)) return fail("--script needs a file");
+    } else if (arg == "--size") {
+      std::string size;
+      if (!value(size)) return fail("--size needs WxH, such as 1280x720");
+      if (!ParseSize(size, options.width, options.height))
+        return fail("--size needs WxH with sides from 1 to " + std::to_string(kMaxSide) + ", not \"" + size +
+                    "\"");
+    } else {
+      return fail("unknown argument \"" + arg + "\"");
+    }
+  }
+  return options;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The app's command line:
+//   rangebrush [--data-dir DIR] [--size WxH] [--headless] [--script FILE] [--fixed-step]
+struct CommandLine {
+  std::string dataDir;  // empty: the per-user data folder
+  int width = 1280;
+  int height = 720;
+  bool headless = false;
+  std::string scriptFile;  // empty: no script
+  bool fixedStep = false;
+  bool help = false;
+
+  static constexpr const char* kUsage =
+      "usage: rangebrush [--data-dir DIR] [--size WxH] [--headless] [--script FILE] [--fixed-step]";
+  static const char* HelpText();
+
+  // The options, or nothing with a sentence about the first bad argument in *error.
+  static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string* error);
+};

@@ -1,0 +1,147 @@
+// The app's entry point: parse the command line, create the engine, open the store, start the
+// backend, build the start scene and run the frame loop until the window closes or the script
+// ends.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/DemoCell.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/input/InputComponents.h"
+#include "engine/input/PointerInput.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/sdl/SdlBackend.h"
+#include "engine/resources/NodeTemplate.h"
+#include "engine/resources/Resources.h"
+#include "engine/script/Script.h"
+#include "engine/script/ScriptRunner.h"
+#include "engine/store/SqliteKeyValueStore.h"
+
+namespace {
+
+constexpr const char* kStartScene = "demo/DemoScene";
+
+// $XDG_DATA_HOME/rangebrush, or ~/.local/share/rangebrush as the XDG rules say when it is unset.
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "rangebrush";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "rangebrush";
+  return std::filesystem::current_path() / "rangebrush-data";
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The start scene: for now the demo grid from the packaged resources.
+bool BuildStartScene(engine::Engine& engine) {
+  (void)engine;
+  auto scene = engine::Resources::LoadNodeTemplate(kStartScene);
+  if (!scene) return false;
+  engine::Instantiate(*scene->root(), nullptr);
+  return true;
+}
+
+void ForwardPointer(engine::SdlBackend::PointerAction action, int pointerId, engine::Vec2 pixel) {
+  using Action = engine::SdlBackend::PointerAction;
+  auto kind = action == Action::Down ? engine::PointerEvent::Down
+              : action == Action::Up ? engine::PointerEvent::Up
+                                     : engine::PointerEvent::Move;
+  engine::PointerInput::Enqueue(engine::PointerEvent{pointerId, kind, pixel});
+}
+
+int Run(const CommandLine& options) {
+  std::optional<engine::Script> script;
+  if (!options.scriptFile.empty()) {
+    auto text = ReadFile(options.scriptFile);
+    if (!text) {
+      std::cerr << "rangebrush: cannot read the script " << options.scriptFile << "\n";
+      return 1;
+    }
+    engine::Script::Error error{};
+    script = engine::Script::Parse(*text, &error);
+    if (!script) {
+      std::cerr << "script:" << error.line << ": " << error.message << "\n";
+      return 1;
+    }
+  }
+
+  engine::Engine engine;
+  std::filesystem::path dataDir =
+      options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+  std::string error;
+  auto store = engine::SqliteKeyValueStore::Open(dataDir, &error);
+  if (!store) {
+    std::cerr << "rangebrush: " << error << "\n";
+    return 1;
+  }
+  engine.SetStore(std::move(store));
+
+  auto backend = engine::SdlBackend::Open(
+      {.headless = options.headless, .width = options.width, .height = options.height}, &error);
+  if (!backend) {
+    std::cerr << "rangebrush: " << error << "\n";
+    return 1;
+  }
+  engine::RenderSystem render(engine, backend->renderer(), &backend->text());
+  backend->SetPointerSink(ForwardPointer);
+
+  engine::RegisterRenderComponents();
+  engine::RegisterInputComponents();
+  DemoCell::Register();
+  if (!BuildStartScene(engine)) {
+    std::cerr << "rangebrush: cannot load the start scene " << kStartScene << "\n";
+    return 1;
+  }
+
+  std::unique_ptr<engine::ScriptRunner> runner;
+  if (script) {
+    engine::ScriptRunner::Hooks hooks{[&render](auto done) { render.RequestScreenshot(std::move(done)); },
+                                      &engine::SdlBackend::SavePng};
+    runner = std::make_unique<engine::ScriptRunner>(engine, std::move(*script), std::move(hooks));
+  }
+  engine::RunFrameLoop(engine,
+                       [&] {
+                         backend->PumpEvents(engine, &render);
+                         if (runner) runner->BeforeFrame();
+                       },
+                       {.fixedStep = options.fixedStep});
+  if (runner && runner->failure()) {
+    std::cerr << "script:" << runner->failure()->line << ": " << runner->failure()->message << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = CommandLine::Parse(args, &error);
+  if (!options) {
+    std::cerr << "rangebrush: " << error << "\n" << CommandLine::kUsage << "\n";
+    return 2;
+  }
+  if (options->help) {
+    std::cout << CommandLine::HelpText();
+    return 0;
+  }
+  return Run(*options);
+}
