@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,8 @@ namespace testsupport {
 // every log line captured.
 struct ServicesFixture : ::testing::Test {
   engine::Engine engine;
+  // The real packaged resources (the card images serve as PNG fixtures) and the test's own.
+  std::filesystem::path packaged = engine::Resources::Root();
   std::filesystem::path root;
   std::vector<std::pair<engine::LogLevel, std::string>> logs;
   int sink = 0;
@@ -58,6 +61,13 @@ struct ServicesFixture : ::testing::Test {
     for (int i = 0; i < frames; ++i) engine.Step(kFrame);
   }
   void StepSeconds(double seconds) { StepFrames(static_cast<int>(std::lround(seconds / kFrame))); }
+
+  // The bytes of a packaged card image ("As", "Ura").
+  std::string CardPng(const std::string& name) const { return ReadCardPng(packaged, name); }
+  static std::string ReadCardPng(const std::filesystem::path& resources, const std::string& name) {
+    std::ifstream in(resources / "CommonImage/CardImage" / (name + ".png"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
 
   bool Logged(engine::LogLevel level, std::string_view text) const {
     for (auto& [l, t] : logs)
