@@ -1,0 +1,109 @@
+// Reading one 100 KB sprite out of a bundle in the download cache: the cached file is read,
+// the whole archive checked and inflated, and the PNG decoded into a sprite. This is what a
+// later run pays for a bundle that it does not download again. The goal is at most 2 ms.
+#include <archive.h>
+#include <archive_entry.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <span>
+#include <string>
+
+#include "engine/bundle/BundleCache.h"
+#include "engine/bundle/ZipArchive.h"
+#include "engine/core/Engine.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/Sprite.h"
+
+namespace {
+
+void Put32(std::string& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(v >> shift));
+}
+
+void Chunk(std::string& png, const char* type, const std::string& data) {
+  Put32(png, static_cast<uint32_t>(data.size()));
+  std::string body = std::string(type, 4) + data;
+  png += body;
+  Put32(png, static_cast<uint32_t>(
+                 crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+// An RGBA PNG of random pixels: it does not compress, so 160 x 160 pixels make about 100 KB.
+std::string NoisePng(int width, int height) {
+  std::mt19937 random(11);
+  std::string raw;
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);  // no filter
+    for (int x = 0; x < width * 4; ++x) raw.push_back(static_cast<char>(random()));
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::string packed(packedSize, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+           static_cast<uLong>(raw.size()));
+  packed.resize(packedSize);
+  std::string header;
+  Put32(header, static_cast<uint32_t>(width));
+  Put32(header, static_cast<uint32_t>(height));
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter, no interlace
+  std::string png = "\x89PNG\r\n\x1a\n";
+  Chunk(png, "IHDR", header);
+  Chunk(png, "IDAT", packed);
+  Chunk(png, "IEND", "");
+  return png;
+}
+
+la_ssize_t Append(archive*, void* out, const void* data, size_t size) {
+  static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+  return static_cast<la_ssize_t>(size);
+}
+
+std::string ZipOf(const std::string& name, const std::string& content) {
+  archive* writer = archive_write_new();
+  archive_write_set_format_zip(writer);
+  archive_write_set_bytes_in_last_block(writer, 1);
+  std::string out;
+  archive_write_open(writer, &out, nullptr, &Append, nullptr);
+  archive_entry* entry = archive_entry_new();
+  archive_entry_set_pathname_utf8(entry, name.c_str());
+  archive_entry_set_filetype(entry, AE_IFREG);
+  archive_entry_set_perm(entry, 0644);
+  archive_entry_set_size(entry, static_cast<la_int64_t>(content.size()));
+  archive_write_header(writer, entry);
+  archive_write_data(writer, content.data(), content.size());
+  archive_entry_free(entry);
+  archive_write_close(writer);
+  archive_write_free(writer);
+  return out;
+}
+
+void BM_SpriteFromCachedBundle(benchmark::State& state) {
+  engine::Engine engine;
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("rb-bench-bundles-" + std::to_string(::getpid()));
+  const std::string url = "http://127.0.0.1/pack.zip";
+  const std::string png = NoisePng(160, 160);
+  engine::BundleCache cache(folder);
+  cache.Store(url, 1, ZipOf("ui/icon.png", png));
+  for (auto _ : state) {
+    auto bytes = cache.Load(url, 1);
+    auto archive = engine::ZipArchive::OpenMemory(*bytes);
+    auto entry = archive->Read("ui/icon.png");
+    auto assets = engine::Resources::LoadFromBytes(
+        std::span(reinterpret_cast<const uint8_t*>(entry->data()), entry->size()), "icon.png",
+        engine::AssetType::Sprite);
+    if (assets.empty()) state.SkipWithError("the sprite did not load");
+    benchmark::DoNotOptimize(assets);
+  }
+  state.counters["png_bytes"] = static_cast<double>(png.size());
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SpriteFromCachedBundle)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
