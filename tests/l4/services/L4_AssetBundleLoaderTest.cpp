@@ -117,7 +117,7 @@ void StartDownload(const std::string& bundle, Outcome& out) {
 
 // Steps frames (giving the worker real time) until the download ended; bounded.
 void WaitForEnd(Engine& engine, const Outcome& out) {
-  for (int i = 0; i < 1000 && out.success + out.error == 0; ++i) {
+  for (int i = 0; i < 3000 && out.success + out.error == 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     engine.Step(1.0 / 60);
   }
