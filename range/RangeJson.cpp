@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "range/HandChart.h"
+
 namespace ondemand = simdjson::ondemand;
 
 namespace {
@@ -262,58 +264,113 @@ char* PutCombo(char* p, bool comma, int32_t combo, const ActionMix& mix) {
   return p;
 }
 
-// Positions of the keys a map got so far, to find a repeated key without scanning the map. A
-// map of the expected size is searched linearly; past kLinearLimit keys a hash index takes
-// over, so a crafted text with thousands of keys in one object still loads in linear time.
-// String views point into the reader's buffer, which outlives the parse.
-template <class KeyView>
+// Finds repeated keys in a map being read. A map of the expected size (3, up to 12 or 169
+// entries) is searched linearly, which is fastest for it; past kLinearLimit entries a hash
+// index of the keys takes over, so a crafted text with thousands of keys in one object still
+// loads in linear time. One index serves a whole level of maps: Reset() it for each new map.
+template <class Key>
 class KeyIndex {
  public:
-  void Clear() {
-    keys_.clear();
-    hash_.clear();
+  void Reset() {
+    if (!positions_.empty()) positions_.clear();
   }
-  // The position of an earlier equal key, or nothing after recording `key` as new.
-  std::optional<size_t> FindOrAdd(KeyView key) {
-    if (hash_.empty()) {
-      for (size_t i = 0; i < keys_.size(); ++i) {
-        if (keys_[i] == key) return i;
+
+  // Puts a fresh value under `key`: in the place of an earlier equal key, or appended.
+  template <class Map, class KeyView>
+  typename Map::mapped_type& PutFresh(Map& map, KeyView key) {
+    using Value = typename Map::mapped_type;
+    if (map.size() < kLinearLimit) {
+      if (Value* found = map.Find(key)) {
+        *found = Value();
+        return *found;
       }
-      keys_.push_back(key);
-      if (keys_.size() > kLinearLimit) {
-        for (size_t i = 0; i < keys_.size(); ++i) hash_.emplace(keys_[i], i);
-      }
-      return std::nullopt;
+      return map.AppendUnique(typename Map::key_type(key), Value());
     }
-    const auto [it, inserted] = hash_.try_emplace(key, hash_.size());
-    if (inserted) return std::nullopt;
-    return it->second;
+    if (positions_.empty()) {
+      size_t position = 0;
+      for (const auto& entry : map) positions_.emplace(Key(entry.first), position++);
+    }
+    const auto [it, inserted] = positions_.try_emplace(Key(key), map.size());
+    if (!inserted) {
+      Value& value = (map.begin() + static_cast<std::ptrdiff_t>(it->second))->second;
+      value = Value();
+      return value;
+    }
+    return map.AppendUnique(typename Map::key_type(key), Value());
   }
 
  private:
-  static constexpr size_t kLinearLimit = 24;
-  std::vector<KeyView> keys_;
-  std::unordered_map<KeyView, size_t> hash_;
+  static constexpr size_t kLinearLimit = 32;
+  std::unordered_map<Key, size_t> positions_;
 };
-
-// Puts a fresh value under `key`: in the place of an earlier equal key, or appended.
-template <class Map, class KeyView>
-typename Map::mapped_type& PutFresh(Map& map, KeyIndex<KeyView>& index, KeyView key) {
-  using Value = typename Map::mapped_type;
-  if (const std::optional<size_t> position = index.FindOrAdd(key)) {
-    Value& value = (map.begin() + static_cast<std::ptrdiff_t>(*position))->second;
-    value = Value();
-    return value;
-  }
-  return map.AppendUnique(typename Map::key_type(key), Value());
-}
 
 // Reusable indexes, one per level, so that a parse allocates them once.
 struct Indexes {
-  KeyIndex<std::string_view> hands;
+  KeyIndex<std::string> hands;
   KeyIndex<int32_t> combos;
-  KeyIndex<std::string_view> actions;
+  KeyIndex<std::string> actions;
 };
+
+// RangeJson::ParseFloat, with the result in an out-parameter: the reader calls it for every
+// frequency, and a returned std::optional<float> costs a store-forwarding stall each time.
+bool ReadFloat(std::string_view text, float& out) {
+  // Check the whole shape first: std::from_chars would also take "inf", "nan" and a prefix.
+  size_t i = 0;
+  const size_t n = text.size();
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const size_t numberStart = i;
+  size_t digits = 0;
+  size_t places = 0;
+  bool nonZero = false;
+  uint64_t mantissa = 0;  // meaningful while digits stay few enough for the shortcut below
+  const auto takeDigits = [&](bool fraction) {
+    while (i < n && IsDigit(text[i])) {
+      const auto digit = static_cast<uint32_t>(text[i] - '0');
+      if (digits < 8) mantissa = mantissa * 10 + digit;
+      nonZero = nonZero || digit != 0;
+      ++digits, ++i;
+      if (fraction) ++places;
+    }
+  };
+  takeDigits(false);
+  if (i < n && text[i] == '.') {
+    ++i;
+    takeDigits(true);
+  }
+  if (digits == 0) return false;
+  bool exponent = false;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    exponent = true;
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i >= n || !IsDigit(text[i])) return false;
+    while (i < n && IsDigit(text[i])) ++i;
+  }
+  if (i != n) return false;
+
+  // Short plain decimals, which are all the writer makes for the editor's values, are a whole
+  // number below 10^7 over a power of ten up to 10^7. Both are exact in a float, so one
+  // division gives the correctly rounded value, the same as the general conversion.
+  if (!exponent && digits <= 7) {
+    static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+    const float value = static_cast<float>(mantissa) / kPowersOfTen[places];
+    out = negative ? -value : value;
+    return true;
+  }
+
+  // from_chars reads "." whatever the locale and rounds once, straight from the decimal text.
+  // It takes a "-" but no "+", so the sign is handled here.
+  float value = 0.0f;
+  const char* first = text.data() + numberStart;
+  const char* last = text.data() + n;
+  const auto result = std::from_chars(first, last, value, std::chars_format::general);
+  if (result.ec != std::errc() || result.ptr != last) return false;
+  if (!std::isfinite(value)) return false;
+  if (nonZero && value == 0.0f) return false;
+  out = negative ? -value : value;
+  return true;
+}
 
 // The parsed document and the buffers it points into. Both loaders need the same checks
 // before they walk the members: the whole input is valid UTF-8, it parses, and its root is an
@@ -336,42 +393,39 @@ bool AtEnd(Document& d) { return d.doc.current_location().error() == simdjson::O
 
 // The text form of a scalar value: the raw text of a number (checked against JSON's grammar),
 // or the contents of a string.
-std::optional<std::string_view> ScalarText(ondemand::value& value) {
+bool ScalarText(ondemand::value& value, std::string_view& text) {
   ondemand::json_type type;
-  if (value.type().get(type) != simdjson::SUCCESS) return std::nullopt;
+  if (value.type().get(type) != simdjson::SUCCESS) return false;
   if (type == ondemand::json_type::number) {
-    const std::string_view raw = TrimTrailingSpace(value.raw_json_token());
-    if (!IsJsonNumber(raw)) return std::nullopt;
-    return raw;
+    text = TrimTrailingSpace(value.raw_json_token());
+    return IsJsonNumber(text);
   }
   if (type == ondemand::json_type::string) {
-    std::string_view text;
-    if (value.get_string().get(text) != simdjson::SUCCESS) return std::nullopt;
-    return text;
+    return value.get_string().get(text) == simdjson::SUCCESS;
   }
   if (type == ondemand::json_type::boolean) {
     bool flag = false;
-    if (value.get_bool().get(flag) != simdjson::SUCCESS) return std::nullopt;
-    return flag ? std::string_view("true") : std::string_view("false");
+    if (value.get_bool().get(flag) != simdjson::SUCCESS) return false;
+    text = flag ? std::string_view("true") : std::string_view("false");
+    return true;
   }
-  return std::nullopt;
+  return false;
 }
 
-bool ParseMix(ondemand::value& value, ActionMix& mix, KeyIndex<std::string_view>& index) {
+bool ParseMix(ondemand::value& value, ActionMix& mix, KeyIndex<std::string>& index) {
   ondemand::object members;
   if (value.get_object().get(members) != simdjson::SUCCESS) return false;
-  index.Clear();
+  index.Reset();
   for (auto result : members) {
     ondemand::field field;
     if (std::move(result).get(field) != simdjson::SUCCESS) return false;
     std::string_view action;
     if (field.unescaped_key().get(action) != simdjson::SUCCESS) return false;
     ondemand::value frequencyValue = field.value();
-    const std::optional<std::string_view> text = ScalarText(frequencyValue);
-    if (!text) return false;
-    const std::optional<float> frequency = RangeJson::ParseFloat(*text);
-    if (!frequency) return false;
-    PutFresh(mix, index, action) = *frequency;
+    std::string_view text;
+    float frequency = 0.0f;
+    if (!ScalarText(frequencyValue, text) || !ReadFloat(text, frequency)) return false;
+    index.PutFresh(mix, action) = frequency;
   }
   return true;
 }
@@ -379,7 +433,7 @@ bool ParseMix(ondemand::value& value, ActionMix& mix, KeyIndex<std::string_view>
 bool ParseCombos(ondemand::value& value, ComboParams& combos, Indexes& indexes) {
   ondemand::object members;
   if (value.get_object().get(members) != simdjson::SUCCESS) return false;
-  indexes.combos.Clear();
+  indexes.combos.Reset();
   for (auto result : members) {
     ondemand::field field;
     if (std::move(result).get(field) != simdjson::SUCCESS) return false;
@@ -387,7 +441,7 @@ bool ParseCombos(ondemand::value& value, ComboParams& combos, Indexes& indexes) 
     if (field.unescaped_key().get(keyText) != simdjson::SUCCESS) return false;
     const std::optional<int32_t> combo = RangeJson::ParseComboKey(keyText);
     if (!combo) return false;
-    ActionMix& mix = PutFresh(combos, indexes.combos, *combo);
+    ActionMix& mix = indexes.combos.PutFresh(combos, *combo);
     ondemand::value mixValue = field.value();
     if (!ParseMix(mixValue, mix, indexes.actions)) return false;
   }
@@ -476,6 +530,7 @@ std::optional<RangeParams> RangeJson::ParseRange(std::string_view text) {
   ondemand::object root;
   if (!Open(text, d, root)) return std::nullopt;
   RangeParams range;
+  range.reserve(HandChart::kHandCount);
   Indexes indexes;
   for (auto result : root) {
     ondemand::field field;
@@ -483,7 +538,9 @@ std::optional<RangeParams> RangeJson::ParseRange(std::string_view text) {
     std::string_view hand;
     if (field.unescaped_key().get(hand) != simdjson::SUCCESS) return std::nullopt;
     // A repeated hand starts over with a new map, in the place the hand first took.
-    ComboParams& combos = PutFresh(range, indexes.hands, hand);
+    ComboParams& combos = indexes.hands.PutFresh(range, hand);
+    // Sized for the hand the name says, which is exact for every hand of the chart.
+    combos.reserve(static_cast<size_t>(HandChart::ComboCount(HandChart::HandType(hand))));
     ondemand::value combosValue = field.value();
     if (!ParseCombos(combosValue, combos, indexes)) return std::nullopt;
   }
@@ -496,56 +553,27 @@ std::optional<OutOfRangeMap> RangeJson::ParseOutOfRange(std::string_view text) {
   ondemand::object root;
   if (!Open(text, d, root)) return std::nullopt;
   OutOfRangeMap flags;
-  KeyIndex<std::string_view> index;
+  KeyIndex<std::string> index;
   for (auto result : root) {
     ondemand::field field;
     if (std::move(result).get(field) != simdjson::SUCCESS) return std::nullopt;
     std::string_view hand;
     if (field.unescaped_key().get(hand) != simdjson::SUCCESS) return std::nullopt;
     ondemand::value value = field.value();
-    const std::optional<std::string_view> valueText = ScalarText(value);
-    if (!valueText) return std::nullopt;
-    const std::optional<bool> flag = ParseBool(*valueText);
+    std::string_view valueText;
+    if (!ScalarText(value, valueText)) return std::nullopt;
+    const std::optional<bool> flag = ParseBool(valueText);
     if (!flag) return std::nullopt;
-    PutFresh(flags, index, hand) = *flag;
+    index.PutFresh(flags, hand) = *flag;
   }
   if (!AtEnd(d)) return std::nullopt;
   return flags;
 }
 
 std::optional<float> RangeJson::ParseFloat(std::string_view text) {
-  // Check the whole shape first: std::from_chars would also take "inf", "nan" and a prefix.
-  size_t i = 0;
-  const size_t n = text.size();
-  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-  const size_t numberStart = i;
-  size_t digits = 0;
-  bool nonZero = false;
-  while (i < n && IsDigit(text[i])) nonZero |= text[i] != '0', ++digits, ++i;
-  if (i < n && text[i] == '.') {
-    ++i;
-    while (i < n && IsDigit(text[i])) nonZero |= text[i] != '0', ++digits, ++i;
-  }
-  if (digits == 0) return std::nullopt;
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    if (i >= n || !IsDigit(text[i])) return std::nullopt;
-    while (i < n && IsDigit(text[i])) ++i;
-  }
-  if (i != n) return std::nullopt;
-
-  // from_chars reads "." whatever the locale and rounds once, straight from the decimal text.
-  // It takes a "-" but no "+", so the sign is handled here.
-  const bool negative = numberStart > 0 && text[0] == '-';
   float value = 0.0f;
-  const char* first = text.data() + numberStart;
-  const char* last = text.data() + n;
-  const auto result = std::from_chars(first, last, value, std::chars_format::general);
-  if (result.ec != std::errc() || result.ptr != last) return std::nullopt;
-  if (!std::isfinite(value)) return std::nullopt;
-  if (nonZero && value == 0.0f) return std::nullopt;
-  return negative ? -value : value;
+  if (!ReadFloat(text, value)) return std::nullopt;
+  return value;
 }
 
 std::optional<int32_t> RangeJson::ParseComboKey(std::string_view text) {

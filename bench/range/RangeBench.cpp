@@ -70,12 +70,20 @@ void BM_LoadRangeDataFromMemoryStore(benchmark::State& state) {
   UserData::SaveRangeData(1, PaintedRange(), HandChart::FreshOutOfRange());
   for (auto _ : state) {
     auto range = UserData::LoadRangeData(1);
-    auto flags = UserData::LoadOutOfRangeData(1);
     benchmark::DoNotOptimize(range);
-    benchmark::DoNotOptimize(flags);
   }
 }
 BENCHMARK(BM_LoadRangeDataFromMemoryStore)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadOutOfRangeDataFromMemoryStore(benchmark::State& state) {
+  engine::Engine engine;
+  UserData::SaveRangeData(1, PaintedRange(), HandChart::FreshOutOfRange());
+  for (auto _ : state) {
+    auto flags = UserData::LoadOutOfRangeData(1);
+    benchmark::DoNotOptimize(flags);
+  }
+}
+BENCHMARK(BM_LoadOutOfRangeDataFromMemoryStore)->Unit(benchmark::kMicrosecond);
 
 void BM_CopyRange(benchmark::State& state) {
   const RangeParams range = PaintedRange();

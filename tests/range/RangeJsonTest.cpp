@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,27 @@ TEST(RangeJsonTest, StepValuesAreWrittenAsTheGeneralConversionWouldWriteThem) {
           std::to_chars(reference, reference + sizeof reference, value, std::chars_format::fixed).ptr;
       EXPECT_EQ(Number(value), std::string(reference, end)) << step;
     }
+  }
+}
+
+TEST(RangeJsonTest, ShortDecimalsReadAsTheGeneralConversionReadsThem) {
+  // Decimals of up to seven digits take a shortcut; compare it with from_chars on a spread of
+  // texts, including ones that sit between two floats.
+  std::mt19937 random(7);
+  for (int n = 0; n < 20000; ++n) {
+    const uint32_t mantissa = random() % 10000000;
+    const int places = static_cast<int>(random() % 8);
+    std::string digits = std::to_string(mantissa);
+    if (places > 0) {
+      if (digits.size() <= static_cast<size_t>(places))
+        digits.insert(0, static_cast<size_t>(places) + 1 - digits.size(), '0');
+      digits.insert(digits.size() - static_cast<size_t>(places), ".");
+    }
+    float reference = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), reference);
+    const auto value = RangeJson::ParseFloat(digits);
+    ASSERT_TRUE(value) << digits;
+    EXPECT_EQ(std::bit_cast<uint32_t>(*value), std::bit_cast<uint32_t>(reference)) << digits;
   }
 }
 
