@@ -69,7 +69,35 @@ void Layout_Title::ClearHistory() {
 
 RangeParams Layout_Title::CopyRange() {
   RangeParams range;
+  CopyRangeInto(range);
+  return range;
+}
+
+OutOfRangeMap Layout_Title::CopyOutOfRange() {
+  OutOfRangeMap flags;
+  CopyOutOfRangeInto(flags);
+  return flags;
+}
+
+void Layout_Title::CopyRangeInto(RangeParams& range) {
   const auto& cells = state().cellTF;
+  if (range.size() == cells.size()) {
+    // Same hands in the same order: assign each hand's combos in place. The vector assignment
+    // reuses the storage the snapshot already has, and every mix's names live inline.
+    auto target = range.begin();
+    bool sameShape = true;
+    for (const auto& [hand, node] : cells) {
+      const CellController* cell = CellOf(node);
+      if (!cell || target->first != hand) {
+        sameShape = false;
+        break;
+      }
+      target->second = cell->parameter;
+      ++target;
+    }
+    if (sameShape) return;
+  }
+  range = RangeParams();
   range.reserve(cells.size());
   for (const auto& [hand, node] : cells) {
     const CellController* cell = CellOf(node);
@@ -78,29 +106,49 @@ RangeParams Layout_Title::CopyRange() {
     // the cell is shared with the copy.
     range.AppendUnique(hand, cell->parameter);
   }
-  return range;
 }
 
-OutOfRangeMap Layout_Title::CopyOutOfRange() {
-  OutOfRangeMap flags;
+void Layout_Title::CopyOutOfRangeInto(OutOfRangeMap& flags) {
   const auto& cells = state().cellTF;
+  if (flags.size() == cells.size()) {
+    auto target = flags.begin();
+    bool sameShape = true;
+    for (const auto& [hand, node] : cells) {
+      const CellController* cell = CellOf(node);
+      if (!cell || target->first != hand) {
+        sameShape = false;
+        break;
+      }
+      target->second = cell->isOutOfRange;
+      ++target;
+    }
+    if (sameShape) return;
+  }
+  flags = OutOfRangeMap();
   flags.reserve(cells.size());
   for (const auto& [hand, node] : cells) {
     const CellController* cell = CellOf(node);
     if (!cell) continue;
     flags.AppendUnique(hand, cell->isOutOfRange);
   }
-  return flags;
 }
 
 void Layout_Title::SetUndo() {
   State& s = state();
-  s.paramHistory.push_back(CopyRange());
-  s.outOfRangeHistory.push_back(CopyOutOfRange());
-  while (s.paramHistory.size() > kHistoryLimit) {
+  RangeParams range;
+  OutOfRangeMap flags;
+  // A full history drops its oldest snapshot for the new one; its maps are reused for the new
+  // snapshot, so a press on a full history allocates nothing.
+  if (s.paramHistory.size() >= kHistoryLimit) {
+    range = std::move(s.paramHistory.front());
+    flags = std::move(s.outOfRangeHistory.front());
     s.paramHistory.pop_front();
     s.outOfRangeHistory.pop_front();
   }
+  CopyRangeInto(range);
+  CopyOutOfRangeInto(flags);
+  s.paramHistory.push_back(std::move(range));
+  s.outOfRangeHistory.push_back(std::move(flags));
 }
 
 void Layout_Title::Undo() {
@@ -121,21 +169,47 @@ void Layout_Title::AutoSave() {
 
 void Layout_Title::WriteIntoCells(const RangeParams& range, const OutOfRangeMap* flags) {
   const auto& cells = state().cellTF;
+  // A stored range and a snapshot list the hands in chart order and the combos in index order,
+  // so the entry at the same position is tried first and a search is needed only when a text
+  // was written in another order.
+  auto cellAt = cells.begin();
+  auto flagIt = flags ? flags->begin() : OutOfRangeMap::const_iterator();
   for (const auto& [hand, combos] : range) {
+    const engine::Ref<engine::Node>* node = nullptr;
+    if (cellAt != cells.end() && cellAt->first == hand) {
+      node = &cellAt->second;
+      ++cellAt;
+    } else {
+      node = cells.Find(hand);
+    }
     // A stored hand, combo or action the chart does not have has no place to go and is
     // skipped; everything that does fit is written.
-    const engine::Ref<engine::Node>* node = cells.Find(hand);
     CellController* cell = node ? CellOf(*node) : nullptr;
     if (!cell) continue;
+    auto mixAt = cell->parameter.begin();
     for (const auto& [combo, mix] : combos) {
-      ActionMix* target = cell->parameter.Find(combo);
+      ActionMix* target = nullptr;
+      if (mixAt != cell->parameter.end() && mixAt->first == combo) {
+        target = &mixAt->second;
+        ++mixAt;
+      } else {
+        target = cell->parameter.Find(combo);
+      }
       if (!target) continue;
       for (const auto& [action, value] : mix) {
         if (float* slot = target->Find(action)) *slot = value;
       }
     }
     // A hand the flags do not name (or flags that could not be read at all) is in range.
-    const bool* flag = flags ? flags->Find(hand) : nullptr;
+    const bool* flag = nullptr;
+    if (flags) {
+      if (flagIt != flags->end() && flagIt->first == hand) {
+        flag = &flagIt->second;
+        ++flagIt;
+      } else {
+        flag = flags->Find(hand);
+      }
+    }
     cell->isOutOfRange = flag ? *flag : false;
     cell->SetImage();
   }

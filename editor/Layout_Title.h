@@ -72,6 +72,11 @@ class Layout_Title : public engine::ComponentT<Layout_Title> {
   // Builds a new range and a new flag map from the cells' values, in cellTF order.
   static RangeParams CopyRange();
   static OutOfRangeMap CopyOutOfRange();
+  // The same into existing maps. Maps that already have the chart's shape (a snapshot taken
+  // from these cells earlier) get the values written in place without a single allocation;
+  // anything else is rebuilt.
+  static void CopyRangeInto(RangeParams& range);
+  static void CopyOutOfRangeInto(OutOfRangeMap& flags);
 
  private:
   // Writes stored or snapshot values into the cells' own maps, skipping hands, combos and

@@ -22,6 +22,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/store/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
+#include "range/UserData.h"
 
 namespace {
 
@@ -120,6 +121,22 @@ void BM_PressOnCell(benchmark::State& state) {
 }
 BENCHMARK(BM_PressOnCell)->Unit(benchmark::kMicrosecond);
 
+// The same press while the history is still filling up (the first 99 strokes after the screen
+// opens or a tab is pressed), when every snapshot is a newly allocated copy.
+void BM_PressOnCellGrowingHistory(benchmark::State& state) {
+  Editor editor(false);
+  editor.PaintEverything();
+  CellController& cell = editor.Cell("AKo");
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (Layout_Title::paramHistory().size() >= Layout_Title::kHistoryLimit - 1) Layout_Title::ClearHistory();
+    state.ResumeTiming();
+    TouchController::OnPress(cell);
+  }
+  TouchController::isSwiping() = false;
+}
+BENCHMARK(BM_PressOnCellGrowingHistory)->Unit(benchmark::kMicrosecond);
+
 // One cell entered during a drag: 12 offsuit combos painted and their 36 bars redrawn.
 void BM_PaintEnteredCell(benchmark::State& state) {
   Editor editor(false);
@@ -177,5 +194,21 @@ void BM_LoadFullSlot(benchmark::State& state) {
   for (auto _ : state) Layout_Title::LoadData();
 }
 BENCHMARK(BM_LoadFullSlot)->Unit(benchmark::kMicrosecond);
+
+// The part of loading that is the range store's: reading both entries and parsing them.
+void BM_LoadFullSlotReadAndParseOnly(benchmark::State& state) {
+  Editor editor(true);
+  if (!editor.error().empty()) {
+    state.SkipWithError(editor.error().c_str());
+    return;
+  }
+  editor.PaintEverything();
+  Layout_Title::AutoSave();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(UserData::LoadRangeData(1));
+    benchmark::DoNotOptimize(UserData::LoadOutOfRangeData(1));
+  }
+}
+BENCHMARK(BM_LoadFullSlotReadAndParseOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
