@@ -251,6 +251,46 @@ TEST(RangeJsonTest, RepeatedKeysOverwriteInTheirFirstPlace) {
   EXPECT_EQ(flags, (OutOfRangeMap{{"AA", false}, {"KK", false}}));
 }
 
+TEST(RangeJsonTest, RepeatedKeysInLargeObjectsAlsoOverwriteInPlace) {
+  // Objects with many keys are indexed differently from small ones; repeats must behave the
+  // same on both sides of that line, at every level.
+  std::string rangeText = "{";
+  std::string mix = "{";
+  for (int a = 0; a < 60; ++a) mix += "\"a" + std::to_string(a) + "\":" + std::to_string(a) + ",";
+  mix += "\"a3\":100,\"a50\":200}";
+  for (int h = 0; h < 60; ++h) rangeText += "\"h" + std::to_string(h) + "\":{},";
+  rangeText += "\"h2\":{\"5\":{}},\"h45\":{";
+  for (int c = 0; c < 60; ++c) rangeText += "\"" + std::to_string(c) + "\":{},";
+  rangeText += "\"40\":" + mix + ",\"1\":" + mix + "}}";
+
+  const auto range = RangeJson::ParseRange(rangeText);
+  ASSERT_TRUE(range);
+  ASSERT_EQ(range->size(), 60u);
+  EXPECT_EQ((range->begin() + 2)->first, "h2");
+  EXPECT_EQ((range->begin() + 2)->second.size(), 1u);
+  const ComboParams& h45 = *range->Find("h45");
+  ASSERT_EQ(h45.size(), 60u);
+  EXPECT_EQ((h45.begin() + 40)->first, 40);
+  for (int32_t combo : {1, 40}) {
+    const ActionMix& overwritten = *h45.Find(combo);
+    ASSERT_EQ(overwritten.size(), 60u);
+    EXPECT_EQ(*overwritten.Find("a3"), 100.0f);
+    EXPECT_EQ(*overwritten.Find("a50"), 200.0f);
+    EXPECT_EQ((overwritten.begin() + 50)->first, "a50");
+  }
+  EXPECT_EQ(RangeJson::ParseRange(RangeJson::WriteRange(*range)), range);
+
+  std::string flagsText = "{";
+  for (int h = 0; h < 60; ++h) flagsText += "\"h" + std::to_string(h) + "\":true,";
+  flagsText += "\"h50\":false,\"h1\":false}";
+  const auto flags = RangeJson::ParseOutOfRange(flagsText);
+  ASSERT_TRUE(flags);
+  ASSERT_EQ(flags->size(), 60u);
+  EXPECT_FALSE(*flags->Find("h50"));
+  EXPECT_FALSE((flags->begin() + 1)->second);
+  EXPECT_TRUE(*flags->Find("h49"));
+}
+
 TEST(RangeJsonTest, EmptyObjectsLoadAsEmptyMaps) {
   EXPECT_EQ(RangeJson::ParseRange("{}"), RangeParams());
   EXPECT_EQ(RangeJson::ParseOutOfRange("{}"), OutOfRangeMap());
