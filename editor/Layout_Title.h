@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
+#include "frame/L4_LayoutBase.h"
 #include "range/HandChart.h"
 #include "range/OrderedMap.h"
 #include "range/RangeMaps.h"
@@ -17,11 +18,11 @@ class CellController;
 // The editor screen's component, and the editor's class-wide slot state: which of the four
 // slots is in use, the cells of the chart, and the undo history. The operations here move whole
 // ranges between the cells, the history and the range store; they run as long as the screen's
-// cells exist.
+// cells exist. The screen's opening (OnActiveLayout) and its controls build on these.
 //
 // Cells always own their maps: snapshots and saves build new maps from the cells' values, and
 // undo and loading copy values back into the maps the cells already have.
-class Layout_Title : public engine::ComponentT<Layout_Title> {
+class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
  public:
   // Snapshots kept for undo; a snapshot beyond this drops the oldest.
   static constexpr size_t kHistoryLimit = 100;
