@@ -87,6 +87,18 @@ void BM_FullFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// What an unchanged frame costs: the walk and the comparison that find nothing to draw.
+void BM_UnchangedFrame(benchmark::State& state) {
+  Scene scene;
+  if (!scene.render) {
+    state.SkipWithError("no headless backend");
+    return;
+  }
+  scene.render->DrawFrame();
+  for (auto _ : state) benchmark::DoNotOptimize(scene.render->DrawFrame());
+}
+BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMillisecond);
+
 // The real paced loop on an unchanging scene for 2 s, then 2 s measured: frames drawn per
 // second must be 0, and the CPU time a small share of the wall time.
 void BM_Idle(benchmark::State& state) {

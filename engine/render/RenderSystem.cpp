@@ -25,21 +25,42 @@ float ColumnLength(const Mat4& m, int column) {
                    m.m[column][2] * m.m[column][2]);
 }
 
-ScreenVertex Project(const Mat4& world, const Camera& camera, float x, float y, float u, float v) {
-  Vec2 p = camera.WorldToScreen(world.MultiplyPoint({x, y, 0}));
-  return {p.x, p.y, u, v};
+using ScreenMap = RenderSystem::ScreenMap;
+
+ScreenVertex Project(const Mat4& world, const ScreenMap& map, float x, float y, float u, float v) {
+  float wx = world.m[0][0] * x + world.m[1][0] * y + world.m[3][0];
+  float wy = world.m[0][1] * x + world.m[1][1] * y + world.m[3][1];
+  return {map.halfWidth + (wx - map.eyeX) * map.scale, map.halfHeight - (wy - map.eyeY) * map.scale, u, v};
 }
 
 // Corners of the local rectangle [x0, x1] × [y0, y1] (y up), texture mapped top to bottom.
-ScreenQuad ProjectRect(const Mat4& world, const Camera& camera, float x0, float y0, float x1, float y1,
+ScreenQuad ProjectRect(const Mat4& world, const ScreenMap& map, float x0, float y0, float x1, float y1,
                        float u0, float v0, float u1, float v1, Color color) {
   ScreenQuad quad;
-  quad.corners[0] = Project(world, camera, x0, y1, u0, v0);
-  quad.corners[1] = Project(world, camera, x1, y1, u1, v0);
-  quad.corners[2] = Project(world, camera, x1, y0, u1, v1);
-  quad.corners[3] = Project(world, camera, x0, y0, u0, v1);
+  quad.corners[0] = Project(world, map, x0, y1, u0, v0);
+  quad.corners[1] = Project(world, map, x1, y1, u1, v0);
+  quad.corners[2] = Project(world, map, x1, y0, u1, v1);
+  quad.corners[3] = Project(world, map, x0, y0, u0, v1);
   quad.color = color;
   return quad;
+}
+
+// Parent × local. Nearly every node of an interface is unrotated, and for those the local
+// matrix is only a scale and a translation, which saves the quaternion work of a full TRS.
+Mat4 ChildWorld(const Mat4& parent, const Transform& t) {
+  if (!(t.localRotation() == Quat{}))
+    return parent * Mat4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+  const Vec3& p = t.localPosition();
+  const Vec3& s = t.localScale();
+  Mat4 out;
+  for (int row = 0; row < 4; ++row) {
+    out.m[0][row] = parent.m[0][row] * s.x;
+    out.m[1][row] = parent.m[1][row] * s.y;
+    out.m[2][row] = parent.m[2][row] * s.z;
+    out.m[3][row] =
+        parent.m[0][row] * p.x + parent.m[1][row] * p.y + parent.m[2][row] * p.z + parent.m[3][row];
+  }
+  return out;
 }
 
 bool IsPlainWhite(const Image& image) {
@@ -78,9 +99,12 @@ bool RenderSystem::DrawFrame() {
   Camera* camera = Camera::Main();
   if (camera) {
     Scene& scene = engine_.scene();
+    Vec2 screen = Camera::screenSize();
+    Vec3 eye = camera->transform().position();
+    ScreenMap map{camera->pixelsPerUnit(), screen.x * 0.5f, screen.y * 0.5f, eye.x, eye.y};
     Mat4 identity;
     for (size_t i = 0; i < scene.rootCount(); ++i)
-      if (Node* root = scene.root(i)) Walk(*root, identity, *camera);
+      if (Node* root = scene.root(i)) Walk(*root, identity, map);
   }
   // Back to front: larger z first; equal z keeps tree order.
   std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.z > b.z; });
@@ -120,20 +144,20 @@ bool RenderSystem::DrawFrame() {
   return true;
 }
 
-void RenderSystem::Walk(Node& node, const Mat4& parentWorld, const Camera& camera) {
+void RenderSystem::Walk(Node& node, const Mat4& parentWorld, const ScreenMap& map) {
   if (!node.activeSelf() || node.isDestroyed()) return;
   const Transform& t = node.transform();
-  Mat4 world = parentWorld * Mat4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+  Mat4 world = ChildWorld(parentWorld, t);
   for (auto& component : node.components()) {
     if (auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get()))
-      AddSprite(*sprite, world, camera);
+      AddSprite(*sprite, world, map);
     else if (auto* text = dynamic_cast<const TextMesh*>(component.get()))
-      AddText(*text, world, camera);
+      AddText(*text, world, map);
   }
-  for (size_t i = 0; i < node.childCount(); ++i) Walk(*node.child(i), world, camera);
+  for (size_t i = 0; i < node.childCount(); ++i) Walk(*node.child(i), world, map);
 }
 
-void RenderSystem::AddSprite(const SpriteRenderer& renderer, const Mat4& world, const Camera& camera) {
+void RenderSystem::AddSprite(const SpriteRenderer& renderer, const Mat4& world, const ScreenMap& map) {
   const auto& sprite = renderer.sprite();
   if (!sprite || !sprite->image() || renderer.color().a <= 0) return;
   const ImageTexture* texture = TextureFor(sprite->image());
@@ -146,14 +170,14 @@ void RenderSystem::AddSprite(const SpriteRenderer& renderer, const Mat4& world, 
   float u0 = float(r.x) / float(image.width), u1 = float(r.x + r.w) / float(image.width);
   float v0 = float(r.y) / float(image.height), v1 = float(r.y + r.h) / float(image.height);
   ScreenQuad quad =
-      ProjectRect(world, camera, x0, y0, x0 + size.x, y0 + size.y, u0, v0, u1, v1, renderer.color());
+      ProjectRect(world, map, x0, y0, x0 + size.x, y0 + size.y, u0, v0, u1, v1, renderer.color());
   items_.push_back({world.Translation().z, {texture->plainWhite ? 0 : texture->texture, quad}});
 }
 
-void RenderSystem::AddText(const TextMesh& text, const Mat4& world, const Camera& camera) {
+void RenderSystem::AddText(const TextMesh& text, const Mat4& world, const ScreenMap& map) {
   if (!text_ || text.text().empty() || text.color().a <= 0) return;
   float em = text.emUnits();
-  float onScreen = em * ColumnLength(world, 1) * camera.pixelsPerUnit();
+  float onScreen = em * ColumnLength(world, 1) * map.scale;
   if (!(onScreen >= 0.5f)) return;
   int pixelSize = std::clamp(int(std::lround(onScreen)), kMinTextPixels, kMaxTextPixels);
   const Label* label = LabelFor(text, pixelSize);
@@ -165,7 +189,7 @@ void RenderSystem::AddText(const TextMesh& text, const Mat4& world, const Camera
   int column = anchor % 3, row = anchor / 3;
   float x0 = column == 0 ? 0 : column == 1 ? -w / 2 : -w;
   float yTop = row == 0 ? 0 : row == 1 ? h / 2 : h;
-  ScreenQuad quad = ProjectRect(world, camera, x0, yTop - h, x0 + w, yTop, 0, 0, 1, 1, text.color());
+  ScreenQuad quad = ProjectRect(world, map, x0, yTop - h, x0 + w, yTop, 0, 0, 1, 1, text.color());
   items_.push_back({world.Translation().z, {label->texture, quad}});
 }
 
@@ -189,8 +213,15 @@ const RenderSystem::Label* RenderSystem::LabelFor(const TextMesh& text, int pixe
 }
 
 const RenderSystem::ImageTexture* RenderSystem::TextureFor(const std::shared_ptr<const Image>& image) {
+  // Consecutive sprites nearly always share their image (every bar of the chart is the same
+  // white rectangle), so the last answer is checked first.
+  if (lastImage_ == image.get() && lastImageTexture_) return lastImageTexture_;
   auto it = images_.find(image.get());
-  if (it != images_.end() && it->second.image.lock() == image) return &it->second;
+  if (it != images_.end() && it->second.image.lock() == image) {
+    lastImage_ = image.get();
+    lastImageTexture_ = &it->second;
+    return &it->second;
+  }
   if (it != images_.end() && it->second.texture) renderer_.DestroyTexture(it->second.texture);
   if (image->width <= 0 || image->height <= 0 ||
       image->rgba.size() < size_t(image->width) * image->height * 4)
@@ -204,10 +235,14 @@ const RenderSystem::ImageTexture* RenderSystem::TextureFor(const std::shared_ptr
               pixels.data());
     entry.texture = renderer_.CreateTexture(pixels);
   }
-  return &(images_[image.get()] = std::move(entry));
+  lastImage_ = image.get();
+  lastImageTexture_ = &(images_[image.get()] = std::move(entry));
+  return lastImageTexture_;
 }
 
 void RenderSystem::SweepCaches() {
+  lastImage_ = nullptr;
+  lastImageTexture_ = nullptr;
   for (auto it = labels_.begin(); it != labels_.end();) {
     if (it->second.owner) {
       ++it;

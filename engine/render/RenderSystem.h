@@ -59,6 +59,12 @@ class RenderSystem {
   };
   const std::vector<Command>& lastCommands() const { return previous_; }
 
+  // World to screen for the camera of this frame, worked out once per frame rather than per
+  // vertex: the camera's position and the screen size do not change while the list is built.
+  struct ScreenMap {
+    float scale, halfWidth, halfHeight, eyeX, eyeY;
+  };
+
  private:
   struct Item {
     float z;
@@ -80,9 +86,9 @@ class RenderSystem {
     bool plainWhite = false;
   };
 
-  void Walk(Node& node, const Mat4& parentWorld, const Camera& camera);
-  void AddSprite(const class SpriteRenderer& sprite, const Mat4& world, const Camera& camera);
-  void AddText(const TextMesh& text, const Mat4& world, const Camera& camera);
+  void Walk(Node& node, const Mat4& parentWorld, const ScreenMap& map);
+  void AddSprite(const class SpriteRenderer& sprite, const Mat4& world, const ScreenMap& map);
+  void AddText(const TextMesh& text, const Mat4& world, const ScreenMap& map);
   const Label* LabelFor(const TextMesh& text, int pixelSize);
   const ImageTexture* TextureFor(const std::shared_ptr<const Image>& image);
   void SweepCaches();
@@ -103,6 +109,9 @@ class RenderSystem {
   std::vector<std::function<void(std::optional<PixelImage>)>> screenshots_;
   std::unordered_map<const TextMesh*, Label> labels_;
   std::unordered_map<const Image*, ImageTexture> images_;
+  // Valid while one list is being built: the image looked up last and its entry.
+  const Image* lastImage_ = nullptr;
+  const ImageTexture* lastImageTexture_ = nullptr;
 };
 
 }  // namespace engine

@@ -57,7 +57,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& options, std::string
     backend->sdlRenderer_ = SDL_CreateRenderer(backend->window_, -1, 0);
     if (!backend->sdlRenderer_) return fail(std::string("cannot create a renderer: ") + SDL_GetError());
   }
-  backend->renderer_ = std::make_unique<SdlRenderer>(backend->sdlRenderer_);
+  backend->renderer_ = std::make_unique<SdlRenderer>(backend->sdlRenderer_, backend->surface_);
   std::string fontError;
   backend->font_ = SdlFontRasterizer::Create(&fontError);
   if (!backend->font_) return fail(fontError);

@@ -15,7 +15,8 @@ Uint8 ToByte(float channel) { return Uint8(std::clamp(channel, 0.0f, 1.0f) * 255
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {
+  assert(!target_ || target_->format->BytesPerPixel == 4);
   assert(renderer_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -71,6 +72,7 @@ void SdlRenderer::DrawQuads(TextureId texture, std::span<const ScreenQuad> quads
     if (it == textures_.end()) return;
     sdlTexture = it->second;
   }
+  if (!sdlTexture && target_ && FillDirect(quads)) return;
   vertices_.resize(quads.size() * 4);
   indices_.resize(quads.size() * 6);
   for (size_t q = 0; q < quads.size(); ++q) {
@@ -96,6 +98,51 @@ void SdlRenderer::DrawQuads(TextureId texture, std::span<const ScreenQuad> quads
   if (SDL_RenderGeometry(renderer_, sdlTexture, vertices_.data(), int(vertices_.size()), indices_.data(),
                          int(indices_.size())) != 0)
     Log::Error(std::string("SdlRenderer: drawing failed: ") + SDL_GetError());
+}
+
+bool SdlRenderer::FillDirect(std::span<const ScreenQuad> quads) {
+  for (const ScreenQuad& q : quads)
+    if (q.corners[0].y != q.corners[1].y || q.corners[1].x != q.corners[2].x ||
+        q.corners[2].y != q.corners[3].y || q.corners[3].x != q.corners[0].x)
+      return false;
+  // Whatever SDL has queued must land first, or the fills would end up beneath it.
+  SDL_RenderFlush(renderer_);
+  SDL_Surface* surface = target_;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  const SDL_PixelFormat* format = surface->format;
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  for (const ScreenQuad& q : quads) {
+    int x0 = int(std::round(std::min(q.corners[0].x, q.corners[1].x)));
+    int x1 = int(std::round(std::max(q.corners[0].x, q.corners[1].x)));
+    int y0 = int(std::round(std::min(q.corners[0].y, q.corners[3].y)));
+    int y1 = int(std::round(std::max(q.corners[0].y, q.corners[3].y)));
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, surface->w), y1 = std::min(y1, surface->h);
+    if (x0 >= x1 || y0 >= y1) continue;
+    Uint8 r = ToByte(q.color.r), g = ToByte(q.color.g), b = ToByte(q.color.b), a = ToByte(q.color.a);
+    if (a == 0) continue;
+    if (a == 255) {
+      Uint32 value = SDL_MapRGBA(format, r, g, b, 255);
+      for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(pixels + size_t(y) * size_t(surface->pitch));
+        std::fill(row + x0, row + x1, value);
+      }
+      continue;
+    }
+    // Straight alpha over the destination, as SDL_BLENDMODE_BLEND does.
+    for (int y = y0; y < y1; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(pixels + size_t(y) * size_t(surface->pitch));
+      for (int x = x0; x < x1; ++x) {
+        Uint8 dr, dg, db, da;
+        SDL_GetRGBA(row[x], format, &dr, &dg, &db, &da);
+        auto mix = [a](Uint8 src, Uint8 dst) { return Uint8((src * a + dst * (255 - a) + 127) / 255); };
+        row[x] =
+            SDL_MapRGBA(format, mix(r, dr), mix(g, dg), mix(b, db), Uint8(a + (da * (255 - a) + 127) / 255));
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return true;
 }
 
 std::optional<PixelImage> SdlRenderer::ReadPixels() {

@@ -7,16 +7,20 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 struct SDL_Vertex;
 
 namespace engine {
 
 // Renderer on an SDL_Renderer (a window's, or a software one drawing into a surface). Each
-// batch of quads is one SDL_RenderGeometry call with one colour per quad, which keeps the
-// software renderer on its fast path. Does not own the SDL_Renderer.
+// batch of quads is one SDL_RenderGeometry call with one colour per quad. When the renderer
+// draws into a known 32-bit surface (headless), untextured axis-aligned quads, the bars of the
+// chart, are filled straight into the surface instead: SDL's software triangle filler spends
+// about a microsecond on each small quad, a direct fill a fraction of that. Owns neither the
+// SDL_Renderer nor the surface.
 class SdlRenderer : public Renderer {
  public:
-  explicit SdlRenderer(SDL_Renderer* renderer);
+  explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -31,7 +35,11 @@ class SdlRenderer : public Renderer {
   void Present() override;
 
  private:
+  // Fills the quads into target_ when every one is axis-aligned; false (nothing drawn) otherwise.
+  bool FillDirect(std::span<const ScreenQuad> quads);
+
   SDL_Renderer* renderer_;
+  SDL_Surface* target_;
   std::unordered_map<TextureId, SDL_Texture*> textures_;
   // Ids are never reused, so a new label never looks like the old one it replaced.
   TextureId next_ = 1;
