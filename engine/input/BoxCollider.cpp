@@ -7,72 +7,15 @@
 #include "engine/core/Node.h"
 #include "engine/core/Transform.h"
 #include "engine/input/LocalBoundsProvider.h"
+#include "engine/input/WorldAffine.h"
+#include "engine/input/WorldTransformCache.h"
 
 namespace engine {
 namespace {
 
-// Local-to-world map of a node as a 3 × 3 linear part and a translation. Built by hand rather
-// than through Mat4 products: the ray cast runs this for every enabled collider, and the common
-// case (no rotation anywhere up the chain) stays a diagonal matrix of a few multiplications.
-struct Affine {
-  float l[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // l[row][column]
-  float t[3] = {0, 0, 0};
-  bool diagonal = true;
-
-  // this = (parent's local TRS) · this
-  void PreApply(const Transform& tf) {
-    const Vec3 p = tf.localPosition();
-    const Vec3 s = tf.localScale();
-    const Quat q = tf.localRotation();
-    const float sv[3] = {s.x, s.y, s.z};
-    const float pv[3] = {p.x, p.y, p.z};
-    if (q.x == 0 && q.y == 0 && q.z == 0) {
-      for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) l[i][j] *= sv[i];
-        t[i] = sv[i] * t[i] + pv[i];
-      }
-      return;
-    }
-    diagonal = false;
-    // Rotation matrix of the unit quaternion, columns scaled by the local scale.
-    const float w = q.w, x = q.x, y = q.y, z = q.z;
-    const float r[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y)},
-                           {2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x)},
-                           {2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)}};
-    float m[3][3];
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) m[i][j] = r[i][j] * sv[j];
-    float nl[3][3], nt[3];
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) nl[i][j] = m[i][0] * l[0][j] + m[i][1] * l[1][j] + m[i][2] * l[2][j];
-      nt[i] = m[i][0] * t[0] + m[i][1] * t[1] + m[i][2] * t[2] + pv[i];
-    }
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) l[i][j] = nl[i][j];
-      t[i] = nt[i];
-    }
-  }
-};
-
-Affine WorldAffine(const Node& node) {
-  Affine a;
-  for (const Node* n = &node; n; n = n->parent()) a.PreApply(n->transform());
-  return a;
-}
-
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 }  // namespace
-
-Vec3 BoxCollider::center() const {
-  if (!center_) const_cast<BoxCollider*>(this)->TakeDefaultBounds();
-  return *center_;
-}
-
-Vec3 BoxCollider::size() const {
-  if (!size_) const_cast<BoxCollider*>(this)->TakeDefaultBounds();
-  return *size_;
-}
 
 void BoxCollider::Awake() { TakeDefaultBounds(); }
 
@@ -90,25 +33,48 @@ void BoxCollider::TakeDefaultBounds() {
   if (!size_) size_ = s;
 }
 
-std::optional<float> BoxCollider::RaycastZ(float x, float y, float zFrom) const {
+std::optional<float> BoxCollider::RaycastZ(float x, float y, float zFrom, WorldTransformCache& world) const {
+  if (!center_ || !size_) const_cast<BoxCollider*>(this)->TakeDefaultBounds();
+  // Without rotation anywhere up the chain the box stays axis-aligned in world space. That case
+  // is composed leaf to root in registers, without building any matrix: the ray cast does
+  // this for every enabled collider.
+  {
+    float sx = 1, sy = 1, sz = 1, tx = 0, ty = 0, tz = 0;
+    bool rotated = false;
+    for (const Node* n = &node(); n; n = n->parent()) {
+      const Transform& tf = n->transform();
+      const Quat& q = tf.localRotation();
+      if (q.x != 0 || q.y != 0 || q.z != 0) {
+        rotated = true;
+        break;
+      }
+      const Vec3& ls = tf.localScale();
+      const Vec3& lp = tf.localPosition();
+      tx = ls.x * tx + lp.x;
+      ty = ls.y * ty + lp.y;
+      tz = ls.z * tz + lp.z;
+      sx *= ls.x;
+      sy *= ls.y;
+      sz *= ls.z;
+    }
+    if (!rotated) {
+      if (sx == 0 || sy == 0) return std::nullopt;  // flattened to nothing
+      const Vec3& c = *center_;
+      const Vec3& size = *size_;
+      const float hx = std::fabs(sx * size.x) * 0.5f, mx = sx * c.x + tx;
+      if (x < mx - hx || x > mx + hx) return std::nullopt;
+      const float hy = std::fabs(sy * size.y) * 0.5f, my = sy * c.y + ty;
+      if (y < my - hy || y > my + hy) return std::nullopt;
+      const float hz = std::fabs(sz * size.z) * 0.5f, mz = sz * c.z + tz;
+      if (mz + hz < zFrom) return std::nullopt;
+      return std::max(mz - hz, zFrom);
+    }
+  }
+  const WorldAffine& a = world.Get(node());
   const Vec3 c = center();
   const Vec3 sz = size();
   const float cv[3] = {c.x, c.y, c.z};
   const float hv[3] = {std::fabs(sz.x) * 0.5f, std::fabs(sz.y) * 0.5f, std::fabs(sz.z) * 0.5f};
-  const Affine a = WorldAffine(node());
-  if (a.diagonal) {
-    // An axis-aligned box in world space: a containment test in x and y, then its near face.
-    float lo[3], hi[3];
-    for (int i = 0; i < 3; ++i) {
-      const float mid = a.l[i][i] * cv[i] + a.t[i];
-      const float half = std::fabs(a.l[i][i]) * hv[i];
-      lo[i] = mid - half;
-      hi[i] = mid + half;
-    }
-    if (x < lo[0] || x > hi[0] || y < lo[1] || y > hi[1] || hi[2] < zFrom) return std::nullopt;
-    if (a.l[0][0] == 0 || a.l[1][1] == 0) return std::nullopt;  // flattened to nothing
-    return std::max(lo[2], zFrom);
-  }
   // A rotated box: take the ray into the box's local space and clip it by the three slabs.
   const auto& l = a.l;
   const float det = l[0][0] * (l[1][1] * l[2][2] - l[1][2] * l[2][1]) -
@@ -144,6 +110,9 @@ std::optional<float> BoxCollider::RaycastZ(float x, float y, float zFrom) const 
   return z0 + enter;
 }
 
-Vec3 BoxCollider::worldCenter() const { return transform().LocalToWorld().MultiplyPoint(center()); }
+Vec3 BoxCollider::worldCenter() const {
+  WorldTransformCache world;
+  return world.Get(node()).Apply(center());
+}
 
 }  // namespace engine

@@ -12,12 +12,19 @@ namespace engine {
 // a LocalBoundsProvider on its node (a sprite) when it wakes up, else 1 × 1 × 1.
 class BoxCollider : public ComponentT<BoxCollider, Collider> {
  public:
-  Vec3 center() const;
-  Vec3 size() const;
+  Vec3 center() const {
+    if (!center_) const_cast<BoxCollider*>(this)->TakeDefaultBounds();
+    return *center_;
+  }
+  Vec3 size() const {
+    if (!size_) const_cast<BoxCollider*>(this)->TakeDefaultBounds();
+    return *size_;
+  }
   void SetCenter(Vec3 center) { center_ = center; }
   void SetSize(Vec3 size) { size_ = size; }
 
-  std::optional<float> RaycastZ(float x, float y, float zFrom) const override;
+  using Collider::RaycastZ;
+  std::optional<float> RaycastZ(float x, float y, float zFrom, WorldTransformCache& world) const override;
   Vec3 worldCenter() const override;
 
   const char* TypeName() const override { return "BoxCollider"; }

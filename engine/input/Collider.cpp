@@ -14,6 +14,11 @@ struct ColliderSet {
 
 }  // namespace
 
+std::optional<float> Collider::RaycastZ(float x, float y, float zFrom) const {
+  WorldTransformCache world;
+  return RaycastZ(x, y, zFrom, world);
+}
+
 const std::vector<Collider*>& Collider::Enabled() { return Engine::Current().Statics<ColliderSet>().enabled; }
 
 void Collider::OnEnable() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/input/WorldTransformCache.h"
 
 namespace engine {
 
@@ -18,8 +19,9 @@ class Collider : public Component {
   ~Collider() override;
 
   // Where the orthographic ray through world (x, y) along +z enters this collider: its world
-  // z, at or beyond zFrom. Nothing when the ray misses.
-  virtual std::optional<float> RaycastZ(float x, float y, float zFrom) const = 0;
+  // z, at or beyond zFrom. Nothing when the ray misses. `world` supplies the node's world map.
+  virtual std::optional<float> RaycastZ(float x, float y, float zFrom, WorldTransformCache& world) const = 0;
+  std::optional<float> RaycastZ(float x, float y, float zFrom) const;
   // The collider's centre in world space (the script runner aims there).
   virtual Vec3 worldCenter() const = 0;
 

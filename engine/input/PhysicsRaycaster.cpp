@@ -7,6 +7,7 @@
 #include "engine/core/Node.h"
 #include "engine/input/Collider.h"
 #include "engine/input/PointerCamera.h"
+#include "engine/input/WorldTransformCache.h"
 
 namespace engine {
 namespace {
@@ -47,11 +48,12 @@ std::vector<RaycastHit> PhysicsRaycaster::RaycastIdentity(Vec2 screenPx) {
 
 std::vector<RaycastHit> PhysicsRaycaster::RaycastFrom(Vec3 origin) {
   std::vector<RaycastHit> hits;
+  WorldTransformCache world;
   for (Collider* collider : Collider::Enabled()) {
     Node& node = collider->node();
     // Destroy marks a node at once but frees it at the end of the frame: it is gone for input.
     if (node.isDestroyed()) continue;
-    if (auto z = collider->RaycastZ(origin.x, origin.y, origin.z))
+    if (auto z = collider->RaycastZ(origin.x, origin.y, origin.z, world))
       hits.push_back({collider, &node, {origin.x, origin.y, *z}, *z, collider->enableOrder()});
   }
   std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {

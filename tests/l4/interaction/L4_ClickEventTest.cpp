@@ -34,7 +34,10 @@ constexpr const char* kHighSpeed = "高速タップ防止";
 // A collider of another kind than a box, to check that registration keeps it.
 class SphereLike : public ComponentT<SphereLike, Collider> {
  public:
-  std::optional<float> RaycastZ(float, float, float) const override { return std::nullopt; }
+  using Collider::RaycastZ;
+  std::optional<float> RaycastZ(float, float, float, WorldTransformCache&) const override {
+    return std::nullopt;
+  }
   Vec3 worldCenter() const override { return {}; }
 };
 
