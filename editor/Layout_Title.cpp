@@ -5,8 +5,13 @@
 
 #include "editor/CellController.h"
 #include "editor/ListMaker.h"
+#include "editor/TouchController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/render/TextMesh.h"
+#include "frame/L4_LayoutController.h"
+#include "l4/interaction/L4_ClickEvent.h"
 #include "range/UserData.h"
 
 namespace {
@@ -278,4 +283,136 @@ void Layout_Title::Reset() {
     if (CellController* cell = CellOf(node)) cell->Reset();
   }
   AutoSave();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The screen: opening, texts, controls.
+
+namespace {
+
+engine::Node* FindOn(engine::Node& root, const std::string& path) {
+  engine::Node* node = root.Find(path);
+  // The template is the app's own; a missing control is a fault in it, not a user error.
+  if (!node) engine::Log::Error("Layout_Title:「" + path + "」が見つかりません");
+  return node;
+}
+
+void SetText(engine::Node& root, const std::string& path, std::string value) {
+  if (engine::Node* node = FindOn(root, path)) {
+    if (auto* text = node->GetComponent<engine::TextMesh>()) text->SetText(std::move(value));
+  }
+}
+
+void SetActive(engine::Node& root, const std::string& path, bool active) {
+  if (engine::Node* node = FindOn(root, path)) node->SetActive(active);
+}
+
+// Press handlers act on pointer-down and are never locked out between presses; the two
+// buttons that open popups act on a click and then lock for a second, so a double tap cannot
+// open the same popup twice.
+void OnPress(engine::Node& root, const std::string& path, std::function<void()> action) {
+  if (engine::Node* node = FindOn(root, path))
+    L4_ClickEvent::SetOnPressEvent(node, std::move(action), true, 0);
+}
+
+void OnClick(engine::Node& root, const std::string& path, std::function<void()> action) {
+  if (engine::Node* node = FindOn(root, path))
+    L4_ClickEvent::SetOnClickEvent(node, std::move(action), false, 0);
+}
+
+}  // namespace
+
+void Layout_Title::OnActiveLayout() {
+  state().self = this;
+  if (UserData::GetLocalizeSetting().empty()) {
+    UserData::SetLocalizeSetting(engine::Device::Language() == engine::SystemLanguage::Japanese ? "Japanese"
+                                                                                                : "English");
+  }
+  Localize();
+  TouchController::Initialize();
+  ClearHistory();
+  BuildChart(node());
+  WireControls();
+  LoadData();
+  SetImage();
+}
+
+void Layout_Title::WireControls() {
+  engine::Node& root = node();
+  // The handlers run while the screen is open; they reach it through `self`, which a handler
+  // that fires after the screen was replaced finds empty.
+  const auto redraw = [] {
+    if (Layout_Title* screen = self().get()) screen->SetImage();
+  };
+
+  for (const auto& [step, value] : HandChart::PercentageSteps()) {
+    for (std::string_view action : HandChart::kActionNames) {
+      OnPress(root, "UI/" + std::string(action) + "/" + step + "/ClickTarget",
+              [action, value = value, redraw] {
+                TouchController::SetParameter(action, value);
+                TouchController::isSelectedOutOfRange() = false;
+                redraw();
+              });
+    }
+  }
+  for (const auto& [suit, on] : TouchController::targetSuit()) {
+    OnPress(root, "UI/Suit/" + suit + "/ClickTarget", [suit = suit, redraw] {
+      bool& entry = TouchController::targetSuit()[suit];
+      entry = !entry;
+      redraw();
+    });
+  }
+  // Reset redraws the cells itself; the controls show nothing that it changes.
+  OnPress(root, "Reset/ClickTarget", [] { Reset(); });
+  OnPress(root, "UI/OutOfRange/Button/ClickTarget", [redraw] {
+    TouchController::isSelectedOutOfRange() = !TouchController::isSelectedOutOfRange();
+    redraw();
+  });
+  OnPress(root, "UI/Undo/ClickTarget", [redraw] {
+    Undo();
+    redraw();
+  });
+  for (std::string_view action : HandChart::kActionNames) {
+    OnPress(root, "UI/" + std::string(action) + "/Param/ClickTarget", [redraw] {
+      TouchController::isSelectedOutOfRange() = false;
+      redraw();
+    });
+  }
+  for (int32_t i = 1; i <= 4; ++i) {
+    OnPress(root, "Tab/" + std::to_string(i) + "/ClickTarget", [i, redraw] {
+      SelectRange(i);
+      redraw();
+    });
+  }
+  OnClick(root, "Setting/ClickTarget", [] { L4_LayoutController::OpenPopup("Popup_Setting"); });
+  OnClick(root, "Load/ClickTarget", [] { L4_LayoutController::OpenPopup("Popup_RangeCopy"); });
+}
+
+void Layout_Title::Localize() {
+  Layout_Title* screen = self().get();
+  if (!screen) return;
+  engine::Node& root = screen->node();
+  const bool japanese = UserData::GetLocalizeSetting() == "Japanese";
+  SetText(root, "Reset/Text", japanese ? "リセット" : "Reset");
+  SetText(root, "UI/Undo/Text", japanese ? "1つ戻す" : "Undo");
+  SetText(root, "UI/OutOfRange/Button/Text", japanese ? "レンジ外" : "Out of\nrange");
+  SetText(root, "Load/Text", japanese ? "レンジ読み込み" : "Load range");
+}
+
+void Layout_Title::SetImage() {
+  engine::Node& root = node();
+  for (std::string_view action : HandChart::kActionNames) {
+    const float* value = TouchController::param().Find(action);
+    // The product is taken in single precision and cut toward zero: 0.75 shows "75".
+    const int percent = value ? static_cast<int>(*value * 100.0f) : 0;
+    SetText(root, "UI/" + std::string(action) + "/Param/Text", std::to_string(percent));
+  }
+  SetActive(root, "UI/OutOfRange/Button/Selected", TouchController::isSelectedOutOfRange());
+  for (const auto& [suit, on] : TouchController::targetSuit())
+    SetActive(root, "UI/Suit/" + suit + "/Selected", on);
+  for (int32_t i = 1; i <= 4; ++i) {
+    const std::string tab = "Tab/" + std::to_string(i);
+    SetActive(root, tab + "/Button", i != selectedRangeNumber());
+    SetActive(root, tab + "/ButtonMini_Blue", i == selectedRangeNumber());
+  }
 }

@@ -39,6 +39,15 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
 
   const char* TypeName() const override { return "Layout_Title"; }
 
+  // Opens the screen, in this order: becomes `self`; fixes the language default from the
+  // device's language when none is stored; sets the texts; resets the paint tool; empties the
+  // history; builds the chart; wires the percentage buttons, the suit toggles and the other
+  // controls; loads the slot in use; draws the controls.
+  void OnActiveLayout() override;
+  // Sets the four labels of the open screen for the stored language: Japanese when it is
+  // exactly "Japanese", English otherwise. Does nothing while no screen is open.
+  static void Localize();
+
   static State& state();
   static engine::Ref<Layout_Title>& self() { return state().self; }
   static const HandChart::Table& handList() { return HandChart::handList(); }
@@ -80,6 +89,11 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   static void CopyOutOfRangeInto(OutOfRangeMap& flags);
 
  private:
+  // Shows the paint tool's mix, suits and mode and the selected tab on the controls.
+  void SetImage();
+  // Registers the handler of every control but the chart cells.
+  void WireControls();
+
   // Writes stored or snapshot values into the cells' own maps, skipping hands, combos and
   // actions the chart does not have, and redraws each cell written.
   static void WriteIntoCells(const RangeParams& range, const OutOfRangeMap* flags);

@@ -1,0 +1,70 @@
+#include "popups/Popup_Setting.h"
+
+#include <string>
+
+#include "editor/Layout_Title.h"
+#include "engine/core/Node.h"
+#include "engine/render/TextMesh.h"
+#include "l4/interaction/L4_ClickEvent.h"
+#include "popups/QuendrixBannerController.h"
+#include "range/UserData.h"
+
+namespace {
+
+void SetActive(engine::Node& root, const char* path, bool active) {
+  if (engine::Node* node = root.Find(path)) node->SetActive(active);
+}
+
+void SetText(engine::Node& root, const char* path, const char* value) {
+  if (engine::Node* node = root.Find(path)) {
+    if (auto* text = node->GetComponent<engine::TextMesh>()) text->SetText(value);
+  }
+}
+
+}  // namespace
+
+void Popup_Setting::OnActivePopup() {
+  SetImage();
+
+  engine::Ref<Popup_Setting> self(this);
+  L4_ClickEvent::SetOnClickEvent(
+      node().Find("ButtonBack/ClickTarget"),
+      [self] {
+        if (self) self->ClosePopup();
+      },
+      false, 0);
+  L4_ClickEvent::SetOnClickEvent(
+      node().Find("Language/English/ClickTarget"),
+      [self] {
+        UserData::SetLocalizeSetting("English");
+        if (self) self->SetImage();
+      },
+      false, 0);
+  L4_ClickEvent::SetOnClickEvent(
+      node().Find("Language/Japanese/ClickTarget"),
+      [self] {
+        UserData::SetLocalizeSetting("Japanese");
+        if (self) self->SetImage();
+      },
+      false, 0);
+}
+
+void Popup_Setting::SetImage() {
+  const std::string language = UserData::GetLocalizeSetting();
+  SetActive(node(), "Language/English/Selected", language == "English");
+  SetActive(node(), "Language/English/ClickTarget", language != "English");
+  SetActive(node(), "Language/Japanese/Selected", language == "Japanese");
+  SetActive(node(), "Language/Japanese/ClickTarget", language != "Japanese");
+  Localize();
+}
+
+void Popup_Setting::Localize() {
+  const std::string language = UserData::GetLocalizeSetting();
+  if (engine::Node* banner = node().Find("QuendrixBanner")) {
+    if (auto* controller = banner->GetComponent<QuendrixBannerController>()) controller->Localize(language);
+  }
+  const bool english = language == "English";
+  SetText(node(), "Title", english ? "Settings" : "設定");
+  SetText(node(), "Language/Title", english ? "Language" : "言語");
+  Layout_Title::Localize();
+}

@@ -1,0 +1,406 @@
+#!/usr/bin/env python3
+"""Writes the three interface templates under resources/Layout as scene files:
+
+  Layout/Title/Layout_Title.json                 the editor screen
+  Layout/Popup_RangeCopy/Popup_RangeCopy.json    the range copy popup
+  Layout/Popup_Setting/Popup_Setting.json        the settings popup
+
+The screens are generated rather than written by hand because the editor alone has some 400
+nodes whose positions follow from a handful of measures (the chart's cell pitch, the panel
+widths); change a measure here and run the script again. The images the templates name come
+from scripts/make-ui-images.sh.
+
+Coordinates are design units of the 1280 x 720 area, origin at its centre, y up. Smaller z is
+nearer the camera: within a control the face stands at z 0, highlights in front of it, texts
+in front of those and the hit area (ClickTarget) in front of everything.
+"""
+
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Layout")
+
+# The palette: a dark tool theme with the conventional action colours.
+BACKGROUND = "#12161c"
+PANEL = "#1a2029"
+FACE = "#28303b"
+FACE_LIGHT = "#323c49"
+TEXT = "#e9edf2"
+TEXT_DIM = "#8d97a5"
+ACCENT = "#3d8bfd"
+RAISE = "#dc4b2c"
+CALL = "#25953f"
+FOLD = "#56667b"
+CELL_EMPTY = "#232a33"
+
+SUIT_GLYPHS = {"s": ("♠", "#eef1f5"), "h": ("♥", "#ff5b5b"), "d": ("♦", "#4aa8ff"), "c": ("♣", "#43d17a")}
+ACTIONS = [("Raise", RAISE), ("Call", CALL), ("Fold", FOLD)]
+STEPS = ["0", "25", "50", "75", "100"]
+
+
+def rgba(hex_colour, alpha=1.0):
+    h = hex_colour.lstrip("#")
+    rgb = [round(int(h[i : i + 2], 16) / 255, 3) for i in (0, 2, 4)]
+    if len(h) == 8:
+        alpha = int(h[6:8], 16) / 255
+    return rgb + ([round(alpha, 3)] if alpha != 1.0 else [])
+
+
+def node(name, pos=None, scale=None, components=None, children=None, active=True):
+    n = {"name": name}
+    if not active:
+        n["active"] = False
+    if pos is not None and any(v != 0 for v in pos):
+        n["position"] = list(pos)
+    if scale is not None:
+        n["scale"] = list(scale)
+    if components:
+        n["components"] = components
+    if children:
+        n["children"] = children
+    return n
+
+
+def sprite(path, colour="#ffffff", alpha=1.0):
+    c = {"type": "SpriteRenderer", "sprite": path}
+    if colour.lower() != "#ffffff" or alpha != 1.0:
+        c["color"] = rgba(colour, alpha)
+    return c
+
+
+def text(value, size, colour=TEXT, anchor="MiddleCenter", alignment="Center"):
+    # fontSize x characterSize / 10 is the em in units; characterSize 1 keeps fontSize readable
+    # as tenths of a unit.
+    return {
+        "type": "TextMesh",
+        "text": value,
+        "fontSize": int(round(size * 10)),
+        "characterSize": 1,
+        "color": rgba(colour),
+        "alignment": alignment,
+        "anchor": anchor,
+    }
+
+
+def box(w, h):
+    return {"type": "BoxCollider", "size": [w, h, 1]}
+
+
+def face(w, h, colour, name="Face", z=0, alpha=1.0):
+    return node(name, (0, 0, z), components=[sprite(f"Layout/UI/Face_{w}x{h}", colour, alpha)])
+
+
+def ring(w, h, colour, name="Ring", z=-0.1):
+    return node(name, (0, 0, z), components=[sprite(f"Layout/UI/Ring_{w}x{h}", colour)])
+
+
+def label(value, size, colour=TEXT, name="Text", pos=(0, 0), z=-1):
+    return node(name, (pos[0], pos[1], z), components=[text(value, size, colour)])
+
+
+def target(w, h):
+    return node("ClickTarget", (0, 0, -2), components=[box(w, h)])
+
+
+def rect(name, x, y, z, w, h, colour, alpha=1.0):
+    """A plain rectangle from the 100 x 100 white sprite."""
+    return node(name, (x, y, z), (w / 100, h / 100, 1), [sprite("L4/WhiteRect", colour, alpha)])
+
+
+# ---------------------------------------------------------------------------------------------
+# The editor screen.
+
+CELL_DX, CELL_DY = 85, 43  # the grid builder's pitch
+CELL_W, CELL_H = 84, 42  # one unit of dark gap between neighbours
+CHART_LEFT, CHART_TOP = -636, 313  # top-left corner of the chart
+FIRST_X = CHART_LEFT + CELL_W / 2 + 0.5  # -594: a whole number, so strip edges fall on pixels
+FIRST_Y = CHART_TOP - CELL_H / 2  # 292
+PANEL_X = 557  # centre of the right-hand column (x 479 .. 635)
+BAND_Y = -302  # centre of the action band under the chart
+
+
+def cell_template():
+    half = CELL_H / 2
+    bars = []
+    # Fold is drawn at the back, Call in front of it and Raise in front of both, so the
+    # cumulative heights show all three parts of a column.
+    for z, (name, colour) in zip((0, -0.1, -0.2), [("Fold", FOLD), ("Call", CALL), ("Raise", RAISE)]):
+        image = node("Image", (0, half, 0), (1, CELL_H / 100, 1), [sprite("L4/WhiteRect", colour)])
+        bars.append(node(name, (0, 0, z), children=[image]))
+    strip = node("Base", (0, -half, 0), children=bars)
+    return node(
+        "Base",
+        (FIRST_X, FIRST_Y, 0),
+        components=[{"type": "CellController"}],
+        children=[
+            rect("Back", 0, 0, 0.5, CELL_W, CELL_H, CELL_EMPTY),
+            node("Combo", children=[strip, node("Parent")]),
+            node("HandName", (0, 0, -1), components=[text("AA", 15.5, "#ffffff")]),
+            target(CELL_DX, CELL_DY),
+        ],
+    )
+
+
+def button(name, x, y, w, h, value, size=18, colour=FACE, z=0):
+    return node(name, (x, y, z), children=[face(w, h, colour), label(value, size), target(w, h)])
+
+
+def percentage_button(step, x, colour):
+    return node(
+        step,
+        (x, 0, 0),
+        children=[
+            face(56, 56, FACE),
+            rect("Accent", 0, 25, -0.1, 40, 3, colour),
+            label(step, 19),
+            target(56, 56),
+        ],
+    )
+
+
+def action_group(name, colour, left):
+    children = [
+        node(
+            "Param",
+            (left + 50, 0, 0),
+            children=[
+                face(100, 56, colour),
+                label(name + " %", 12.5, "#ffffffd0", name="Label", pos=(0, 15)),
+                label("100", 24, "#ffffff", pos=(0, -7)),
+                target(100, 56),
+            ],
+        )
+    ]
+    for k, step in enumerate(STEPS):
+        children.append(percentage_button(step, left + 136 + 62 * k, colour))
+    return node(name, (0, BAND_Y, 0), children=children)
+
+
+def suit_toggle(letter, x, y):
+    glyph, colour = SUIT_GLYPHS[letter]
+    return node(
+        letter,
+        (x, y, 0),
+        children=[
+            face(76, 72, FACE),
+            label(glyph, 34, "#4b5563", name="Glyph", pos=(0, 2)),
+            node(
+                "Selected",
+                (0, 0, -0.5),
+                children=[
+                    face(76, 72, FACE_LIGHT, name="Fill"),
+                    ring(76, 72, ACCENT),
+                    label(glyph, 34, colour, name="Glyph", pos=(0, 2), z=-0.2),
+                ],
+            ),
+            target(76, 72),
+        ],
+    )
+
+
+def tab(i, x, y):
+    return node(
+        str(i),
+        (x, y, 0),
+        children=[
+            node("Button", children=[face(96, 34, FACE), label(str(i), 17, TEXT_DIM, name="Label")]),
+            node(
+                "ButtonMini_Blue",
+                (0, 0, -0.5),
+                children=[face(96, 34, ACCENT), label(str(i), 17, "#ffffff", name="Label")],
+            ),
+            target(96, 34),
+        ],
+    )
+
+
+def layout_title():
+    ui = [action_group(name, colour, left) for (name, colour), left in zip(ACTIONS, (-636, -206, 224))]
+    suits = [
+        suit_toggle(letter, PANEL_X + dx, y)
+        for letter, (dx, y) in zip("shdc", [(-40, 277), (40, 277), (-40, 199), (40, 199)])
+    ]
+    ui.append(node("Suit", children=suits))
+    ui.append(
+        node(
+            "OutOfRange",
+            children=[
+                node(
+                    "Button",
+                    (PANEL_X, 117, 0),
+                    children=[
+                        face(156, 64, FACE),
+                        node(
+                            "Selected",
+                            (0, 0, -0.5),
+                            children=[face(156, 64, "#24476f", name="Fill"), ring(156, 64, ACCENT)],
+                        ),
+                        label("Out of\nrange", 17),
+                        target(156, 64),
+                    ],
+                )
+            ],
+        )
+    )
+    ui.append(button("Undo", PANEL_X, -133, 156, 52, "Undo"))
+
+    chart_w = 13 * CELL_DX - 1
+    chart_h = 13 * CELL_DY - 1
+    return {
+        "format": 1,
+        "root": {
+            "name": "Layout_Title",
+            "components": [{"type": "Layout_Title"}],
+            "children": [
+                # Wide enough for the widest screen the camera shows (1600 units at 20:9).
+                rect("Background", 0, 0, 50, 2600, 760, BACKGROUND),
+                rect("ChartFrame", CHART_LEFT + chart_w / 2 + 0.5, CHART_TOP - chart_h / 2, 40,
+                     chart_w + 6, chart_h + 6, "#0b0e12"),
+                rect("Panel", PANEL_X, 34, 40, 164, 566, PANEL),
+                node("Title", (-636, 338, -1),
+                     components=[text("Range Brush", 19, TEXT, anchor="MiddleLeft", alignment="Left")]),
+                node("Table", children=[cell_template(), node("Parent")]),
+                node("UI", children=ui),
+                button("Reset", PANEL_X, -219, 156, 52, "Reset", colour="#3a2a2e"),
+                node("Tab", children=[tab(i, -237 + 102 * (i - 1), 338) for i in range(1, 5)]),
+                node("Setting", (616, 338, 0),
+                     children=[face(40, 34, FACE), node("Icon", (0, 0, -1), components=[sprite("Layout/UI/Gear", TEXT)]),
+                               target(40, 34)]),
+                button("Load", 373, 338, 190, 34, "Load range", size=16),
+            ],
+        },
+    }
+
+
+# ---------------------------------------------------------------------------------------------
+# Popups. The controller places them 1000 units in front of the layout. Each starts with a
+# dimming backdrop and a full-screen hit area behind its buttons, so that no press reaches the
+# editor while a popup is open.
+
+
+def modal_backdrop():
+    return [
+        rect("Backdrop", 0, 0, 10, 2600, 760, "#000000", 0.62),
+        node("Blocker", (0, 0, 9), components=[box(4000, 1200)]),
+    ]
+
+
+def popup_range_copy():
+    slots = []
+    for n, (x, y) in zip(range(1, 5), [(-118, 48), (118, 48), (-118, -26), (118, -26)]):
+        slots.append(
+            node(
+                str(n),
+                (x, y, 0),
+                children=[
+                    node("ButtonLong_Gray", components=[sprite("Layout/Popup_RangeCopy/ButtonLong_Gray")]),
+                    label(f"レンジ{n}を読み込む", 18),
+                    target(220, 64),
+                ],
+            )
+        )
+    return {
+        "format": 1,
+        "root": {
+            "name": "Popup_RangeCopy",
+            "components": [{"type": "Popup_RangeCopy"}],
+            "children": modal_backdrop()
+            + [
+                node("Panel", (0, 10, 1), children=[face(540, 360, PANEL), ring(540, 360, "#333d4a")]),
+                label("他のレンジを読み込む", 24, name="Title", pos=(0, 140)),
+                *slots,
+                button("Close", 0, -112, 180, 52, "閉じる"),
+            ],
+        },
+    }
+
+
+def language_button(name, x, caption):
+    return node(
+        name,
+        (x, 0, 0),
+        children=[
+            face(200, 60, FACE),
+            node("Selected", (0, 0, -0.5), children=[face(200, 60, "#24476f", name="Fill"), ring(200, 60, ACCENT)]),
+            label(caption, 20, name="Label"),
+            target(200, 60),
+        ],
+    )
+
+
+def popup_setting():
+    return {
+        "format": 1,
+        "root": {
+            "name": "Popup_Setting",
+            "components": [{"type": "Popup_Setting"}],
+            "children": modal_backdrop()
+            + [
+                node("Panel", (0, 0, 1), children=[face(600, 440, PANEL), ring(600, 440, "#333d4a")]),
+                label("設定", 26, name="Title", pos=(0, 180)),
+                node(
+                    "ButtonBack",
+                    (-256, 180, 0),
+                    children=[face(44, 44, FACE), label("←", 24), target(44, 44)],
+                ),
+                node(
+                    "Language",
+                    (0, 62, 0),
+                    children=[
+                        node("Title", (-210, 58, -1),
+                             components=[text("言語", 17, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]),
+                        language_button("English", -106, "English"),
+                        language_button("Japanese", 106, "日本語"),
+                    ],
+                ),
+                node(
+                    "QuendrixBanner",
+                    (0, -128, 0),
+                    components=[{"type": "QuendrixBannerController"}],
+                    children=[
+                        node("QuendrixBanner", components=[sprite("Layout/Popup_Setting/QuendrixBanner")]),
+                        node("QuendrixBanner_en", components=[sprite("Layout/Popup_Setting/QuendrixBanner_en")],
+                             active=False),
+                        target(500, 120),
+                    ],
+                ),
+            ],
+        },
+    }
+
+
+def write(relative, document):
+    path = os.path.join(ROOT, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(dump(document) + "\n")
+
+
+def dump(value, indent=0):
+    """JSON with one node member or component per line and short arrays kept on one line, so
+    the files read (and diff) like hand-written ones."""
+    pad = "  " * indent
+    inner = "  " * (indent + 1)
+    if isinstance(value, dict):
+        if all(not isinstance(v, (dict, list)) or is_flat(v) for v in value.values()) and len(value) <= 8:
+            return "{" + ", ".join(f"{json.dumps(k)}: {dump(v)}" for k, v in value.items()) + "}"
+        items = [f"{inner}{json.dumps(k)}: {dump(v, indent + 1)}" for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(value, list):
+        if is_flat(value):
+            return "[" + ", ".join(dump(v) for v in value) + "]"
+        items = [inner + dump(v, indent + 1) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    if isinstance(value, float) and value.is_integer():
+        return str(int(value))
+    return json.dumps(value, ensure_ascii=False)
+
+
+def is_flat(value):
+    return isinstance(value, list) and all(not isinstance(v, (dict, list)) for v in value)
+
+
+if __name__ == "__main__":
+    write("Title/Layout_Title.json", layout_title())
+    write("Popup_RangeCopy/Popup_RangeCopy.json", popup_range_copy())
+    write("Popup_Setting/Popup_Setting.json", popup_setting())
