@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Process.h"
+#include "tests/engine/render/Process.h"
 
 namespace {
 
@@ -38,17 +38,17 @@ class AppRunTest : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(AppRunTest, HeadlessScriptDrivesTheDemoSceneAndTakesAScreenshot) {
+// What the start scene holds is the system's business; these runs only rely on the command
+// line, the script runner and the backend.
+TEST_F(AppRunTest, HeadlessScriptRunsToItsEndAndTakesAScreenshot) {
   std::string shot = dir_ + "/shot.png";
-  std::string script = WriteScript("wait 2\ntap A1\ndrag A2 B2 C2\nscreenshot " + shot + "\n");
+  std::string script =
+      WriteScript("wait 2\ntap 0,0\ndrag -100,0 0,0 100,0\nwait 0.25s\nscreenshot " + shot + "\n");
   std::string out, err;
-  int code =
-      Run({"--headless", "--fixed-step", "--data-dir", dir_ + "/data", "--script", script}, &out, &err);
+  int code = Run(
+      {"--headless", "--fixed-step", "--size", "640x360", "--data-dir", dir_ + "/data", "--script", script},
+      &out, &err);
   EXPECT_EQ(code, 0) << err;
-  for (const char* line :
-       {"DemoCell: down A1 pointer 0", "DemoCell: up A1 pointer 0", "DemoCell: down A2 pointer 0",
-        "DemoCell: enter B2 pointer 0", "DemoCell: enter C2 pointer 0", "DemoCell: up A2"})
-    EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
   EXPECT_TRUE(std::filesystem::exists(shot));
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/data/prefs.sqlite3"));
 }
@@ -59,7 +59,6 @@ TEST_F(AppRunTest, FailingStepPrintsItsLineAndExitsOne) {
     std::string message;
   } cases[] = {
       {"wait 1\ntap NoSuchCell\n", "script:2: no active node matches \"NoSuchCell\""},
-      {"tap Text\n", "script:1: \"Text\" is ambiguous"},
       {"wait 1\nwait 1\nhop\n", "script:3: unknown command \"hop\""},
   };
   for (const auto& c : cases) {

@@ -94,7 +94,7 @@ TEST_F(HeadlessDrawTest, NearerSpritesCoverFartherOnesAndAlphaBlends) {
   EXPECT_NEAR(blended.b, 255, 2);
 }
 
-TEST_F(HeadlessDrawTest, FillsTheWholeWidthOnScreensOfOtherShapes) {
+TEST(HeadlessWidthTest, FillsTheWholeWidthOnScreensOfOtherShapes) {
   // 4:3 shows 960 units, 2.2:1 shows 1584: a sprite at the visible edge lands at the pixel edge.
   struct Case {
     int w, h;
