@@ -1,4 +1,6 @@
 // One pointer ray cast of the EventSystem against 1,500 enabled box colliders (goal: 20 µs).
+// The colliders' world boxes are kept between casts; see BM_RaycastAll1500AfterAChange for a
+// cast that has to build them again.
 
 #include <benchmark/benchmark.h>
 
@@ -47,7 +49,28 @@ void RaycastAll(benchmark::State& state, bool rotated) {
 void BM_RaycastAll1500(benchmark::State& state) { RaycastAll(state, false); }
 void BM_RaycastAll1500Rotated(benchmark::State& state) { RaycastAll(state, true); }
 
+// The same cast right after one cell changed its scale (a hover highlight, say): the kept
+// world boxes are built again, so this is the cost of the first cast after any change.
+void BM_RaycastAll1500AfterAChange(benchmark::State& state) {
+  engine::Engine engine;
+  engine::EventSystem* system = engine.scene().CreateRoot("EventSystem")->AddComponent<engine::EventSystem>();
+  BuildGrid(engine, false);
+  engine::Transform& cell = engine.scene().FindRoot("Layout")->Find("Row40/Cell5")->transform();
+  const engine::Vec2 at{-300 + 0.5f * 60, 200 - 0.5f * 480};
+  size_t hits = 0;
+  float scale = 1;
+  for (auto _ : state) {
+    scale = scale == 1 ? 1.1f : 1;
+    cell.SetLocalScale({scale, scale, 1});
+    auto result = system->RaycastAll(at);
+    hits = result.size();
+    benchmark::DoNotOptimize(result.data());
+  }
+  state.counters["hits"] = static_cast<double>(hits);
+}
+
 }  // namespace
 
 BENCHMARK(BM_RaycastAll1500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RaycastAll1500Rotated)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaycastAll1500AfterAChange)->Unit(benchmark::kMicrosecond);

@@ -67,6 +67,7 @@ Node* Node::AdoptChild(std::unique_ptr<Node> child) {
   assert(child && !child->parent_ && !child->scene_);
   Node* raw = child.get();
   raw->parent_ = this;
+  raw->transform_.MarkWorldStale();
   raw->SetSceneRecursive(scene_);
   children_.push_back(std::move(child));
   raw->RefreshActivation(false);
@@ -87,6 +88,7 @@ std::unique_ptr<Node> Node::DetachFromParent() {
     owned = scene_->Detach(this);
   }
   parent_ = nullptr;
+  transform_.MarkWorldStale();
   return owned;
 }
 
@@ -107,6 +109,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
   std::unique_ptr<Node> owned = DetachFromParent();
   if (newParent) {
     parent_ = newParent;
+    transform_.MarkWorldStale();
     SetSceneRecursive(newParent->scene_);
     newParent->children_.push_back(std::move(owned));
   } else {
@@ -230,6 +233,7 @@ Node* Instantiate(const Node& original, Node* parent, bool worldPositionStays) {
   raw->activeSelf_ = false;
   if (parent) {
     raw->parent_ = parent;
+    raw->transform_.MarkWorldStale();
     raw->SetSceneRecursive(parent->scene_);
     parent->children_.push_back(std::move(copy));
   } else {

@@ -4,17 +4,48 @@
 
 namespace engine {
 
-void Transform::SetLocalPosition(Vec3 p) { localPosition_ = p; }
-void Transform::SetLocalScale(Vec3 s) { localScale_ = s; }
-void Transform::SetLocalRotation(Quat q) { localRotation_ = q; }
-
-Mat4 Transform::LocalToWorld() const {
-  Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
-  if (Node* p = node_->parent()) return p->transform().LocalToWorld() * local;
-  return local;
+void Transform::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  MarkWorldStale();
 }
 
-Vec3 Transform::position() const { return LocalToWorld().Translation(); }
+void Transform::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+  MarkWorldStale();
+}
+
+void Transform::SetLocalRotation(Quat q) {
+  localRotation_ = q;
+  MarkWorldStale();
+}
+
+void Transform::MarkWorldStale() {
+  changeCount_.fetch_add(1, std::memory_order_relaxed);
+  MarkSubtreeStale();
+}
+
+void Transform::MarkSubtreeStale() {
+  if (worldStale_) return;
+  worldStale_ = true;
+  const size_t n = node_->childCount();
+  for (size_t i = 0; i < n; ++i) node_->child(i)->transform().MarkSubtreeStale();
+}
+
+void Transform::RefreshWorld() const {
+  const Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
+  const bool unrotated = localRotation_.x == 0 && localRotation_.y == 0 && localRotation_.z == 0;
+  if (const Node* p = node_->parent()) {
+    const Transform& parent = p->transform();
+    world_ = parent.world() * local;
+    worldAxisAligned_ = parent.worldAxisAligned_ && unrotated;
+  } else {
+    world_ = local;
+    worldAxisAligned_ = unrotated;
+  }
+  worldStale_ = false;
+}
+
+Vec3 Transform::position() const { return world().Translation(); }
 
 void Transform::SetPosition(Vec3 world) {
   if (Node* p = node_->parent()) {
@@ -22,6 +53,7 @@ void Transform::SetPosition(Vec3 world) {
   } else {
     localPosition_ = world;
   }
+  MarkWorldStale();
 }
 
 Quat Transform::rotation() const {
@@ -36,6 +68,7 @@ void Transform::SetRotation(Quat world) {
   } else {
     localRotation_ = world;
   }
+  MarkWorldStale();
 }
 
 Vec3 Transform::lossyScale() const {

@@ -7,7 +7,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/Transform.h"
 #include "engine/input/LocalBoundsProvider.h"
-#include "engine/input/WorldAffine.h"
 #include "engine/input/WorldTransformCache.h"
 
 namespace engine {
@@ -33,50 +32,43 @@ void BoxCollider::TakeDefaultBounds() {
   if (!size_) size_ = s;
 }
 
-std::optional<float> BoxCollider::RaycastZ(float x, float y, float zFrom, WorldTransformCache& world) const {
+Collider::Shape BoxCollider::WorldShape(WorldBox& box) const {
   if (!center_ || !size_) const_cast<BoxCollider*>(this)->TakeDefaultBounds();
-  // Without rotation anywhere up the chain the box stays axis-aligned in world space. That case
-  // is composed leaf to root in registers, without building any matrix: the ray cast does
-  // this for every enabled collider.
-  {
-    float sx = 1, sy = 1, sz = 1, tx = 0, ty = 0, tz = 0;
-    bool rotated = false;
-    for (const Node* n = &node(); n; n = n->parent()) {
-      const Transform& tf = n->transform();
-      const Quat& q = tf.localRotation();
-      if (q.x != 0 || q.y != 0 || q.z != 0) {
-        rotated = true;
-        break;
-      }
-      const Vec3& ls = tf.localScale();
-      const Vec3& lp = tf.localPosition();
-      tx = ls.x * tx + lp.x;
-      ty = ls.y * ty + lp.y;
-      tz = ls.z * tz + lp.z;
-      sx *= ls.x;
-      sy *= ls.y;
-      sz *= ls.z;
-    }
-    if (!rotated) {
-      if (sx == 0 || sy == 0) return std::nullopt;  // flattened to nothing
-      const Vec3& c = *center_;
-      const Vec3& size = *size_;
-      const float hx = std::fabs(sx * size.x) * 0.5f, mx = sx * c.x + tx;
-      if (x < mx - hx || x > mx + hx) return std::nullopt;
-      const float hy = std::fabs(sy * size.y) * 0.5f, my = sy * c.y + ty;
-      if (y < my - hy || y > my + hy) return std::nullopt;
-      const float hz = std::fabs(sz * size.z) * 0.5f, mz = sz * c.z + tz;
-      if (mz + hz < zFrom) return std::nullopt;
-      return std::max(mz - hz, zFrom);
-    }
+  const Transform& tf = node().transform();
+  if (!tf.worldAxisAligned()) return Shape::kOther;
+  // No rotation anywhere up the chain: the box stays axis-aligned in world space, scaled and
+  // moved per axis.
+  const Mat4& m = tf.world();
+  const float sx = m.m[0][0], sy = m.m[1][1], sz = m.m[2][2];
+  if (sx == 0 || sy == 0) return Shape::kNothing;  // flattened to nothing
+  const Vec3& c = *center_;
+  const Vec3& size = *size_;
+  const float hx = std::fabs(sx * size.x) * 0.5f, mx = sx * c.x + m.m[3][0];
+  const float hy = std::fabs(sy * size.y) * 0.5f, my = sy * c.y + m.m[3][1];
+  const float hz = std::fabs(sz * size.z) * 0.5f, mz = sz * c.z + m.m[3][2];
+  box = {mx - hx, mx + hx, my - hy, my + hy, mz - hz, mz + hz};
+  return Shape::kBox;
+}
+
+std::optional<float> BoxCollider::RaycastZ(float x, float y, float zFrom, WorldTransformCache&) const {
+  WorldBox box;
+  switch (WorldShape(box)) {
+    case Shape::kBox: return box.RaycastZ(x, y, zFrom);
+    case Shape::kNothing: return std::nullopt;
+    case Shape::kOther: break;
   }
-  const WorldAffine& a = world.Get(node());
-  const Vec3 c = center();
-  const Vec3 sz = size();
+  // Rotated somewhere up the chain: take the ray into the box's local space and clip it by the
+  // three slabs.
+  const Mat4& m = node().transform().world();
+  const Vec3& c = *center_;
+  const Vec3& size = *size_;
   const float cv[3] = {c.x, c.y, c.z};
-  const float hv[3] = {std::fabs(sz.x) * 0.5f, std::fabs(sz.y) * 0.5f, std::fabs(sz.z) * 0.5f};
-  // A rotated box: take the ray into the box's local space and clip it by the three slabs.
-  const auto& l = a.l;
+  const float hv[3] = {std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f, std::fabs(size.z) * 0.5f};
+  // l[row][column] of the linear part and the translation (the matrix is stored by columns).
+  const float l[3][3] = {{m.m[0][0], m.m[1][0], m.m[2][0]},
+                         {m.m[0][1], m.m[1][1], m.m[2][1]},
+                         {m.m[0][2], m.m[1][2], m.m[2][2]}};
+  const float t[3] = {m.m[3][0], m.m[3][1], m.m[3][2]};
   const float det = l[0][0] * (l[1][1] * l[2][2] - l[1][2] * l[2][1]) -
                     l[0][1] * (l[1][0] * l[2][2] - l[1][2] * l[2][0]) +
                     l[0][2] * (l[1][0] * l[2][1] - l[1][1] * l[2][0]);
@@ -90,7 +82,7 @@ std::optional<float> BoxCollider::RaycastZ(float x, float y, float zFrom, WorldT
        (l[0][0] * l[1][1] - l[0][1] * l[1][0]) / det}};
   // With an unbounded ray (zFrom = -inf) start it at z = 0 and let the parameter go negative.
   const float z0 = std::isfinite(zFrom) ? zFrom : 0.0f;
-  const float rel[3] = {x - a.t[0], y - a.t[1], z0 - a.t[2]};
+  const float rel[3] = {x - t[0], y - t[1], z0 - t[2]};
   float enter = std::isfinite(zFrom) ? 0.0f : -kInf;
   float leave = kInf;
   for (int i = 0; i < 3; ++i) {
@@ -110,9 +102,6 @@ std::optional<float> BoxCollider::RaycastZ(float x, float y, float zFrom, WorldT
   return z0 + enter;
 }
 
-Vec3 BoxCollider::worldCenter() const {
-  WorldTransformCache world;
-  return world.Get(node()).Apply(center());
-}
+Vec3 BoxCollider::worldCenter() const { return node().transform().world().MultiplyPoint(center()); }
 
 }  // namespace engine

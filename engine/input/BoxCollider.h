@@ -20,12 +20,19 @@ class BoxCollider : public ComponentT<BoxCollider, Collider> {
     if (!size_) const_cast<BoxCollider*>(this)->TakeDefaultBounds();
     return *size_;
   }
-  void SetCenter(Vec3 center) { center_ = center; }
-  void SetSize(Vec3 size) { size_ = size; }
+  void SetCenter(Vec3 center) {
+    center_ = center;
+    GeometryChanged();
+  }
+  void SetSize(Vec3 size) {
+    size_ = size;
+    GeometryChanged();
+  }
 
   using Collider::RaycastZ;
   std::optional<float> RaycastZ(float x, float y, float zFrom, WorldTransformCache& world) const override;
   Vec3 worldCenter() const override;
+  Shape WorldShape(WorldBox& box) const override;
 
   const char* TypeName() const override { return "BoxCollider"; }
 

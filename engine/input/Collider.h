@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/input/RaycastHit.h"
 #include "engine/input/WorldTransformCache.h"
 
 namespace engine {
@@ -25,15 +26,40 @@ class Collider : public Component {
   // The collider's centre in world space (the script runner aims there).
   virtual Vec3 worldCenter() const = 0;
 
+  // An axis-aligned box in world space. The ray through (x, y) from zFrom meets it when x and
+  // y lie within the bounds (edges included) and zFar >= zFrom; it enters at max(zNear, zFrom).
+  struct WorldBox {
+    float xMin, xMax, yMin, yMax, zNear, zFar;
+    std::optional<float> RaycastZ(float x, float y, float zFrom) const {
+      if (x < xMin || x > xMax || y < yMin || y > yMax || zFar < zFrom) return std::nullopt;
+      return zNear < zFrom ? zFrom : zNear;  // std::max(zNear, zFrom)
+    }
+  };
+  enum class Shape {
+    kBox,      // the collider is exactly the WorldBox given
+    kNothing,  // no ray meets it (flattened to nothing)
+    kOther,    // rotated or not a box: only RaycastZ knows
+  };
+  // The collider's world shape as long as neither it nor any transform changes (see
+  // GeometryChanged and Transform::changeCount). The ray cast keeps these between casts.
+  virtual Shape WorldShape(WorldBox&) const { return Shape::kOther; }
+
   uint64_t enableOrder() const { return enableOrder_; }
 
   // The enabled colliders, in no particular order.
   static const std::vector<Collider*>& Enabled();
 
+  // Every enabled collider on a node not destroyed that the ray from origin along +z meets,
+  // nearest first: by the z where the ray enters, then the collider enabled last first.
+  static std::vector<RaycastHit> RaycastAll(Vec3 origin);
+
  protected:
   // Derived classes that override these must call them.
   void OnEnable() override;
   void OnDisable() override;
+  // Derived classes call this when what WorldShape reports changes for a reason other than a
+  // transform (their own size, for instance).
+  static void GeometryChanged();
 
  private:
   void Unlist();

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/input/Collider.h"
 #include "engine/input/PhysicsRaycaster.h"
 #include "engine/input/PointerClickHandler.h"
 #include "engine/input/PointerDownHandler.h"
@@ -88,8 +90,12 @@ void EventSystem::OnDisable() {
 }
 
 std::vector<RaycastHit> EventSystem::RaycastAll(Vec2 screenPx) const {
-  if (PhysicsRaycaster* raycaster = PhysicsRaycaster::Main()) return raycaster->Raycast(screenPx);
-  return PhysicsRaycaster::RaycastIdentity(screenPx);
+  // The same ray as PhysicsRaycaster::Raycast (RaycastIdentity without a raycaster), cast
+  // through the colliders' kept world boxes.
+  PhysicsRaycaster* raycaster = PhysicsRaycaster::Main();
+  const Vec3 origin = raycaster ? raycaster->ScreenToWorld(screenPx)
+                                : Vec3{screenPx.x, screenPx.y, -std::numeric_limits<float>::infinity()};
+  return Collider::RaycastAll(origin);
 }
 
 std::optional<RaycastHit> EventSystem::Raycast(Vec2 screenPx) const {
