@@ -1,6 +1,6 @@
 // The app's entry point: parse the command line, create the engine, open the store, start the
-// backend, build the start scene and run the frame loop until the window closes or the script
-// ends.
+// backend, load the start scene (whose Initializer brings up the framework and opens the editor)
+// and run the frame loop until the window closes or the script ends.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/DemoCell.h"
+#include "editor/CellController.h"
+#include "editor/Layout_Title.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/device/Device.h"
 #include "engine/input/InputComponents.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/RenderComponents.h"
@@ -27,10 +30,14 @@
 #include "engine/script/Script.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/store/SqliteKeyValueStore.h"
+#include "frame/FrameComponents.h"
+#include "frame/L4.h"
+#include "frame/StartScene.h"
+#include "l4/interaction/InteractionComponents.h"
+#include "l4/services/L4_AssetBundleLoader.h"
+#include "popups/PopupComponents.h"
 
 namespace {
-
-constexpr const char* kStartScene = "demo/DemoScene";
 
 // $XDG_DATA_HOME/rangebrush, or ~/.local/share/rangebrush as the XDG rules say when it is unset.
 std::filesystem::path DefaultDataDir() {
@@ -49,13 +56,32 @@ std::optional<std::string> ReadFile(const std::string& path) {
   return text.str();
 }
 
-// The start scene: for now the demo grid from the packaged resources.
-bool BuildStartScene(engine::Engine& engine) {
-  (void)engine;
-  auto scene = engine::Resources::LoadNodeTemplate(kStartScene);
-  if (!scene) return false;
-  engine::Instantiate(*scene->root(), nullptr);
-  return true;
+// Every component kind that the start scene and the templates name, by its type name. The
+// kinds live in static libraries, where self-registering objects would be dropped by the
+// linker, so the program registers them here before any scene file is read.
+void RegisterComponents() {
+  engine::RegisterRenderComponents();
+  engine::RegisterInputComponents();
+  RegisterInteractionComponents();
+  RegisterFrameComponents();
+  engine::ComponentRegistry::Register<CellController>("CellController");
+  engine::ComponentRegistry::Register<Layout_Title>("Layout_Title");
+  RegisterPopupComponents();
+}
+
+// One line with what start-up made of the screen, written once the Initializer has measured it
+// (in the first frame), so a run's log shows the design size and the roots' scale it chose.
+void LogScreenMetricsOnce(engine::Engine& engine) {
+  auto hook = std::make_shared<int>(0);
+  *hook = engine.AddHook(engine::Engine::Phase::Late, [&engine, hook] {
+    engine::Node* root = engine.scene().FindRoot("L4_LayoutController");
+    const float scale = root ? root->transform().localScale().x : 1.0f;
+    std::ostringstream line;
+    line << "Range Brush: screen " << engine::Device::ScreenWidth() << "x" << engine::Device::ScreenHeight()
+         << ", base size " << L4::baseWidth() << "x" << L4::baseHeight() << ", root scale " << scale;
+    engine::Log::Info(line.str());
+    engine.RemoveHook(*hook);
+  });
 }
 
 void ForwardPointer(engine::SdlBackend::PointerAction action, int pointerId, engine::Vec2 pixel) {
@@ -102,13 +128,14 @@ int Run(const CommandLine& options) {
   engine::RenderSystem render(engine, backend->renderer(), &backend->text());
   backend->SetPointerSink(ForwardPointer);
 
-  engine::RegisterRenderComponents();
-  engine::RegisterInputComponents();
-  DemoCell::Register();
-  if (!BuildStartScene(engine)) {
-    std::cerr << "rangebrush: cannot load the start scene " << kStartScene << "\n";
+  RegisterComponents();
+  // Downloaded asset bundles are cached beside the store, so a --data-dir run keeps them apart.
+  L4_AssetBundleLoader::SetCacheFolder(dataDir / "bundles");
+  if (!StartScene::Load()) {
+    std::cerr << "rangebrush: cannot load the start scene " << StartScene::kPath << "\n";
     return 1;
   }
+  LogScreenMetricsOnce(engine);
 
   std::unique_ptr<engine::ScriptRunner> runner;
   if (script) {

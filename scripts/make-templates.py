@@ -182,18 +182,19 @@ def suit_toggle(letter, x, y):
         letter,
         (x, y, 0),
         children=[
-            face(76, 72, FACE),
-            label(glyph, 34, "#4b5563", name="Glyph", pos=(0, 2)),
+            face(76, 84, FACE),
+            label(glyph, 36, "#4b5563", name="Glyph", pos=(0, 2)),
+            # In front of the dim glyph, so an active suit shows only its bright one.
             node(
                 "Selected",
                 (0, 0, -0.5),
                 children=[
-                    face(76, 72, FACE_LIGHT, name="Fill"),
-                    ring(76, 72, ACCENT),
-                    label(glyph, 34, colour, name="Glyph", pos=(0, 2), z=-0.2),
+                    face(76, 84, FACE_LIGHT, name="Fill"),
+                    ring(76, 84, ACCENT),
+                    label(glyph, 36, colour, name="Glyph", pos=(0, 2), z=-1),
                 ],
             ),
-            target(76, 72),
+            target(76, 84),
         ],
     )
 
@@ -214,11 +215,22 @@ def tab(i, x, y):
     )
 
 
+def legend():
+    """The colour key of the chart's bars, between the tool's options and the history buttons."""
+    rows = []
+    for k, (name, colour) in enumerate(ACTIONS):
+        y = 24 - 30 * k
+        rows.append(rect(name + "Chip", PANEL_X - 52, y, 0, 16, 16, colour))
+        rows.append(node(name, (PANEL_X - 36, y, -1),
+                         components=[text(name, 15, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]))
+    return node("Legend", children=rows)
+
+
 def layout_title():
     ui = [action_group(name, colour, left) for (name, colour), left in zip(ACTIONS, (-636, -206, 224))]
     suits = [
         suit_toggle(letter, PANEL_X + dx, y)
-        for letter, (dx, y) in zip("shdc", [(-40, 277), (40, 277), (-40, 199), (40, 199)])
+        for letter, (dx, y) in zip("shdc", [(-40, 271), (40, 271), (-40, 181), (40, 181)])
     ]
     ui.append(node("Suit", children=suits))
     ui.append(
@@ -227,22 +239,23 @@ def layout_title():
             children=[
                 node(
                     "Button",
-                    (PANEL_X, 117, 0),
+                    (PANEL_X, 97, 0),
                     children=[
-                        face(156, 64, FACE),
+                        face(156, 72, FACE),
                         node(
                             "Selected",
                             (0, 0, -0.5),
-                            children=[face(156, 64, "#24476f", name="Fill"), ring(156, 64, ACCENT)],
+                            children=[face(156, 72, "#24476f", name="Fill"), ring(156, 72, ACCENT)],
                         ),
                         label("Out of\nrange", 17),
-                        target(156, 64),
+                        target(156, 72),
                     ],
                 )
             ],
         )
     )
     ui.append(button("Undo", PANEL_X, -133, 156, 52, "Undo"))
+    ui.append(legend())
 
     chart_w = 13 * CELL_DX - 1
     chart_h = 13 * CELL_DY - 1
@@ -252,8 +265,9 @@ def layout_title():
             "name": "Layout_Title",
             "components": [{"type": "Layout_Title"}],
             "children": [
-                # Wide enough for the widest screen the camera shows (1600 units at 20:9).
-                rect("Background", 0, 0, 50, 2600, 760, BACKGROUND),
+                # Wide enough for the widest screen the camera shows (1600 units at 20:9), and
+                # tall enough for 4:3, where start-up shrinks the layout to three quarters.
+                rect("Background", 0, 0, 50, 2600, 1200, BACKGROUND),
                 rect("ChartFrame", CHART_LEFT + chart_w / 2 + 0.5, CHART_TOP - chart_h / 2, 40,
                      chart_w + 6, chart_h + 6, "#0b0e12"),
                 rect("Panel", PANEL_X, 34, 40, 164, 566, PANEL),
@@ -280,7 +294,7 @@ def layout_title():
 
 def modal_backdrop():
     return [
-        rect("Backdrop", 0, 0, 10, 2600, 760, "#000000", 0.62),
+        rect("Backdrop", 0, 0, 10, 2600, 1200, "#000000", 0.62),
         node("Blocker", (0, 0, 9), components=[box(4000, 1200)]),
     ]
 
@@ -336,18 +350,18 @@ def popup_setting():
             "components": [{"type": "Popup_Setting"}],
             "children": modal_backdrop()
             + [
-                node("Panel", (0, 0, 1), children=[face(600, 440, PANEL), ring(600, 440, "#333d4a")]),
-                label("設定", 26, name="Title", pos=(0, 180)),
+                node("Panel", (0, 20, 1), children=[face(600, 380, PANEL), ring(600, 380, "#333d4a")]),
+                label("設定", 26, name="Title", pos=(0, 164)),
                 node(
                     "ButtonBack",
-                    (-256, 180, 0),
+                    (-256, 164, 0),
                     children=[face(44, 44, FACE), label("←", 24), target(44, 44)],
                 ),
                 node(
                     "Language",
-                    (0, 62, 0),
+                    (0, 50, 0),
                     children=[
-                        node("Title", (-210, 58, -1),
+                        node("Title", (-206, 54, -1),
                              components=[text("言語", 17, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]),
                         language_button("English", -106, "English"),
                         language_button("Japanese", 106, "日本語"),
@@ -355,7 +369,7 @@ def popup_setting():
                 ),
                 node(
                     "QuendrixBanner",
-                    (0, -128, 0),
+                    (0, -90, 0),
                     components=[{"type": "QuendrixBannerController"}],
                     children=[
                         node("QuendrixBanner", components=[sprite("Layout/Popup_Setting/QuendrixBanner")]),

@@ -36,22 +36,22 @@ ring() {
 face 96 34 8;   ring 96 34 8 2      # slot tabs
 face 190 34 8                       # Load
 face 40 34 8                        # Settings
-face 76 72 10;  ring 76 72 10 3     # suit toggles
-face 156 64 10; ring 156 64 10 3    # out-of-range toggle
+face 76 84 10;  ring 76 84 10 3     # suit toggles
+face 156 72 10; ring 156 72 10 3    # out-of-range toggle
 face 156 52 10                      # Undo, Reset
 face 100 56 10                      # mix displays
 face 56 56 10                       # percentage buttons
 # Popups.
 face 540 360 18; ring 540 360 18 2  # range copy panel
-face 600 440 18; ring 600 440 18 2  # settings panel
+face 600 380 18; ring 600 380 18 2  # settings panel
 face 180 52 10                      # Close
 face 200 60 12; ring 200 60 12 3    # language buttons
 face 44 44 22                       # back button (round)
 
-# The slot buttons of the range copy popup: a light slate face with a soft top highlight.
-convert -size 220x64 xc:none -fill '#5a6b82' -draw "roundrectangle 0,0 219,63 12,12" \
-  \( -size 220x64 xc:none -fill '#ffffff24' -draw "roundrectangle 2,2 217,30 10,10" \) -composite \
-  "${common[@]}" "$root/Popup_RangeCopy/ButtonLong_Gray.png"
+# The slot buttons of the range copy popup: a light slate face, a shade lighter at the top.
+convert -size 220x64 gradient:'#687b94'-'#52627a' -alpha set \
+  \( -size 220x64 xc:none -fill white -draw "roundrectangle 0,0 219,63 12,12" \) \
+  -compose DstIn -composite -depth 8 "${common[@]}" "PNG32:$root/Popup_RangeCopy/ButtonLong_Gray.png"
 
 # A gear: eight teeth around a disc with a hole, white so that the template tints it; drawn
 # at 88 pixels and shrunk so the edges come out smooth.
