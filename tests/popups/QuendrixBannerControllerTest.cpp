@@ -1,4 +1,4 @@
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -84,13 +84,16 @@ TEST(AppSettingsTest, ReadsTheAddressAndTreatsEveryFaultAsNoAddress) {
       {"broken", R"({"developerPageUrl": )", ""},
       {"missing file", nullptr, ""},
   };
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "rb-app-settings-test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string file = std::string("settings-") + c.name + ".json";
-    std::remove(file.c_str());
+    const std::filesystem::path file = folder / (std::string("settings-") + c.name + ".json");
     if (c.content) std::ofstream(file) << c.content;
     EXPECT_EQ(AppSettings::ReadDeveloperPageUrl(file), c.url);
   }
+  std::filesystem::remove_all(folder);
   engine::Log::SetStderrEnabled(true);
 }
 
