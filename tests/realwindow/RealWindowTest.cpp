@@ -1,0 +1,283 @@
+// The built app in a real window on a private X server: xdotool presses on the first cell of a
+// chart row, drags across the whole row in small steps and lets go, as a hand on a mouse would;
+// the window is then closed and the store the app left behind must hold that row painted with
+// the tool's opening mix and every other hand untouched. Needs Xvfb and xdotool, but no window
+// manager and no display server running beforehand.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Process.h"
+#include "editor/CellController.h"
+#include "editor/Layout_Title.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/input/BoxCollider.h"
+#include "engine/input/InputComponents.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/resources/NodeTemplate.h"
+#include "engine/resources/Resources.h"
+#include "engine/store/SqliteKeyValueStore.h"
+#include "frame/FrameComponents.h"
+#include "l4/interaction/InteractionComponents.h"
+#include "popups/PopupComponents.h"
+#include "range/HandChart.h"
+#include "range/UserData.h"
+
+namespace {
+
+using apptest::Process;
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+// The grid rule of the chart: each column 85 units to the right of the last, each row 43 below.
+constexpr float kColumnStep = 85.0f;
+constexpr float kRowStep = 43.0f;
+// The row the hand drags across: offsuit hands, the pair 88 and suited hands, in this order.
+constexpr int kRow = 6;
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+struct Pixel {
+  int x;
+  int y;
+};
+
+// Where the centre of a cell's hit area lies in the window, worked out from the editor's
+// template: the template cell's "ClickTarget" is where the first clone goes and the grid rule
+// places the others. The camera shows 720 units of height centred on the origin with y up, and
+// on a 16:9 window the interface's roots keep scale 1, so one unit is one pixel here.
+class ChartGeometry {
+ public:
+  bool Load(std::string* error) {
+    engine::Engine engine;
+    engine::Log::SetStderrEnabled(false);
+    engine::RegisterRenderComponents();
+    engine::RegisterInputComponents();
+    RegisterInteractionComponents();
+    RegisterFrameComponents();
+    engine::ComponentRegistry::Register<CellController>("CellController");
+    engine::ComponentRegistry::Register<Layout_Title>("Layout_Title");
+    RegisterPopupComponents();
+    auto layout = engine::Resources::LoadNodeTemplate("Layout/Title/Layout_Title");
+    engine::Log::SetStderrEnabled(true);
+    if (!layout) {
+      *error = "cannot load the editor template Layout/Title/Layout_Title";
+      return false;
+    }
+    const engine::Node* target = layout->root()->Find("Table/Base/ClickTarget");
+    const auto* box = target ? target->GetComponent<engine::BoxCollider>() : nullptr;
+    if (!box) {
+      *error = "the template cell has no Table/Base/ClickTarget with a box collider";
+      return false;
+    }
+    const engine::Vec3 centre = target->transform().world().MultiplyPoint(box->center());
+    firstX_ = centre.x;
+    firstY_ = centre.y;
+    return true;
+  }
+
+  // The window pixel of a design point (x, y).
+  static Pixel ToPixel(float x, float y) {
+    const float scale = float(kHeight) / 720.0f;
+    return {int(std::lround(float(kWidth) / 2 + x * scale)),
+            int(std::lround(float(kHeight) / 2 - y * scale))};
+  }
+  Pixel Cell(int row, int column) const {
+    return ToPixel(firstX_ + kColumnStep * float(column), firstY_ - kRowStep * float(row));
+  }
+
+ private:
+  float firstX_ = 0;
+  float firstY_ = 0;
+};
+
+// A private X server on a display number that nobody uses (no socket and no lock file).
+class PrivateDisplay {
+ public:
+  explicit PrivateDisplay(const std::string& xvfb) {
+    for (int n = 120 + int(::getpid() % 97); n < 500 && !server_; n += 11) {
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
+      auto candidate = std::make_unique<Process>(std::vector<std::string>{
+          xvfb, ":" + std::to_string(n), "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
+      if (WaitFor([&] { return std::filesystem::exists(socket) || !candidate->Running(); }, 10s) &&
+          candidate->Running()) {
+        server_ = std::move(candidate);
+        name_ = ":" + std::to_string(n);
+      }
+    }
+  }
+  ~PrivateDisplay() {
+    if (!server_) return;
+    server_->Signal(SIGTERM);
+    server_->Wait(10s);
+  }
+  bool started() const { return server_ != nullptr; }
+  const std::string& name() const { return name_; }
+
+ private:
+  std::unique_ptr<Process> server_;
+  std::string name_;
+};
+
+// One short look into the store while the app still runs. The app's store keeps other copies
+// of the app away with a lock file, so this reads the SQLite file directly through a read-only
+// connection, which the write-ahead log lets run beside the app's writes.
+std::string PeekStored(const std::string& dataDir, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::string value;
+  const std::string file = dataDir + "/prefs.sqlite3";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &statement, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+      if (const unsigned char* text = sqlite3_column_text(statement, 0))
+        value = reinterpret_cast<const char*>(text);
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+class RealWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb_ = apptest::FindProgram("Xvfb");
+    xdotool_ = apptest::FindProgram("xdotool");
+    if (xvfb_.empty() || xdotool_.empty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const char* app = std::getenv("RB_APP");
+    ASSERT_TRUE(app && std::filesystem::exists(app)) << "RB_APP must name the built app";
+    app_ = app;
+    dir_ = apptest::MakeTempDir();
+    ASSERT_FALSE(dir_.empty());
+    dataDir_ = dir_ + "/data";
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  std::string xvfb_, xdotool_, app_, dir_, dataDir_;
+};
+
+TEST_F(RealWindowTest, AMouseDragAcrossAChartRowPaintsThatRowAndTheStoreKeepsIt) {
+  ChartGeometry chart;
+  std::string error;
+  ASSERT_TRUE(chart.Load(&error)) << error;
+
+  PrivateDisplay display(xvfb_);
+  ASSERT_TRUE(display.started()) << "could not start Xvfb";
+  // The app must find only the private display, whatever the environment of the test run.
+  std::map<std::string, std::string> env{
+      {"DISPLAY", display.name()}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""},
+      {"LANG", "en_US.UTF-8"},     {"LANGUAGE", ""},        {"LC_ALL", ""},
+      {"LC_MESSAGES", ""}};
+#if defined(__SANITIZE_ADDRESS__)
+  // SDL loads and partly unloads the X and GL driver libraries of the window; what they keep
+  // until exit cannot be attributed to a module that a suppression could name. The app's own
+  // code runs leak-checked in the headless end-to-end runs.
+  env["ASAN_OPTIONS"] = "detect_leaks=0";
+#endif
+  Process app({app_, "--data-dir", dataDir_, "--size", "1280x720"}, env);
+  ASSERT_TRUE(app.started());
+
+  Process search({xdotool_, "search", "--sync", "--name", "Range Brush"}, env);
+  const auto found = search.Wait(30s);
+  ASSERT_EQ(found, std::optional<int>(0)) << "no window named Range Brush appeared\n" << app.Stderr();
+  std::string window;
+  std::istringstream(search.Stdout()) >> window;
+  ASSERT_FALSE(window.empty());
+
+  // The editor saves slot 1 when it opens on an empty store; after that only its fade-in is left.
+  ASSERT_TRUE(WaitFor([&] { return !PeekStored(dataDir_, "RangeData_1").empty() || !app.Running(); }, 30s))
+      << "the editor did not open\n"
+      << app.Stderr();
+  ASSERT_TRUE(app.Running()) << app.Stderr();
+  std::this_thread::sleep_for(1s);
+
+  // Press on the first cell's centre, move in steps of a tenth of a cell to the last cell's
+  // centre, and let go there.
+  const Pixel first = chart.Cell(kRow, 0);
+  const Pixel last = chart.Cell(kRow, HandChart::kRows - 1);
+  std::vector<std::string> hand{xdotool_};
+  auto moveTo = [&](int x, int y) {
+    for (std::string word : {"mousemove", "--window", window.c_str(), "--sync"}) hand.push_back(word);
+    hand.push_back(std::to_string(x));
+    hand.push_back(std::to_string(y));
+  };
+  moveTo(first.x, first.y);
+  hand.push_back("mousedown");
+  hand.push_back("1");
+  const int steps = 10 * (HandChart::kRows - 1);
+  for (int k = 1; k <= steps; ++k)
+    moveTo(first.x + int(std::lround(double(last.x - first.x) * k / steps)), first.y);
+  hand.push_back("mouseup");
+  hand.push_back("1");
+  Process drag(hand, env);
+  ASSERT_EQ(drag.Wait(30s), std::optional<int>(0)) << drag.Stderr();
+
+  // The release saves the slot; once the row reads painted, the window is closed the way a
+  // session manager would ask, and the app must end cleanly.
+  const std::string lastHand(HandChart::handList()[kRow][HandChart::kRows - 1]);
+  WaitFor(
+      [&] {
+        const std::string text = PeekStored(dataDir_, "RangeData_1");
+        return text.find("\"" + lastHand + "\":{\"0\":{\"Fold\":0") != std::string::npos || !app.Running();
+      },
+      10s);
+  app.Signal(SIGTERM);
+  ASSERT_EQ(app.Wait(20s), std::optional<int>(0)) << app.Stderr();
+
+  engine::Engine engine;
+  auto store = engine::SqliteKeyValueStore::Open(dataDir_, &error);
+  ASSERT_TRUE(store) << error;
+  engine.SetStore(std::move(store));
+  const auto range = UserData::LoadRangeData(1);
+  const auto flags = UserData::LoadOutOfRangeData(1);
+  ASSERT_TRUE(range && flags);
+  ASSERT_EQ(range->size(), 169u);
+  std::set<std::string> painted;
+  for (int column = 0; column < HandChart::kRows; ++column)
+    painted.insert(std::string(HandChart::handList()[kRow][column]));
+  for (const auto& [hand, combos] : *range) {
+    SCOPED_TRACE(hand);
+    const bool inRow = painted.count(hand) != 0;
+    ASSERT_EQ(combos.size(), size_t(HandChart::ComboCount(HandChart::HandType(hand))));
+    for (const auto& [combo, mix] : combos) {
+      EXPECT_EQ(*mix.Find("Raise"), inRow ? 1.0f : 0.0f) << "combo " << combo;
+      EXPECT_EQ(*mix.Find("Call"), 0.0f) << "combo " << combo;
+      EXPECT_EQ(*mix.Find("Fold"), inRow ? 0.0f : 1.0f) << "combo " << combo;
+    }
+    EXPECT_FALSE(*flags->Find(hand));
+  }
+}
+
+}  // namespace
