@@ -11,18 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "app/AppComponents.h"
 #include "app/CommandLine.h"
-#include "editor/CellController.h"
-#include "editor/Layout_Title.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/device/Device.h"
-#include "engine/input/InputComponents.h"
 #include "engine/input/PointerInput.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/sdl/SdlBackend.h"
 #include "engine/resources/NodeTemplate.h"
@@ -30,12 +26,9 @@
 #include "engine/script/Script.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/store/SqliteKeyValueStore.h"
-#include "frame/FrameComponents.h"
 #include "frame/L4.h"
 #include "frame/StartScene.h"
-#include "l4/interaction/InteractionComponents.h"
 #include "l4/services/L4_AssetBundleLoader.h"
-#include "popups/PopupComponents.h"
 
 namespace {
 
@@ -54,19 +47,6 @@ std::optional<std::string> ReadFile(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// Every component kind that the start scene and the templates name, by its type name. The
-// kinds live in static libraries, where self-registering objects would be dropped by the
-// linker, so the program registers them here before any scene file is read.
-void RegisterComponents() {
-  engine::RegisterRenderComponents();
-  engine::RegisterInputComponents();
-  RegisterInteractionComponents();
-  RegisterFrameComponents();
-  engine::ComponentRegistry::Register<CellController>("CellController");
-  engine::ComponentRegistry::Register<Layout_Title>("Layout_Title");
-  RegisterPopupComponents();
 }
 
 // One line with what start-up made of the screen, written once the Initializer has measured it
@@ -128,7 +108,7 @@ int Run(const CommandLine& options) {
   engine::RenderSystem render(engine, backend->renderer(), &backend->text());
   backend->SetPointerSink(ForwardPointer);
 
-  RegisterComponents();
+  RegisterAppComponents();
   // Downloaded asset bundles are cached beside the store, so a --data-dir run keeps them apart.
   L4_AssetBundleLoader::SetCacheFolder(dataDir / "bundles");
   if (!StartScene::Load()) {

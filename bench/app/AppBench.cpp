@@ -7,25 +7,19 @@
 #include <memory>
 #include <string>
 
-#include "editor/CellController.h"
+#include "app/AppComponents.h"
 #include "editor/Layout_Title.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/device/Device.h"
 #include "engine/input/Collider.h"
-#include "engine/input/InputComponents.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/store/MemoryKeyValueStore.h"
-#include "frame/FrameComponents.h"
 #include "frame/L4_LayoutController.h"
 #include "frame/StartScene.h"
-#include "l4/interaction/InteractionComponents.h"
 #include "l4/services/L4_Asset.h"
-#include "popups/PopupComponents.h"
 #include "range/HandChart.h"
 
 namespace {
@@ -38,13 +32,7 @@ class App {
   App() {
     engine::Log::SetStderrEnabled(false);
     engine_.SetStore(std::make_unique<engine::MemoryKeyValueStore>());
-    engine::RegisterRenderComponents();
-    engine::RegisterInputComponents();
-    RegisterInteractionComponents();
-    RegisterFrameComponents();
-    engine::ComponentRegistry::Register<CellController>("CellController");
-    engine::ComponentRegistry::Register<Layout_Title>("Layout_Title");
-    RegisterPopupComponents();
+    RegisterAppComponents();
     engine::Device::SetScreenSize(1280, 720);
     engine::Camera::SetScreenSize(1280, 720);
     ok_ = StartScene::Load();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/AppComponents.h"
 #include "editor/CellController.h"
 #include "editor/Layout_Title.h"
 #include "engine/core/ComponentRegistry.h"
@@ -16,18 +17,13 @@
 #include "engine/core/Node.h"
 #include "engine/device/Device.h"
 #include "engine/input/Collider.h"
-#include "engine/input/InputComponents.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/store/MemoryKeyValueStore.h"
-#include "frame/FrameComponents.h"
 #include "frame/L4_LayoutController.h"
 #include "frame/StartScene.h"
-#include "l4/interaction/InteractionComponents.h"
-#include "popups/PopupComponents.h"
 #include "range/HandChart.h"
 #include "range/UserData.h"
 
@@ -46,13 +42,7 @@ class PopupFixture : public ::testing::Test {
     sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
       logs.emplace_back(level, std::string(text));
     });
-    engine::RegisterRenderComponents();
-    engine::RegisterInputComponents();
-    RegisterInteractionComponents();
-    RegisterFrameComponents();
-    engine::ComponentRegistry::Register<CellController>("CellController");
-    engine::ComponentRegistry::Register<Layout_Title>("Layout_Title");
-    RegisterPopupComponents();
+    RegisterAppComponents();
     engine::Device::SetScreenSize(1280, 720);
     engine::Camera::SetScreenSize(1280, 720);
     engine::Device::SetLanguage(engine::SystemLanguage::English);

@@ -1,0 +1,10 @@
+#include "editor/EditorComponents.h"
+
+#include "editor/CellController.h"
+#include "editor/Layout_Title.h"
+#include "engine/core/ComponentRegistry.h"
+
+void RegisterEditorComponents() {
+  engine::ComponentRegistry::Register<CellController>("CellController");
+  engine::ComponentRegistry::Register<Layout_Title>("Layout_Title");
+}
