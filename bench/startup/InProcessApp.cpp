@@ -1,0 +1,57 @@
+#include "bench/startup/InProcessApp.h"
+
+#include "editor/CellController.h"
+#include "editor/Layout_Title.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/input/InputComponents.h"
+#include "engine/input/PointerInput.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/store/SqliteKeyValueStore.h"
+#include "frame/FrameComponents.h"
+#include "frame/StartScene.h"
+#include "l4/interaction/InteractionComponents.h"
+#include "l4/services/L4_AssetBundleLoader.h"
+#include "popups/PopupComponents.h"
+
+namespace {
+
+// The same list as the app's: the kinds live in static libraries, so nothing registers itself.
+void RegisterComponents() {
+  engine::RegisterRenderComponents();
+  engine::RegisterInputComponents();
+  RegisterInteractionComponents();
+  RegisterFrameComponents();
+  engine::ComponentRegistry::Register<CellController>("CellController");
+  engine::ComponentRegistry::Register<Layout_Title>("Layout_Title");
+  RegisterPopupComponents();
+}
+
+}  // namespace
+
+InProcessApp::InProcessApp(const std::filesystem::path& dataDir, int width, int height) {
+  if (!dataDir.empty()) {
+    auto store = engine::SqliteKeyValueStore::Open(dataDir, &error_);
+    if (!store) return;
+    engine_.SetStore(std::move(store));
+  }
+  backend_ = engine::SdlBackend::Open({.headless = true, .width = width, .height = height}, &error_);
+  if (!backend_) return;
+  render_ = std::make_unique<engine::RenderSystem>(engine_, backend_->renderer(), &backend_->text());
+  backend_->SetPointerSink([](engine::SdlBackend::PointerAction action, int pointerId, engine::Vec2 pixel) {
+    using Action = engine::SdlBackend::PointerAction;
+    auto kind = action == Action::Down ? engine::PointerEvent::Down
+                : action == Action::Up ? engine::PointerEvent::Up
+                                       : engine::PointerEvent::Move;
+    engine::PointerInput::Enqueue(engine::PointerEvent{pointerId, kind, pixel});
+  });
+  RegisterComponents();
+  if (!dataDir.empty()) L4_AssetBundleLoader::SetCacheFolder(dataDir / "bundles");
+  if (!StartScene::Load()) error_ = "cannot load the start scene";
+}
+
+void InProcessApp::Frame() {
+  backend_->PumpEvents(engine_, render_.get());
+  engine_.Step(1.0 / 60.0);
+}
+
+bool InProcessApp::EditorOpened() { return static_cast<bool>(Layout_Title::self()); }
