@@ -7,7 +7,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/Transform.h"
 #include "engine/input/LocalBoundsProvider.h"
-#include "engine/input/WorldTransformCache.h"
 
 namespace engine {
 namespace {
@@ -50,7 +49,7 @@ Collider::Shape BoxCollider::WorldShape(WorldBox& box) const {
   return Shape::kBox;
 }
 
-std::optional<float> BoxCollider::RaycastZ(float x, float y, float zFrom, WorldTransformCache&) const {
+std::optional<float> BoxCollider::RaycastZ(float x, float y, float zFrom) const {
   WorldBox box;
   switch (WorldShape(box)) {
     case Shape::kBox: return box.RaycastZ(x, y, zFrom);

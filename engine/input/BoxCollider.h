@@ -29,8 +29,7 @@ class BoxCollider : public ComponentT<BoxCollider, Collider> {
     GeometryChanged();
   }
 
-  using Collider::RaycastZ;
-  std::optional<float> RaycastZ(float x, float y, float zFrom, WorldTransformCache& world) const override;
+  std::optional<float> RaycastZ(float x, float y, float zFrom) const override;
   Vec3 worldCenter() const override;
   Shape WorldShape(WorldBox& box) const override;
 

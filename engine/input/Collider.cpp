@@ -55,12 +55,15 @@ void RefreshShapes(ColliderSet& set) {
   set.shapesBuilt = set.shapesTransformCount == transforms && set.shapesGeometryCount == geometry;
 }
 
-}  // namespace
-
-std::optional<float> Collider::RaycastZ(float x, float y, float zFrom) const {
-  WorldTransformCache world;
-  return RaycastZ(x, y, zFrom, world);
+// Nearest first: by the z where the ray enters, then the collider enabled last first.
+void OrderNearestFirst(std::vector<RaycastHit>& hits) {
+  std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    if (a.z != b.z) return a.z < b.z;
+    return a.enableOrder > b.enableOrder;
+  });
 }
+
+}  // namespace
 
 const std::vector<Collider*>& Collider::Enabled() { return Engine::Current().Statics<ColliderSet>().enabled; }
 
@@ -68,7 +71,6 @@ std::vector<RaycastHit> Collider::RaycastAll(Vec3 origin) {
   auto& set = Engine::Current().Statics<ColliderSet>();
   RefreshShapes(set);
   std::vector<RaycastHit> hits;
-  WorldTransformCache world;
   for (const ShapeEntry& entry : set.shapes) {
     Collider* collider = entry.collider;
     std::optional<float> z;
@@ -79,13 +81,22 @@ std::vector<RaycastHit> Collider::RaycastAll(Vec3 origin) {
     Node& node = collider->node();
     // Destroy marks a node at once but frees it at the end of the frame: it is gone for input.
     if (node.isDestroyed()) continue;
-    if (!entry.isBox) z = collider->RaycastZ(origin.x, origin.y, origin.z, world);
+    if (!entry.isBox) z = collider->RaycastZ(origin.x, origin.y, origin.z);
     if (z) hits.push_back({collider, &node, {origin.x, origin.y, *z}, *z, collider->enableOrder()});
   }
-  std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-    if (a.z != b.z) return a.z < b.z;
-    return a.enableOrder > b.enableOrder;
-  });
+  OrderNearestFirst(hits);
+  return hits;
+}
+
+std::vector<RaycastHit> Collider::RaycastAllUncached(Vec3 origin) {
+  std::vector<RaycastHit> hits;
+  for (Collider* collider : Enabled()) {
+    Node& node = collider->node();
+    if (node.isDestroyed()) continue;
+    if (auto z = collider->RaycastZ(origin.x, origin.y, origin.z))
+      hits.push_back({collider, &node, {origin.x, origin.y, *z}, *z, collider->enableOrder()});
+  }
+  OrderNearestFirst(hits);
   return hits;
 }
 

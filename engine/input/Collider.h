@@ -7,7 +7,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/input/RaycastHit.h"
-#include "engine/input/WorldTransformCache.h"
 
 namespace engine {
 
@@ -20,9 +19,8 @@ class Collider : public Component {
   ~Collider() override;
 
   // Where the orthographic ray through world (x, y) along +z enters this collider: its world
-  // z, at or beyond zFrom. Nothing when the ray misses. `world` supplies the node's world map.
-  virtual std::optional<float> RaycastZ(float x, float y, float zFrom, WorldTransformCache& world) const = 0;
-  std::optional<float> RaycastZ(float x, float y, float zFrom) const;
+  // z, at or beyond zFrom. Nothing when the ray misses.
+  virtual std::optional<float> RaycastZ(float x, float y, float zFrom) const = 0;
   // The collider's centre in world space (the script runner aims there).
   virtual Vec3 worldCenter() const = 0;
 
@@ -51,7 +49,11 @@ class Collider : public Component {
 
   // Every enabled collider on a node not destroyed that the ray from origin along +z meets,
   // nearest first: by the z where the ray enters, then the collider enabled last first.
+  // The boxes of unchanged colliders are kept between casts (see WorldShape).
   static std::vector<RaycastHit> RaycastAll(Vec3 origin);
+  // The same cast with nothing kept: every enabled collider is asked through RaycastZ. Slower;
+  // the reference that the tests check the kept boxes against.
+  static std::vector<RaycastHit> RaycastAllUncached(Vec3 origin);
 
  protected:
   // Derived classes that override these must call them.

@@ -90,8 +90,8 @@ void EventSystem::OnDisable() {
 }
 
 std::vector<RaycastHit> EventSystem::RaycastAll(Vec2 screenPx) const {
-  // The same ray as PhysicsRaycaster::Raycast (RaycastIdentity without a raycaster), cast
-  // through the colliders' kept world boxes.
+  // The same cast as PhysicsRaycaster::Raycast; without a raycaster the screen position is
+  // taken as world x and y, through all z.
   PhysicsRaycaster* raycaster = PhysicsRaycaster::Main();
   const Vec3 origin = raycaster ? raycaster->ScreenToWorld(screenPx)
                                 : Vec3{screenPx.x, screenPx.y, -std::numeric_limits<float>::infinity()};

@@ -7,7 +7,6 @@
 #include "engine/core/Node.h"
 #include "engine/input/Collider.h"
 #include "engine/input/PointerCamera.h"
-#include "engine/input/WorldTransformCache.h"
 
 namespace engine {
 namespace {
@@ -43,24 +42,9 @@ std::vector<RaycastHit> PhysicsRaycaster::Raycast(Vec2 screenPx) const {
 }
 
 std::vector<RaycastHit> PhysicsRaycaster::RaycastIdentity(Vec2 screenPx) {
-  return RaycastFrom({screenPx.x, screenPx.y, -std::numeric_limits<float>::infinity()});
+  return Collider::RaycastAllUncached({screenPx.x, screenPx.y, -std::numeric_limits<float>::infinity()});
 }
 
-std::vector<RaycastHit> PhysicsRaycaster::RaycastFrom(Vec3 origin) {
-  std::vector<RaycastHit> hits;
-  WorldTransformCache world;
-  for (Collider* collider : Collider::Enabled()) {
-    Node& node = collider->node();
-    // Destroy marks a node at once but frees it at the end of the frame: it is gone for input.
-    if (node.isDestroyed()) continue;
-    if (auto z = collider->RaycastZ(origin.x, origin.y, origin.z, world))
-      hits.push_back({collider, &node, {origin.x, origin.y, *z}, *z, collider->enableOrder()});
-  }
-  std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-    if (a.z != b.z) return a.z < b.z;
-    return a.enableOrder > b.enableOrder;
-  });
-  return hits;
-}
+std::vector<RaycastHit> PhysicsRaycaster::RaycastFrom(Vec3 origin) { return Collider::RaycastAll(origin); }
 
 }  // namespace engine

@@ -22,9 +22,11 @@ class PhysicsRaycaster : public ComponentT<PhysicsRaycaster> {
   // The world point the ray starts from (z = -infinity without a camera).
   Vec3 ScreenToWorld(Vec2 screenPx) const;
 
-  // The same without any camera: world (x, y) = screen (x, y), all z.
+  // The same without any camera (world (x, y) = screen (x, y), all z) and without the kept
+  // world boxes: Collider::RaycastAllUncached, the reference the collider cache tests compare
+  // the kept boxes with.
   static std::vector<RaycastHit> RaycastIdentity(Vec2 screenPx);
-  // Casts from a world point along +z, from its z on.
+  // Casts from a world point along +z, from its z on (Collider::RaycastAll).
   static std::vector<RaycastHit> RaycastFrom(Vec3 origin);
 
   // The first enabled raycaster, or null.

@@ -34,10 +34,7 @@ constexpr const char* kHighSpeed = "高速タップ防止";
 // A collider of another kind than a box, to check that registration keeps it.
 class SphereLike : public ComponentT<SphereLike, Collider> {
  public:
-  using Collider::RaycastZ;
-  std::optional<float> RaycastZ(float, float, float, WorldTransformCache&) const override {
-    return std::nullopt;
-  }
+  std::optional<float> RaycastZ(float, float, float) const override { return std::nullopt; }
   Vec3 worldCenter() const override { return {}; }
 };
 
