@@ -1,32 +1,11 @@
 #include "bench/startup/InProcessApp.h"
 
-#include "editor/CellController.h"
+#include "app/AppComponents.h"
 #include "editor/Layout_Title.h"
-#include "engine/core/ComponentRegistry.h"
-#include "engine/input/InputComponents.h"
 #include "engine/input/PointerInput.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/store/SqliteKeyValueStore.h"
-#include "frame/FrameComponents.h"
 #include "frame/StartScene.h"
-#include "l4/interaction/InteractionComponents.h"
 #include "l4/services/L4_AssetBundleLoader.h"
-#include "popups/PopupComponents.h"
-
-namespace {
-
-// The same list as the app's: the kinds live in static libraries, so nothing registers itself.
-void RegisterComponents() {
-  engine::RegisterRenderComponents();
-  engine::RegisterInputComponents();
-  RegisterInteractionComponents();
-  RegisterFrameComponents();
-  engine::ComponentRegistry::Register<CellController>("CellController");
-  engine::ComponentRegistry::Register<Layout_Title>("Layout_Title");
-  RegisterPopupComponents();
-}
-
-}  // namespace
 
 InProcessApp::InProcessApp(const std::filesystem::path& dataDir, int width, int height) {
   if (!dataDir.empty()) {
@@ -44,7 +23,7 @@ InProcessApp::InProcessApp(const std::filesystem::path& dataDir, int width, int 
                                        : engine::PointerEvent::Move;
     engine::PointerInput::Enqueue(engine::PointerEvent{pointerId, kind, pixel});
   });
-  RegisterComponents();
+  RegisterAppComponents();
   if (!dataDir.empty()) L4_AssetBundleLoader::SetCacheFolder(dataDir / "bundles");
   if (!StartScene::Load()) error_ = "cannot load the start scene";
 }

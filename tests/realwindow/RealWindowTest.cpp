@@ -21,21 +21,14 @@
 #include <vector>
 
 #include "Process.h"
-#include "editor/CellController.h"
-#include "editor/Layout_Title.h"
-#include "engine/core/ComponentRegistry.h"
+#include "app/AppComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/input/BoxCollider.h"
-#include "engine/input/InputComponents.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/resources/NodeTemplate.h"
 #include "engine/resources/Resources.h"
 #include "engine/store/SqliteKeyValueStore.h"
-#include "frame/FrameComponents.h"
-#include "l4/interaction/InteractionComponents.h"
-#include "popups/PopupComponents.h"
 #include "range/HandChart.h"
 #include "range/UserData.h"
 
@@ -75,13 +68,7 @@ class ChartGeometry {
   bool Load(std::string* error) {
     engine::Engine engine;
     engine::Log::SetStderrEnabled(false);
-    engine::RegisterRenderComponents();
-    engine::RegisterInputComponents();
-    RegisterInteractionComponents();
-    RegisterFrameComponents();
-    engine::ComponentRegistry::Register<CellController>("CellController");
-    engine::ComponentRegistry::Register<Layout_Title>("Layout_Title");
-    RegisterPopupComponents();
+    RegisterAppComponents();
     auto layout = engine::Resources::LoadNodeTemplate("Layout/Title/Layout_Title");
     engine::Log::SetStderrEnabled(true);
     if (!layout) {
