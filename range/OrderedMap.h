@@ -81,6 +81,13 @@ class OrderedMap {
     return entries_.back().second;
   }
 
+  // The same, with the key built in place from anything it can be made of.
+  template <class Q>
+  V& AppendUniqueFrom(const Q& key, V value) {
+    entries_.emplace_back(key, std::move(value));
+    return entries_.back().second;
+  }
+
   // Equal when both hold the same entries in the same order.
   friend bool operator==(const OrderedMap& a, const OrderedMap& b) { return a.entries_ == b.entries_; }
 

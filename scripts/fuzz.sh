@@ -21,7 +21,7 @@ for target in "$build"/fuzz_*; do
       "$corpus" ${seeds:+$( [ -d "$seeds" ] && echo "$seeds")} >"$build/$name.log" 2>&1; then
     echo "$name found a failure:"; tail -n 60 "$build/$name.log"; status=1
   else
-    echo "$name: $(grep -Eo '#[0-9]+ *DONE.*' "$build/$name.log" | tail -n 1)"
+    echo "$name: $(grep -Eo '#[0-9]+[[:space:]]*DONE.*' "$build/$name.log" | tail -n 1)"
   fi
 done
 exit $status

@@ -138,6 +138,33 @@ TEST(RangeJsonTest, ShortDecimalsReadAsTheGeneralConversionReadsThem) {
   }
 }
 
+TEST(RangeJsonTest, EveryDecimalOfUpToThreePlacesReadsAsTheGeneralConversionReadsIt) {
+  // The texts the writer makes for the editor's values ("0", "1", "0.25", "0.375") are looked
+  // up rather than converted; every text of that form must give from_chars' float, bit for bit.
+  std::vector<std::string> texts;
+  for (int digit = 0; digit <= 9; ++digit) texts.push_back(std::to_string(digit));
+  for (int places = 1; places <= 3; ++places) {
+    const int count = places == 1 ? 10 : places == 2 ? 100 : 1000;
+    for (int k = 0; k < count; ++k) {
+      std::string fraction = std::to_string(k);
+      fraction.insert(0, static_cast<size_t>(places) - fraction.size(), '0');
+      texts.push_back("0." + fraction);
+    }
+  }
+  for (const std::string& text : texts) {
+    float reference = -1;
+    std::from_chars(text.data(), text.data() + text.size(), reference);
+    const auto value = RangeJson::ParseFloat(text);
+    ASSERT_TRUE(value) << text;
+    EXPECT_EQ(std::bit_cast<uint32_t>(*value), std::bit_cast<uint32_t>(reference)) << text;
+    const auto range = RangeJson::ParseRange(R"({"AA":{"0":{"Fold":)" + text + "}}}");
+    ASSERT_TRUE(range) << text;
+    EXPECT_EQ(std::bit_cast<uint32_t>(*range->begin()->second.begin()->second.Find("Fold")),
+              std::bit_cast<uint32_t>(reference))
+        << text;
+  }
+}
+
 TEST(RangeJsonTest, FloatTextForms) {
   struct Case {
     const char* text;

@@ -1,0 +1,17 @@
+#pragma once
+
+// The range store's readers as they were first built, on simdjson's on-demand reader. The fuzz
+// targets compare the hand-written readers against them: both must accept the same texts and
+// give the same maps.
+
+#include <optional>
+#include <string_view>
+
+#include "range/RangeMaps.h"
+
+namespace reference {
+
+std::optional<RangeParams> ParseRange(std::string_view text);
+std::optional<OutOfRangeMap> ParseOutOfRange(std::string_view text);
+
+}  // namespace reference
