@@ -84,12 +84,13 @@ OutOfRangeMap Layout_Title::CopyOutOfRange() {
   return flags;
 }
 
-void Layout_Title::CopyRangeInto(RangeParams& range) {
+template <typename Map, typename Value>
+void Layout_Title::CopyCellsInto(Map& map, Value CellController::*field) {
   const auto& cells = state().cellTF;
-  if (range.size() == cells.size()) {
-    // Same hands in the same order: assign each hand's combos in place. The vector assignment
+  if (map.size() == cells.size()) {
+    // Same hands in the same order: assign each hand's value in place. A vector assignment
     // reuses the storage the snapshot already has, and every mix's names live inline.
-    auto target = range.begin();
+    auto target = map.begin();
     bool sameShape = true;
     for (const auto& [hand, node] : cells) {
       const CellController* cell = CellOf(node);
@@ -97,45 +98,26 @@ void Layout_Title::CopyRangeInto(RangeParams& range) {
         sameShape = false;
         break;
       }
-      target->second = cell->parameter;
+      target->second = cell->*field;
       ++target;
     }
     if (sameShape) return;
   }
-  range = RangeParams();
-  range.reserve(cells.size());
+  map = Map();
+  map.reserve(cells.size());
   for (const auto& [hand, node] : cells) {
     const CellController* cell = CellOf(node);
     if (!cell) continue;
     // The copy constructors build new maps with the same keys, values and order: nothing of
     // the cell is shared with the copy.
-    range.AppendUnique(hand, cell->parameter);
+    map.AppendUnique(hand, cell->*field);
   }
 }
 
+void Layout_Title::CopyRangeInto(RangeParams& range) { CopyCellsInto(range, &CellController::parameter); }
+
 void Layout_Title::CopyOutOfRangeInto(OutOfRangeMap& flags) {
-  const auto& cells = state().cellTF;
-  if (flags.size() == cells.size()) {
-    auto target = flags.begin();
-    bool sameShape = true;
-    for (const auto& [hand, node] : cells) {
-      const CellController* cell = CellOf(node);
-      if (!cell || target->first != hand) {
-        sameShape = false;
-        break;
-      }
-      target->second = cell->isOutOfRange;
-      ++target;
-    }
-    if (sameShape) return;
-  }
-  flags = OutOfRangeMap();
-  flags.reserve(cells.size());
-  for (const auto& [hand, node] : cells) {
-    const CellController* cell = CellOf(node);
-    if (!cell) continue;
-    flags.AppendUnique(hand, cell->isOutOfRange);
-  }
+  CopyCellsInto(flags, &CellController::isOutOfRange);
 }
 
 void Layout_Title::SetUndo() {
@@ -247,16 +229,20 @@ void Layout_Title::KeepUnreadableSlot(int32_t rangeNumber) {
   engine::Log::Warning(message);
 }
 
-void Layout_Title::LoadData() {
-  const int32_t rangeNumber = state().selectedRangeNumber;
+bool Layout_Title::WriteSlotIntoCells(int32_t rangeNumber) {
   const std::optional<RangeParams> range = UserData::LoadRangeData(rangeNumber);
-  if (!range) {
-    KeepUnreadableSlot(rangeNumber);
-    Reset();
-    return;
-  }
+  if (!range) return false;
   const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(rangeNumber);
   WriteIntoCells(*range, flags ? &*flags : nullptr);
+  return true;
+}
+
+void Layout_Title::LoadData() {
+  const int32_t rangeNumber = state().selectedRangeNumber;
+  if (!WriteSlotIntoCells(rangeNumber)) {
+    KeepUnreadableSlot(rangeNumber);
+    Reset();
+  }
 }
 
 void Layout_Title::SelectRange(int32_t rangeNumber) {
@@ -267,13 +253,10 @@ void Layout_Title::SelectRange(int32_t rangeNumber) {
 
 void Layout_Title::LoadAnotherRange(int32_t targetNumber) {
   SetUndo();
-  const std::optional<RangeParams> range = UserData::LoadRangeData(targetNumber);
-  if (!range) {
+  if (!WriteSlotIntoCells(targetNumber)) {
     Reset();
     return;
   }
-  const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(targetNumber);
-  WriteIntoCells(*range, flags ? &*flags : nullptr);
   AutoSave();
 }
 

@@ -97,8 +97,15 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   // Writes stored or snapshot values into the cells' own maps, skipping hands, combos and
   // actions the chart does not have, and redraws each cell written.
   static void WriteIntoCells(const RangeParams& range, const OutOfRangeMap* flags);
+  // Writes slot rangeNumber's stored range and flags into the cells (flags that are missing or
+  // unreadable leave every written hand in range). False, with the cells untouched, when the
+  // range is missing or unreadable.
+  static bool WriteSlotIntoCells(int32_t rangeNumber);
   // Keeps whatever texts an unreadable slot holds under backup keys before a reset saves the
   // empty range over them.
   static void KeepUnreadableSlot(int32_t rangeNumber);
   static CellController* CellOf(const engine::Ref<engine::Node>& node);
+  // CopyRangeInto and CopyOutOfRangeInto: one field of every cell into map, in cellTF order.
+  template <typename Map, typename Value>
+  static void CopyCellsInto(Map& map, Value CellController::*field);
 };
