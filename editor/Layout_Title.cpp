@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/render/TextMesh.h"
+#include "engine/store/KeyValueStore.h"
 #include "frame/L4_LayoutController.h"
 #include "l4/interaction/L4_ClickEvent.h"
 #include "range/UserData.h"
@@ -28,6 +29,15 @@ constexpr float kChartHeight = 43.0f;
 // counts the backups of that slot, so an earlier backup is never overwritten.
 std::string BackupKey(std::string_view storedKey, int32_t copyNumber) {
   return "Backup." + std::string(storedKey) + "." + std::to_string(copyNumber);
+}
+
+// The first backup number that neither of a slot's two texts has used yet.
+int32_t NextBackupNumber(engine::KeyValueStore& store, std::string_view rangeKey, std::string_view flagsKey) {
+  int32_t copyNumber = 1;
+  while (store.HasKey(BackupKey(rangeKey, copyNumber)) || store.HasKey(BackupKey(flagsKey, copyNumber))) {
+    ++copyNumber;
+  }
+  return copyNumber;
 }
 
 }  // namespace
@@ -211,10 +221,7 @@ void Layout_Title::KeepUnreadableSlot(int32_t rangeNumber) {
   if (rangeText.empty()) return;
   const std::string flagsText = store.GetString(flagsKey, "");
 
-  int32_t copyNumber = 1;
-  while (store.HasKey(BackupKey(rangeKey, copyNumber)) || store.HasKey(BackupKey(flagsKey, copyNumber))) {
-    ++copyNumber;
-  }
+  const int32_t copyNumber = NextBackupNumber(store, rangeKey, flagsKey);
   const std::string rangeBackup = BackupKey(rangeKey, copyNumber);
   const std::string flagsBackup = BackupKey(flagsKey, copyNumber);
   {
@@ -229,10 +236,35 @@ void Layout_Title::KeepUnreadableSlot(int32_t rangeNumber) {
   engine::Log::Warning(message);
 }
 
+void Layout_Title::KeepUnreadableFlags(int32_t rangeNumber) {
+  engine::KeyValueStore& store = engine::Engine::Current().store();
+  const std::string flagsKey = UserData::OutOfRangeKey(rangeNumber);
+  const std::string flagsText = store.GetString(flagsKey, "");
+  // Flags that are missing or empty were never saved: every hand in range, nothing to keep.
+  if (flagsText.empty()) return;
+  // Until the next save the unreadable text stays where it is, and every load of the slot
+  // finds it again: a backup that already holds it is enough.
+  const int32_t nextNumber = NextBackupNumber(store, UserData::RangeKey(rangeNumber), flagsKey);
+  std::string flagsBackup;
+  for (int32_t copyNumber = 1; copyNumber < nextNumber && flagsBackup.empty(); ++copyNumber) {
+    std::string key = BackupKey(flagsKey, copyNumber);
+    if (store.HasKey(key) && store.GetString(key, "") == flagsText) flagsBackup = std::move(key);
+  }
+  if (flagsBackup.empty()) {
+    flagsBackup = BackupKey(flagsKey, nextNumber);
+    store.SetString(flagsBackup, flagsText);
+  }
+  engine::Log::Warning("Layout_Title: the out-of-range flags of slot " + std::to_string(rangeNumber) +
+                       " could not be read and every hand loads in range; their stored text was kept under " +
+                       flagsBackup);
+}
+
 bool Layout_Title::WriteSlotIntoCells(int32_t rangeNumber) {
   const std::optional<RangeParams> range = UserData::LoadRangeData(rangeNumber);
   if (!range) return false;
   const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(rangeNumber);
+  // Kept before anything can save the slot, which writes its flags text whole.
+  if (!flags) KeepUnreadableFlags(rangeNumber);
   WriteIntoCells(*range, flags ? &*flags : nullptr);
   return true;
 }

@@ -70,6 +70,7 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   // Saves every cell to the slot in use.
   static void AutoSave();
   // Shows the slot in use from the store; a slot with nothing readable is reset (and saved).
+  // Unreadable texts are kept under "Backup.<key>.<n>" keys first, with a warning.
   static void LoadData();
   // A press on slot tab rangeNumber: the slot becomes the one in use, the history starts
   // empty, and the slot is loaded.
@@ -104,6 +105,9 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   // Keeps whatever texts an unreadable slot holds under backup keys before a reset saves the
   // empty range over them.
   static void KeepUnreadableSlot(int32_t rangeNumber);
+  // Keeps the flags text of a slot whose range loads but whose flags cannot be read under a
+  // backup key (once per distinct text), before the next save writes readable flags over it.
+  static void KeepUnreadableFlags(int32_t rangeNumber);
   static CellController* CellOf(const engine::Ref<engine::Node>& node);
   // CopyRangeInto and CopyOutOfRangeInto: one field of every cell into map, in cellTF order.
   template <typename Map, typename Value>

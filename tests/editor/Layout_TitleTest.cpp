@@ -264,4 +264,59 @@ TEST_F(Layout_TitleTest, UnreadableSlotIsKeptUnderBackupKeysBeforeTheReset) {
   EXPECT_FALSE(store->HasKey("Backup.RangeData_3.1"));
 }
 
+// Mend: flags that cannot be read beside a range that can are kept before a save writes
+// readable flags over them.
+TEST_F(Layout_TitleTest, UnreadableFlagsBesideAGoodRangeAreKeptBeforeTheNextSave) {
+  RangeParams range = HandChart::FreshRange();
+  ActionMix& aa0 = *range.Find("AA")->Find(0);
+  aa0.Set("Fold", 0.0f);
+  aa0.Set("Raise", 1.0f);
+  const std::string rangeText = RangeJson::WriteRange(range);
+  const std::string badFlags = R"({"AA":true,"KK":tru)";
+  store->SetString("RangeData_1", rangeText);
+  store->SetString("RangeOutOfRangeData_1", badFlags);
+  // A backup from an earlier reset of the slot keeps its number.
+  store->SetString("Backup.RangeData_1.1", "older");
+  BuildScreen();
+  Cell("AA").SetOutOfRange();
+  Cell("KK").SetOutOfRange();
+
+  Layout_Title::LoadData();
+  EXPECT_EQ(Layout_Title::CopyRange(), range);
+  // The flags could not be read: every loaded hand is in range.
+  EXPECT_FALSE(Cell("AA").isOutOfRange);
+  EXPECT_FALSE(Cell("KK").isOutOfRange);
+  EXPECT_EQ(store->GetString("Backup.RangeOutOfRangeData_1.2", ""), badFlags);
+  EXPECT_EQ(store->GetString("Backup.RangeData_1.1", ""), "older");
+  EXPECT_FALSE(store->HasKey("Backup.RangeOutOfRangeData_1.1"));
+  const std::string warning =
+      "Layout_Title: the out-of-range flags of slot 1 could not be read and every hand loads in range; "
+      "their stored text was kept under Backup.RangeOutOfRangeData_1.2";
+  ASSERT_EQ(warnings, std::vector<std::string>{warning});
+  // Loading succeeded: nothing was reset or saved, the text is still in place.
+  EXPECT_TRUE(Layout_Title::paramHistory().empty());
+  EXPECT_EQ(StoredFlags(1), badFlags);
+
+  // Loading the slot again before any save finds the same text: no second copy.
+  Layout_Title::SelectRange(1);
+  EXPECT_FALSE(store->HasKey("Backup.RangeOutOfRangeData_1.3"));
+  EXPECT_EQ(warnings, (std::vector<std::string>{warning, warning}));
+
+  // A stroke saves readable flags over the broken text; the backup stays.
+  TouchController::isSelectedOutOfRange() = true;
+  Stroke({"QQ"});
+  TouchController::isSelectedOutOfRange() = false;
+  OutOfRangeMap want = HandChart::FreshOutOfRange();
+  want.Set("QQ", true);
+  EXPECT_EQ(StoredFlags(1), RangeJson::WriteOutOfRange(want));
+  EXPECT_EQ(store->GetString("Backup.RangeOutOfRangeData_1.2", ""), badFlags);
+  EXPECT_EQ(StoredRange(1), rangeText);
+
+  // Readable flags are nothing to keep.
+  warnings.clear();
+  Layout_Title::SelectRange(1);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_TRUE(Cell("QQ").isOutOfRange);
+}
+
 }  // namespace
