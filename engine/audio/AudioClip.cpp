@@ -44,14 +44,14 @@ std::optional<double> OggLength(std::span<const unsigned char> b) {
 std::optional<double> WavLength(std::span<const unsigned char> b) {
   SDL_RWops* rw = SDL_RWFromConstMem(b.data(), static_cast<int>(b.size()));
   if (!rw) return std::nullopt;
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* data = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &len)) return std::nullopt;
+  if (!SDL_LoadWAV_RW(rw, 1, &format, &data, &len)) return std::nullopt;
   SDL_FreeWAV(data);
-  int frame = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-  if (frame <= 0 || spec.freq <= 0) return std::nullopt;
-  return static_cast<double>(len / static_cast<Uint32>(frame)) / spec.freq;
+  int frame = static_cast<int>(SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
+  if (frame <= 0 || format.freq <= 0) return std::nullopt;
+  return static_cast<double>(len / static_cast<Uint32>(frame)) / format.freq;
 }
 
 }  // namespace

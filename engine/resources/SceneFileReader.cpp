@@ -124,22 +124,22 @@ class Reader {
     std::vector<std::pair<const PropertySpec*, PropertyValue>> values;
     for (auto& [key, value] : c.items()) {
       if (key == "type") continue;
-      const PropertySpec* spec = type->FindProperty(key);
+      const PropertySpec* property = type->FindProperty(key);
       const std::string where = "component " + typeName + ", property " + key;
-      if (!spec) throw SceneError{path, "component " + typeName + " has no property " + Quote(key)};
-      values.emplace_back(spec, Convert(*spec, value, path, where));
+      if (!property) throw SceneError{path, "component " + typeName + " has no property " + Quote(key)};
+      values.emplace_back(property, Convert(*property, value, path, where));
     }
     Component* component = node.AttachComponent(type->factory());
-    for (auto& [spec, value] : values) spec->set(*component, value);
+    for (auto& [property, value] : values) property->set(*component, value);
   }
 
-  PropertyValue Convert(const PropertySpec& spec, const json& v, const std::string& path,
+  PropertyValue Convert(const PropertySpec& property, const json& v, const std::string& path,
                         const std::string& where) {
     auto wrong = [&]() {
-      return SceneError{path, where + ": expected " + ToString(spec.type) + ", got " + JsonKind(v)};
+      return SceneError{path, where + ": expected " + ToString(property.type) + ", got " + JsonKind(v)};
     };
     float f[4] = {0, 0, 0, 1};
-    switch (spec.type) {
+    switch (property.type) {
       case PropertyType::Bool:
         if (!v.is_boolean()) throw wrong();
         return v.get<bool>();
