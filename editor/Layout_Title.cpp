@@ -62,8 +62,11 @@ void Layout_Title::BuildChart(engine::Node& screenRoot) {
   const ListMaker::Result grid = maker.Make();
 
   auto& cells = state().cellTF;
+  auto& controllers = state().cellControllers;
   cells = {};
+  controllers.clear();
   cells.reserve(HandChart::kHandCount);
+  controllers.reserve(HandChart::kHandCount);
   for (int row = 0; row < HandChart::kRows; ++row) {
     for (int column = 0; column < HandChart::kRows; ++column) {
       const std::string& hand = HandChart::HandAt(row, column);
@@ -72,6 +75,7 @@ void Layout_Title::BuildChart(engine::Node& screenRoot) {
       cells.AppendUnique(hand, *cellNode);
       CellController* cell = CellOf(*cellNode);
       assert(cell && "the cell template carries a CellController");
+      controllers.emplace_back(cell);
       if (cell) cell->Initialize(hand);
     }
   }
@@ -97,13 +101,20 @@ OutOfRangeMap Layout_Title::CopyOutOfRange() {
 template <typename Map, typename Value>
 void Layout_Title::CopyCellsInto(Map& map, Value CellController::*field) {
   const auto& cells = state().cellTF;
+  const auto& controllers = state().cellControllers;
+  // The controllers kept by BuildChart, unless the cell map was filled some other way.
+  const bool kept = controllers.size() == cells.size();
+  size_t index = 0;
+  auto cellAt = [&](const engine::Ref<engine::Node>& node) -> const CellController* {
+    return kept ? controllers[index++].get() : CellOf(node);
+  };
   if (map.size() == cells.size()) {
     // Same hands in the same order: assign each hand's value in place. A vector assignment
     // reuses the storage the snapshot already has, and every mix's names live inline.
     auto target = map.begin();
     bool sameShape = true;
     for (const auto& [hand, node] : cells) {
-      const CellController* cell = CellOf(node);
+      const CellController* cell = cellAt(node);
       if (!cell || target->first != hand) {
         sameShape = false;
         break;
@@ -115,8 +126,9 @@ void Layout_Title::CopyCellsInto(Map& map, Value CellController::*field) {
   }
   map = Map();
   map.reserve(cells.size());
+  index = 0;
   for (const auto& [hand, node] : cells) {
-    const CellController* cell = CellOf(node);
+    const CellController* cell = cellAt(node);
     if (!cell) continue;
     // The copy constructors build new maps with the same keys, values and order: nothing of
     // the cell is shared with the copy.

@@ -4,6 +4,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
@@ -31,6 +32,9 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
     engine::Ref<Layout_Title> self;
     // Hand name to cell node, in chart order (row by row); every walk over the cells uses it.
     OrderedMap<std::string, engine::Ref<engine::Node>> cellTF;
+    // The cells' controllers in cellTF order, looked up once when the chart is built: every
+    // press snapshots all 169 cells, and a component lookup per cell is a tenth of that work.
+    std::vector<engine::Ref<CellController>> cellControllers;
     // Oldest first; both lists always have the same length.
     std::deque<RangeParams> paramHistory;
     std::deque<OutOfRangeMap> outOfRangeHistory;
