@@ -1,6 +1,7 @@
 // Drawing costs on the headless software renderer at 1280 × 720: a full frame of the editor's
-// size (4,000 one-colour bars and 200 cached labels), and an idle loop that must draw nothing
-// and sleep between frames.
+// size (4,000 one-colour bars and 200 cached labels), a frame in which one bar changed (redrawn
+// in part), a frame under a translucent sheet over the whole screen that fades (the black-out),
+// and an idle loop that must draw nothing and sleep between frames.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -48,6 +49,7 @@ struct Scene {
       renderer->SetSprite(sprite);
       renderer->SetColor({float(i % 7) / 7, float(i % 11) / 11, float(i % 13) / 13, 1});
     }
+    firstBar = bars->child(0)->GetComponent<SpriteRenderer>();
     Node* labels = engine.scene().CreateRoot("Labels");
     const char* names[] = {"AKs", "QJo", "T9s", "77", "A5s"};
     for (int i = 0; i < 200; ++i) {
@@ -59,7 +61,17 @@ struct Scene {
       text->SetFontSize(160);
       text->SetAnchor(TextAnchor::MiddleCenter);
     }
+    // The black-out: 4000 × 820 units, black, hidden until a benchmark shows it.
+    Node* sheetNode = engine.scene().CreateRoot("Sheet");
+    sheetNode->transform().SetLocalPosition({0, 0, -10});
+    sheetNode->transform().SetLocalScale({40, 8.2f, 1});
+    sheet = sheetNode->AddComponent<SpriteRenderer>();
+    sheet->SetSprite(sprite);
+    sheet->SetColor({0, 0, 0, 0.5f});
+    sheetNode->SetActive(false);
   }
+  SpriteRenderer* firstBar = nullptr;
+  SpriteRenderer* sheet = nullptr;
   Engine engine;
   std::unique_ptr<SdlBackend> backend;
   std::unique_ptr<RenderSystem> render;
@@ -86,6 +98,44 @@ void BM_FullFrame(benchmark::State& state) {
   state.counters["quads"] = double(scene.render->lastCommands().size());
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One bar changes colour each frame, as a cell does under a stroke: only its box is redrawn.
+void BM_OneBarChangedFrame(benchmark::State& state) {
+  Scene scene;
+  if (!scene.render) {
+    state.SkipWithError("no headless backend");
+    return;
+  }
+  scene.render->DrawFrame();
+  int frame = 0;
+  for (auto _ : state) {
+    scene.firstBar->SetColor({float(frame % 2), 0.5f, 0.25f, 1});
+    ++frame;
+    benchmark::DoNotOptimize(scene.render->DrawFrame());
+  }
+  state.counters["partial_share"] =
+      double(scene.render->partialFramesDrawn()) / double(scene.render->framesDrawn());
+}
+BENCHMARK(BM_OneBarChangedFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The black-out fading over the whole scene: a translucent sheet across the screen whose alpha
+// changes every frame, so every frame is drawn in full and blends every pixel once more.
+void BM_FadingSheetFrame(benchmark::State& state) {
+  Scene scene;
+  if (!scene.render) {
+    state.SkipWithError("no headless backend");
+    return;
+  }
+  scene.sheet->node().SetActive(true);
+  scene.render->DrawFrame();
+  int frame = 0;
+  for (auto _ : state) {
+    scene.sheet->SetColor({0, 0, 0, float(1 + frame % 12) / 13});
+    ++frame;
+    benchmark::DoNotOptimize(scene.render->DrawFrame());
+  }
+}
+BENCHMARK(BM_FadingSheetFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // What an unchanged frame costs: the walk and the comparison that find nothing to draw.
 void BM_UnchangedFrame(benchmark::State& state) {

@@ -63,6 +63,21 @@ Mat4 ChildWorld(const Mat4& parent, const Transform& t) {
   return out;
 }
 
+// The pixels a quad can touch, with a pixel to spare on every side for the rasteriser's
+// rounding, clipped to the screen. A quad with a corner that is not a finite number gets the
+// whole screen.
+PixelBox BoundsOf(const ScreenQuad& quad, int width, int height) {
+  float x0 = quad.corners[0].x, x1 = x0, y0 = quad.corners[0].y, y1 = y0;
+  for (const ScreenVertex& corner : quad.corners) {
+    if (!std::isfinite(corner.x) || !std::isfinite(corner.y)) return {0, 0, width, height};
+    x0 = std::min(x0, corner.x), x1 = std::max(x1, corner.x);
+    y0 = std::min(y0, corner.y), y1 = std::max(y1, corner.y);
+  }
+  auto clampTo = [](float v, int limit) { return int(std::clamp(v, 0.0f, float(limit))); };
+  return {clampTo(std::floor(x0) - 1, width), clampTo(std::floor(y0) - 1, height),
+          clampTo(std::ceil(x1) + 1, width), clampTo(std::ceil(y1) + 1, height)};
+}
+
 bool IsPlainWhite(const Image& image) {
   for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
     if (image.rgba[i] != 255 || image.rgba[i + 1] != 255 || image.rgba[i + 2] != 255 ||
@@ -90,7 +105,6 @@ RenderSystem::~RenderSystem() {
 
 void RenderSystem::RequestScreenshot(std::function<void(std::optional<PixelImage>)> done) {
   screenshots_.push_back(std::move(done));
-  dirty_ = true;
 }
 
 bool RenderSystem::DrawFrame() {
@@ -114,19 +128,33 @@ bool RenderSystem::DrawFrame() {
   SweepCaches();
 
   Color background = camera ? camera->backgroundColor() : Color{0, 0, 0, 1};
-  bool changed = dirty_ || current_ != previous_ || background != previousBackground_ ||
-                 renderer_.width() != previousWidth_ || renderer_.height() != previousHeight_;
-  if (!changed) return false;
+  const int width = renderer_.width(), height = renderer_.height();
+  const bool sameView =
+      background == previousBackground_ && width == previousWidth_ && height == previousHeight_;
+  bool partial = !dirty_ && sameView && renderer_.keepsPicture();
+  if (partial) {
+    FindDamage(width, height);
+    if (damage_.empty() && screenshots_.empty()) return false;
+    // Past half the screen, one plain pass is cheaper than clipped passes.
+    if (damage_.area() * 2 > int64_t(width) * height) partial = false;
+  } else if (!dirty_ && sameView && screenshots_.empty() && current_ == previous_) {
+    return false;
+  }
 
-  renderer_.BeginFrame(background);
-  size_t start = 0;
-  while (start < current_.size()) {
-    size_t end = start;
-    TextureId texture = current_[start].texture;
-    batch_.clear();
-    while (end < current_.size() && current_[end].texture == texture) batch_.push_back(current_[end++].quad);
-    renderer_.DrawQuads(texture, batch_);
-    start = end;
+  if (partial) {
+    currentBounds_.clear();
+    currentBounds_.reserve(current_.size());
+    for (const Command& command : current_) currentBounds_.push_back(BoundsOf(command.quad, width, height));
+    for (const PixelBox& box : damage_.boxes()) {
+      renderer_.BeginArea(background, box);
+      DrawCommands(&box);
+    }
+    ++partialFramesDrawn_;
+  } else {
+    damage_.Reset({0, 0, width, height});
+    damage_.Add({0, 0, width, height});
+    renderer_.BeginFrame(background);
+    DrawCommands(nullptr);
   }
   if (!screenshots_.empty()) {
     auto pixels = renderer_.ReadPixels();
@@ -139,9 +167,66 @@ bool RenderSystem::DrawFrame() {
   dirty_ = false;
   std::swap(previous_, current_);
   previousBackground_ = background;
-  previousWidth_ = renderer_.width();
-  previousHeight_ = renderer_.height();
+  previousWidth_ = width;
+  previousHeight_ = height;
   return true;
+}
+
+void RenderSystem::DrawCommands(const PixelBox* area) {
+  size_t start = 0;
+  while (start < current_.size()) {
+    if (area && !currentBounds_[start].Intersects(*area)) {
+      ++start;
+      continue;
+    }
+    TextureId texture = current_[start].texture;
+    batch_.clear();
+    size_t end = start;
+    for (; end < current_.size(); ++end) {
+      if (area && !currentBounds_[end].Intersects(*area)) continue;
+      if (current_[end].texture != texture) break;
+      batch_.push_back(current_[end].quad);
+    }
+    renderer_.DrawQuads(texture, batch_);
+    start = end;
+  }
+}
+
+void RenderSystem::FindDamage(int width, int height) {
+  damage_.Reset({0, 0, width, height});
+  auto add = [&](const Command& command) { damage_.Add(BoundsOf(command.quad, width, height)); };
+  // Both lists are in drawing order. Walking them side by side and skipping equal quads pairs
+  // up what stayed; a quad that was only inserted or removed is found by looking a few places
+  // ahead, so the quads after it are not taken for changed. Whatever is left unpaired differs.
+  // Any pairing of equal quads in order is a correct answer: at a pixel outside every damaged
+  // box, both frames draw the same quads in the same order.
+  constexpr size_t kLookAhead = 4;
+  const size_t oldCount = previous_.size(), newCount = current_.size();
+  size_t i = 0, j = 0;
+  while (i < oldCount && j < newCount) {
+    if (previous_[i] == current_[j]) {
+      ++i, ++j;
+      continue;
+    }
+    bool resynced = false;
+    for (size_t k = 1; k <= kLookAhead && !resynced; ++k) {
+      if (i + k < oldCount && previous_[i + k] == current_[j]) {
+        for (size_t m = i; m < i + k; ++m) add(previous_[m]);
+        i += k;
+        resynced = true;
+      } else if (j + k < newCount && previous_[i] == current_[j + k]) {
+        for (size_t m = j; m < j + k; ++m) add(current_[m]);
+        j += k;
+        resynced = true;
+      }
+    }
+    if (!resynced) {
+      add(previous_[i++]);
+      add(current_[j++]);
+    }
+  }
+  for (; i < oldCount; ++i) add(previous_[i]);
+  for (; j < newCount; ++j) add(current_[j]);
 }
 
 void RenderSystem::Walk(Node& node, const Mat4& parentWorld, const ScreenMap& map) {

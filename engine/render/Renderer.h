@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,9 +28,22 @@ struct ScreenQuad {
   friend bool operator==(const ScreenQuad&, const ScreenQuad&) = default;
 };
 
+// A rectangle of whole pixels, [x0, x1) × [y0, y1), origin top-left.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+  int64_t area() const { return empty() ? 0 : int64_t(x1 - x0) * (y1 - y0); }
+  bool Intersects(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  friend bool operator==(const PixelBox&, const PixelBox&) = default;
+};
+
 // The drawing backend. A frame is BeginFrame, any number of DrawQuads, optionally ReadPixels,
 // then Present. Read-back comes before Present because a window's back buffer is undefined
 // once it has been shown.
+//
+// A backend that keeps its picture from one frame to the next (keepsPicture) can also redraw
+// part of it: instead of BeginFrame the frame starts on the kept picture, and each BeginArea
+// clears one rectangle and clips the quads drawn after it to that rectangle.
 class Renderer {
  public:
   virtual ~Renderer() = default;
@@ -42,6 +56,15 @@ class Renderer {
   virtual void DestroyTexture(TextureId texture) = 0;
 
   virtual void BeginFrame(Color clear) = 0;
+  // True when the last frame's pixels are still there when the next frame begins (an
+  // offscreen surface; not a window, whose back buffer is undefined after Present).
+  virtual bool keepsPicture() const { return false; }
+  // Only when keepsPicture(): clears `area` to `clear` and clips what is drawn next to it, until
+  // the next BeginArea, BeginFrame or Present. The rest of the picture is left as it is.
+  virtual void BeginArea(Color clear, const PixelBox& area) {
+    (void)clear, (void)area;
+    assert(false && "BeginArea on a renderer that does not keep its picture");
+  }
   // Every quad of the batch uses the same texture; texture 0 draws plain colour.
   virtual void DrawQuads(TextureId texture, std::span<const ScreenQuad> quads) = 0;
   // The pixels drawn so far in this frame, or nothing if the backend cannot read them.

@@ -3,8 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
+#include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Log.h"
 
@@ -13,11 +18,76 @@ namespace {
 
 Uint8 ToByte(float channel) { return Uint8(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+bool IsAxisAligned(const engine::ScreenQuad& q) {
+  return q.corners[0].y == q.corners[1].y && q.corners[1].x == q.corners[2].x &&
+         q.corners[2].y == q.corners[3].y && q.corners[3].x == q.corners[0].x;
+}
+
+// n / 255 for 0 <= n < 65536, without a division: exact over that whole range.
+inline uint32_t Div255(uint32_t n) { return (n * 0x8081u) >> 23; }
+
+// Which byte of a 32-bit pixel holds which channel, when every channel, alpha included, fills
+// one whole byte (ARGB8888, RGBA8888, ABGR8888, BGRA8888): shift of red, green, blue, alpha.
+std::optional<std::array<int, 4>> ByteChannels(const SDL_PixelFormat* format) {
+  std::array<Uint32, 4> masks{format->Rmask, format->Gmask, format->Bmask, format->Amask};
+  std::array<int, 4> shifts{};
+  Uint32 all = 0;
+  for (int c = 0; c < 4; ++c) {
+    int shift = -1;
+    for (int s = 0; s < 32; s += 8)
+      if (masks[size_t(c)] == (0xFFu << s)) shift = s;
+    if (shift < 0) return std::nullopt;
+    shifts[size_t(c)] = shift;
+    all |= masks[size_t(c)];
+  }
+  if (all != 0xFFFFFFFFu) return std::nullopt;
+  return shifts;
+}
+
+// Straight alpha of one colour over a rectangle of 32-bit pixels, as SDL_BLENDMODE_BLEND does:
+// each colour channel becomes (src·a + dst·(255 − a) + 127) / 255 and alpha a + dst·(255 − a)
+// rounded alike, which is the same sum with src = 255. Per byte of the pixel that is
+// (k + dst·(255 − a)) / 255 with one constant k per byte, so every byte takes the same steps
+// whatever channel it holds, and four pixels go through 16-bit lanes at once.
+void BlendRect(uint8_t* pixels, int pitch, int x0, int y0, int x1, int y1, const std::array<int, 4>& shifts,
+               const std::array<Uint8, 4>& rgba) {
+  const uint32_t a = rgba[3], inverse = 255 - a;
+  uint16_t k[4] = {};
+  for (int c = 0; c < 4; ++c) k[shifts[size_t(c)] / 8] = uint16_t((c == 3 ? 255 : rgba[size_t(c)]) * a + 127);
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i kLanes = _mm_setr_epi16(short(k[0]), short(k[1]), short(k[2]), short(k[3]), short(k[0]),
+                                        short(k[1]), short(k[2]), short(k[3]));
+  const __m128i inverseLanes = _mm_set1_epi16(short(inverse));
+  const __m128i magic = _mm_set1_epi16(short(0x8081));
+#endif
+  for (int y = y0; y < y1; ++y) {
+    uint8_t* row = pixels + size_t(y) * size_t(pitch);
+    int x = x0;
+#if defined(__SSE2__)
+    for (; x + 4 <= x1; x += 4) {
+      uint8_t* p = row + size_t(x) * 4;
+      __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(four, zero), inverseLanes), kLanes);
+      __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(four, zero), inverseLanes), kLanes);
+      lo = _mm_srli_epi16(_mm_mulhi_epu16(lo, magic), 7);
+      hi = _mm_srli_epi16(_mm_mulhi_epu16(hi, magic), 7);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < x1; ++x) {
+      uint8_t* p = row + size_t(x) * 4;
+      for (int b = 0; b < 4; ++b) p[b] = uint8_t(Div255(k[b] + p[b] * inverse));
+    }
+  }
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {
   assert(!target_ || target_->format->BytesPerPixel == 4);
   assert(renderer_);
+  if (target_) clip_ = {0, 0, target_->w, target_->h};
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -60,19 +130,65 @@ void SdlRenderer::DestroyTexture(TextureId texture) {
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
+  if (target_) clip_ = {0, 0, target_->w, target_->h};
+  SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
   SDL_RenderClear(renderer_);
 }
 
+void SdlRenderer::BeginArea(Color clear, const PixelBox& area) {
+  assert(target_ && "only a surface keeps its picture");
+  if (!target_) return;
+  clip_ = {std::max(area.x0, 0), std::max(area.y0, 0), std::min(area.x1, target_->w),
+           std::min(area.y1, target_->h)};
+  if (clip_.empty()) clip_ = {};
+  SDL_Rect rect{clip_.x0, clip_.y0, clip_.x1 - clip_.x0, clip_.y1 - clip_.y0};
+  // SDL_RenderClear ignores the clip rectangle, so the area is cleared in the surface itself,
+  // after whatever SDL still has queued has landed.
+  SDL_RenderFlush(renderer_);
+  SDL_RenderSetClipRect(renderer_, &rect);
+  if (clip_.empty()) return;
+  if (SDL_MUSTLOCK(target_)) SDL_LockSurface(target_);
+  Uint32 value =
+      SDL_MapRGBA(target_->format, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
+  for (int y = clip_.y0; y < clip_.y1; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(target_->pixels) +
+                                          size_t(y) * size_t(target_->pitch));
+    std::fill(row + clip_.x0, row + clip_.x1, value);
+  }
+  if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
+}
+
 void SdlRenderer::DrawQuads(TextureId texture, std::span<const ScreenQuad> quads) {
-  if (quads.empty()) return;
+  // An empty area: SDL would take an empty clip rectangle for none at all.
+  if (quads.empty() || (target_ && clip_.empty())) return;
   SDL_Texture* sdlTexture = nullptr;
   if (texture) {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
     sdlTexture = it->second;
   }
-  if (!sdlTexture && target_ && FillDirect(quads)) return;
+  if (sdlTexture || !target_) {
+    DrawGeometry(sdlTexture, quads);
+    return;
+  }
+  // Axis-aligned quads are filled directly and the others go to SDL, in runs that keep the
+  // order. Which way a quad goes depends on it alone, never on its neighbours in the batch, so
+  // a frame that redraws only a part of the picture draws each quad exactly as a full one.
+  size_t start = 0;
+  while (start < quads.size()) {
+    const bool aligned = IsAxisAligned(quads[start]);
+    size_t end = start + 1;
+    while (end < quads.size() && IsAxisAligned(quads[end]) == aligned) ++end;
+    if (aligned)
+      FillDirect(quads.subspan(start, end - start));
+    else
+      DrawGeometry(nullptr, quads.subspan(start, end - start));
+    start = end;
+  }
+}
+
+void SdlRenderer::DrawGeometry(SDL_Texture* sdlTexture, std::span<const ScreenQuad> quads) {
   vertices_.resize(quads.size() * 4);
   indices_.resize(quads.size() * 6);
   for (size_t q = 0; q < quads.size(); ++q) {
@@ -100,24 +216,21 @@ void SdlRenderer::DrawQuads(TextureId texture, std::span<const ScreenQuad> quads
     Log::Error(std::string("SdlRenderer: drawing failed: ") + SDL_GetError());
 }
 
-bool SdlRenderer::FillDirect(std::span<const ScreenQuad> quads) {
-  for (const ScreenQuad& q : quads)
-    if (q.corners[0].y != q.corners[1].y || q.corners[1].x != q.corners[2].x ||
-        q.corners[2].y != q.corners[3].y || q.corners[3].x != q.corners[0].x)
-      return false;
+void SdlRenderer::FillDirect(std::span<const ScreenQuad> quads) {
   // Whatever SDL has queued must land first, or the fills would end up beneath it.
   SDL_RenderFlush(renderer_);
   SDL_Surface* surface = target_;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   const SDL_PixelFormat* format = surface->format;
   auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  const auto byteChannels = ByteChannels(format);
   for (const ScreenQuad& q : quads) {
     int x0 = int(std::round(std::min(q.corners[0].x, q.corners[1].x)));
     int x1 = int(std::round(std::max(q.corners[0].x, q.corners[1].x)));
     int y0 = int(std::round(std::min(q.corners[0].y, q.corners[3].y)));
     int y1 = int(std::round(std::max(q.corners[0].y, q.corners[3].y)));
-    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
-    x1 = std::min(x1, surface->w), y1 = std::min(y1, surface->h);
+    x0 = std::max(x0, clip_.x0), y0 = std::max(y0, clip_.y0);
+    x1 = std::min(x1, clip_.x1), y1 = std::min(y1, clip_.y1);
     if (x0 >= x1 || y0 >= y1) continue;
     Uint8 r = ToByte(q.color.r), g = ToByte(q.color.g), b = ToByte(q.color.b), a = ToByte(q.color.a);
     if (a == 0) continue;
@@ -127,6 +240,10 @@ bool SdlRenderer::FillDirect(std::span<const ScreenQuad> quads) {
         auto* row = reinterpret_cast<Uint32*>(pixels + size_t(y) * size_t(surface->pitch));
         std::fill(row + x0, row + x1, value);
       }
+      continue;
+    }
+    if (byteChannels) {
+      BlendRect(pixels, surface->pitch, x0, y0, x1, y1, *byteChannels, {r, g, b, a});
       continue;
     }
     // Straight alpha over the destination, as SDL_BLENDMODE_BLEND does.
@@ -142,12 +259,20 @@ bool SdlRenderer::FillDirect(std::span<const ScreenQuad> quads) {
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  return true;
 }
 
 std::optional<PixelImage> SdlRenderer::ReadPixels() {
   PixelImage image(width(), height());
   if (image.empty()) return std::nullopt;
+  if (target_) {
+    // Straight from the surface: the clip rectangle of a partly redrawn frame has no say here.
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(target_)) SDL_LockSurface(target_);
+    int failed = SDL_ConvertPixels(target_->w, target_->h, target_->format->format, target_->pixels,
+                                   target_->pitch, SDL_PIXELFORMAT_RGBA32, image.data(), image.width() * 4);
+    if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
+    if (failed == 0 && image.width() == target_->w && image.height() == target_->h) return image;
+  }
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.data(), image.width() * 4) !=
       0) {
     Log::Error(std::string("SdlRenderer: cannot read the frame back: ") + SDL_GetError());
