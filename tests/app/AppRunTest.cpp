@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/engine/render/Process.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
-using apptest::Process;
+using testsupport::Process;
 
 class AppRunTest : public ::testing::Test {
  protected:
@@ -17,7 +18,7 @@ class AppRunTest : public ::testing::Test {
     const char* app = std::getenv("RB_APP");
     ASSERT_TRUE(app && std::filesystem::exists(app)) << "RB_APP must name the built app";
     app_ = app;
-    dir_ = apptest::MakeTempDir();
+    dir_ = testsupport::MakeTempDir("rb_app_test_");
     ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {

@@ -18,7 +18,8 @@
 #include "engine/store/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/UserData.h"
-#include "tests/flows/AppProcess.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
 
 // Runs the built app headless on an input script with its own data folder, then opens the
 // store it left behind. Every run gets a fresh temporary folder unless it names one, so a
@@ -31,13 +32,19 @@ struct FlowOptions {
 
 class FlowFixture : public ::testing::Test {
  public:
-  using Result = AppProcess::Result;
+  // How one run ended: the exit code (128 + the signal when killed; -1 when it could not start
+  // or was killed after the time limit) and what it wrote.
+  struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+  };
 
   void SetUp() override {
     const char* app = std::getenv("RB_APP");
     ASSERT_TRUE(app && std::filesystem::exists(app)) << "RB_APP must name the built app";
     app_ = app;
-    dir_ = AppProcess::MakeTempDir();
+    dir_ = testsupport::MakeTempDir("rb_flow_");
     ASSERT_FALSE(dir_.empty());
     dataDir = dir_ + "/data";
   }
@@ -59,9 +66,10 @@ class FlowFixture : public ::testing::Test {
     // The device language comes from LANG; the other locale variables would take precedence.
     const std::map<std::string, std::string> env = {
         {"LANG", options.lang}, {"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}};
-    const Result result = AppProcess::Run(
+    Result result;
+    result.code = testsupport::Process::Run(
         {app_, "--headless", "--fixed-step", "--size", options.size, "--data-dir", dataDir, "--script", path},
-        env);
+        &result.out, &result.err, env);
     EXPECT_EQ(result.code, 0) << result.err;
     return result;
   }

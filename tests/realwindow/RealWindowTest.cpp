@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "Process.h"
 #include "app/AppComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -31,10 +30,12 @@
 #include "engine/store/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/UserData.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
-using apptest::Process;
+using testsupport::Process;
 using namespace std::chrono_literals;
 
 constexpr int kWidth = 1280;
@@ -158,13 +159,13 @@ std::string PeekStored(const std::string& dataDir, const std::string& key) {
 class RealWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    xvfb_ = apptest::FindProgram("Xvfb");
-    xdotool_ = apptest::FindProgram("xdotool");
+    xvfb_ = testsupport::FindProgram("Xvfb");
+    xdotool_ = testsupport::FindProgram("xdotool");
     if (xvfb_.empty() || xdotool_.empty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     const char* app = std::getenv("RB_APP");
     ASSERT_TRUE(app && std::filesystem::exists(app)) << "RB_APP must name the built app";
     app_ = app;
-    dir_ = apptest::MakeTempDir();
+    dir_ = testsupport::MakeTempDir("rb_app_test_");
     ASSERT_FALSE(dir_.empty());
     dataDir_ = dir_ + "/data";
   }

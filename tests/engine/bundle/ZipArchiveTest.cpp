@@ -10,37 +10,14 @@
 
 #include "engine/bundle/ZipArchive.h"
 #include "tests/engine/bundle/ZipBuilder.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 using engine::ZipArchive;
 using Entry = ZipBuilder::Entry;
 using Kind = ZipBuilder::Kind;
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() / ("rb-zip-test-" + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::vector<std::string> Listing() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(path_)) {
-      names.push_back(std::filesystem::relative(e.path(), path_).string());
-    }
-    return names;
-  }
-
- private:
-  std::filesystem::path path_;
-};
+using testsupport::TempDir;
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -236,34 +236,6 @@ TEST(HttpGetRefusedTest, UrlsThatAreNotHttpAreRefusedBeforeAnythingIsSent) {
   }
 }
 
-// A self-signed certificate for 127.0.0.1, made with the openssl tool for this run only.
-class SelfSignedCertificate {
- public:
-  SelfSignedCertificate() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("rb-net-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(dir_);
-    const std::string command =
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-        " -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1"
-        " -keyout '" +
-        key().string() + "' -out '" + cert().string() + "' >/dev/null 2>&1";
-    made_ = std::system(command.c_str()) == 0 && std::filesystem::exists(cert());
-  }
-  ~SelfSignedCertificate() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  bool made() const { return made_; }
-  std::filesystem::path cert() const { return dir_ / "cert.pem"; }
-  std::filesystem::path key() const { return dir_ / "key.pem"; }
-
- private:
-  std::filesystem::path dir_;
-  bool made_ = false;
-};
-
 TEST(HttpGetTlsTest, SelfSignedServerIsRefusedUnlessItsCertificateIsTrusted) {
   SelfSignedCertificate certificate;
   if (!certificate.made()) GTEST_SKIP() << "the openssl command could not make a test certificate";

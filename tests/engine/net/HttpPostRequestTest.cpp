@@ -26,18 +26,8 @@ class HttpPostRequestTest : public ::testing::Test {
     // Reads the parts in the order in which they arrive on the wire.
     s.Post("/form",
            [this](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
-             std::vector<std::pair<std::string, std::string>> parts;
-             reader(
-                 [&](const httplib::MultipartFormData& file) {
-                   parts.emplace_back(file.name, "");
-                   return true;
-                 },
-                 [&](const char* data, size_t length) {
-                   parts.back().second.append(data, length);
-                   return true;
-                 });
-             std::string echo;
-             for (const auto& [name, value] : parts) echo += name + "=" + value + ";";
+             const auto parts = ReadFormParts(reader);
+             const std::string echo = EchoFormParts(parts);
              {
                std::lock_guard lock(mutex_);
                received_ = parts;

@@ -13,7 +13,6 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "Process.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/input/BoxCollider.h"
@@ -26,11 +25,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/sdl/SdlBackend.h"
+#include "tests/support/Process.h"
 
 namespace engine {
 namespace {
 
-using apptest::Process;
+using testsupport::Process;
 using namespace std::chrono_literals;
 
 class Recorder : public ComponentT<Recorder>,
@@ -60,7 +60,7 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 }
 
 TEST(WindowXvfbTest, MousePressDragAndReleaseReachTheColliders) {
-  std::string xvfb = apptest::FindProgram("Xvfb"), xdotool = apptest::FindProgram("xdotool");
+  std::string xvfb = testsupport::FindProgram("Xvfb"), xdotool = testsupport::FindProgram("xdotool");
   if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
 
   // A display number nobody uses: no socket and no lock file.

@@ -11,12 +11,13 @@
 #include <thread>
 
 #include "engine/store/SqliteKeyValueStore.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::TempDir;
 
 // A value that tells by itself whether it was written whole: the counter, a body derived from
 // it, and the counter again. A value made of parts of two writes does not parse.

@@ -17,12 +17,13 @@
 #include "engine/core/Log.h"
 #include "engine/store/MemoryKeyValueStore.h"
 #include "engine/store/SqliteKeyValueStore.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::TempDir;
 
 // Collects the error lines logged while it lives and keeps them off stderr.
 class ErrorCapture {

@@ -14,34 +14,12 @@
 #include "l4/services/L4_WWWPostData.h"
 #include "tests/engine/net/LoopbackServer.h"
 #include "tests/l4/services/www/WWWFixture.h"
+#include "tests/support/CallbackOutcome.h"
 
 namespace {
 
 using engine::LogLevel;
-
-struct Outcome {
-  int successes = 0;
-  int errors = 0;
-  std::string text;
-  bool offMainThread = false;
-  std::thread::id mainThread = std::this_thread::get_id();
-
-  int calls() const { return successes + errors; }
-  L4_WWWPost::Callback success() {
-    return [this](const std::string& body) {
-      ++successes;
-      text = body;
-      offMainThread = offMainThread || std::this_thread::get_id() != mainThread;
-    };
-  }
-  L4_WWWPost::Callback error() {
-    return [this](const std::string& description) {
-      ++errors;
-      text = description;
-      offMainThread = offMainThread || std::this_thread::get_id() != mainThread;
-    };
-  }
-};
+using Outcome = testsupport::CallbackOutcome;
 
 class L4_WWWPostTest : public wwwtest::WWWFixture {
  protected:
@@ -51,18 +29,8 @@ class L4_WWWPostTest : public wwwtest::WWWFixture {
     s.Post("/form",
            [this](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
              ++hits_;
-             std::vector<std::pair<std::string, std::string>> parts;
-             reader(
-                 [&](const httplib::MultipartFormData& file) {
-                   parts.emplace_back(file.name, "");
-                   return true;
-                 },
-                 [&](const char* data, size_t length) {
-                   parts.back().second.append(data, length);
-                   return true;
-                 });
-             std::string echo;
-             for (const auto& [name, value] : parts) echo += name + "=" + value + ";";
+             const auto parts = ReadFormParts(reader);
+             const std::string echo = EchoFormParts(parts);
              res.set_content(echo, "text/plain");
            });
     s.Post("/slow", [this](const httplib::Request&, httplib::Response& res) {
@@ -132,12 +100,8 @@ TEST_F(L4_WWWPostTest, TwoCallsInOneFrameSendTwoRequestsThatAnswerSeparately) {
 }
 
 TEST_F(L4_WWWPostTest, FailedRequestsLogTheirErrorTextAndPassItToErrorAction) {
-  int closedPort = 0;
-  {
-    LoopbackServer gone;
-    ASSERT_TRUE(gone.Start());
-    closedPort = gone.port();
-  }
+  const int closedPort = LoopbackServer::ClosedPort();
+  ASSERT_GT(closedPort, 0);
   struct Case {
     std::string url;
     std::string textStart;

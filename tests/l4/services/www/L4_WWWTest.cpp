@@ -17,35 +17,12 @@
 #include "l4/services/L4_WWW.h"
 #include "tests/engine/net/LoopbackServer.h"
 #include "tests/l4/services/www/WWWFixture.h"
+#include "tests/support/CallbackOutcome.h"
 
 namespace {
 
 using engine::LogLevel;
-
-// What the callbacks of one request saw.
-struct Outcome {
-  int successes = 0;
-  int errors = 0;
-  std::string text;
-  bool offMainThread = false;
-  std::thread::id mainThread = std::this_thread::get_id();
-
-  int calls() const { return successes + errors; }
-  L4_WWW::Callback success() {
-    return [this](const std::string& body) {
-      ++successes;
-      text = body;
-      offMainThread = offMainThread || std::this_thread::get_id() != mainThread;
-    };
-  }
-  L4_WWW::Callback error() {
-    return [this](const std::string& description) {
-      ++errors;
-      text = description;
-      offMainThread = offMainThread || std::this_thread::get_id() != mainThread;
-    };
-  }
-};
+using Outcome = testsupport::CallbackOutcome;
 
 class L4_WWWTest : public wwwtest::WWWFixture {
  protected:
@@ -159,12 +136,8 @@ TEST_F(L4_WWWTest, TimeOutIsAppliedAndZeroMillisecondsFailsAtOnce) {
 
 TEST_F(L4_WWWTest, FailuresEndInErrorActionOnTheMainThreadWithADescription) {
   // A port that was just closed: nothing listens there any more.
-  int closedPort = 0;
-  {
-    LoopbackServer gone;
-    ASSERT_TRUE(gone.Start());
-    closedPort = gone.port();
-  }
+  const int closedPort = LoopbackServer::ClosedPort();
+  ASSERT_GT(closedPort, 0);
   struct Case {
     std::string url;
     std::string descriptionStart;
@@ -267,33 +240,6 @@ TEST_F(L4_WWWTest, DestroyedNodeIsRemadeAndTheRequestInFlightStillAnswers) {
   EXPECT_EQ(second.calls(), 0);
   EXPECT_FALSE(L4_WWW::isConnecting());
 }
-
-// A self-signed certificate for 127.0.0.1, made with the openssl tool for this run only.
-class SelfSignedCertificate {
- public:
-  SelfSignedCertificate() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("rb-www-test-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(dir_);
-    const std::string command =
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-        " -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1"
-        " -keyout '" +
-        key().string() + "' -out '" + cert().string() + "' >/dev/null 2>&1";
-    made_ = std::system(command.c_str()) == 0 && std::filesystem::exists(cert());
-  }
-  ~SelfSignedCertificate() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  bool made() const { return made_; }
-  std::filesystem::path cert() const { return dir_ / "cert.pem"; }
-  std::filesystem::path key() const { return dir_ / "key.pem"; }
-
- private:
-  std::filesystem::path dir_;
-  bool made_ = false;
-};
 
 TEST_F(L4_WWWTest, HttpsServerWithASelfSignedCertificateIsRefused) {
   SelfSignedCertificate certificate;

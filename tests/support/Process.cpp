@@ -1,4 +1,4 @@
-#include "Process.h"
+#include "tests/support/Process.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace apptest {
+namespace testsupport {
 namespace {
 
 std::string ReadAll(const std::string& path) {
@@ -34,12 +34,6 @@ std::string FindProgram(const std::string& name) {
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return "";
-}
-
-std::string MakeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "rb_app_test_XXXXXX").string();
-  char* made = ::mkdtemp(pattern.data());
-  return made ? std::string(made) : std::string();
 }
 
 Process::Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
@@ -121,4 +115,4 @@ int Process::Run(const std::vector<std::string>& argv, std::string* out, std::st
   return code ? *code : -1;
 }
 
-}  // namespace apptest
+}  // namespace testsupport

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace apptest {
+namespace testsupport {
 
 // A child process started with its output going to files, for tests that run programs.
 class Process {
@@ -43,7 +43,5 @@ class Process {
 
 // The full path of a program found in PATH, or "".
 std::string FindProgram(const std::string& name);
-// A new empty folder under the system's temporary folder.
-std::string MakeTempDir();
 
-}  // namespace apptest
+}  // namespace testsupport
