@@ -13,8 +13,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kPreferredFamily = "Noto Sans CJK JP";
-// Sizes kept open at once; labels come in a handful of sizes, so this is rarely reached.
-constexpr size_t kMaxOpenSizes = 24;
 
 // Decodes UTF-8; malformed bytes become U+FFFD so that a bad label shows a box, not garbage.
 std::vector<char32_t> DecodeUtf8(std::string_view text) {
@@ -99,24 +97,26 @@ std::unique_ptr<SdlFontRasterizer> SdlFontRasterizer::Create(std::string* error)
 }
 
 SdlFontRasterizer::~SdlFontRasterizer() {
-  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  if (font_) TTF_CloseFont(font_);
 }
 
 TTF_Font* SdlFontRasterizer::FontAt(int pixelSize) {
-  auto it = fonts_.find(pixelSize);
-  if (it != fonts_.end()) return it->second;
-  if (fonts_.size() >= kMaxOpenSizes) {
-    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
-    fonts_.clear();
+  if (!font_) {
+    font_ = TTF_OpenFontIndex(file_.path.c_str(), pixelSize, file_.index);
+    if (!font_) return nullptr;
+    fontSize_ = pixelSize;
   }
-  TTF_Font* font = TTF_OpenFontIndex(file_.path.c_str(), pixelSize, file_.index);
-  if (!font) return nullptr;
-  fonts_[pixelSize] = font;
-  return font;
+  if (pixelSize != fontSize_) {
+    if (TTF_SetFontSize(font_, pixelSize) != 0) return nullptr;
+    fontSize_ = pixelSize;
+  }
+  return font_;
 }
 
 bool SdlFontRasterizer::Covers(std::string_view utf8) {
-  TTF_Font* font = FontAt(32);
+  // Whether a face has a glyph does not depend on its size, so the face is asked at whatever
+  // size it is set to.
+  TTF_Font* font = font_ ? font_ : FontAt(32);
   if (!font) return false;
   for (char32_t c : DecodeUtf8(utf8))
     if (c != '\n' && !TTF_GlyphIsProvided32(font, Uint32(c))) return false;

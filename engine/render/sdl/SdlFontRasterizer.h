@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,10 +39,14 @@ class SdlFontRasterizer : public TextRasterizer {
 
  private:
   explicit SdlFontRasterizer(FontFile file) : file_(std::move(file)) {}
+  // The one open face, set to `pixelSize`. A CJK face holds megabytes of tables once open, so
+  // every size shares it and only the size changes (which empties SDL_ttf's glyph cache; labels
+  // are drawn once and kept as textures, so that costs little).
   TTF_Font* FontAt(int pixelSize);
 
   FontFile file_;
-  std::map<int, TTF_Font*> fonts_;
+  TTF_Font* font_ = nullptr;
+  int fontSize_ = 0;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "RenderTestScene.h"
 #include "engine/core/Engine.h"
@@ -151,6 +152,31 @@ TEST_F(HeadlessDrawTest, TheFontCoversTheJapaneseTextsAndDrawsThem) {
   auto two = font.Render("Out of\nrange", 20, TextAlignment::Center);
   ASSERT_TRUE(one && two);
   EXPECT_GT(two->height(), one->height() * 3 / 2);
+}
+
+// Every size is drawn by the same open face, so a size must leave nothing behind for the next
+// one: neither its cached glyphs nor its line metrics.
+TEST_F(HeadlessDrawTest, ALabelLooksTheSameWhateverSizeWasDrawnBeforeIt) {
+  Open(64, 36);
+  SdlFontRasterizer& font = backend->font();
+  auto Bytes = [](const PixelImage& image) {
+    std::string bytes;
+    for (int y = 0; y < image.height(); ++y)
+      bytes.append(reinterpret_cast<const char*>(image.PixelAt(0, y)), size_t(image.width()) * 4);
+    return bytes;
+  };
+  auto first = font.Render("AKs リセット\nOut of range", 20, TextAlignment::Center);
+  auto large = font.Render("AKs リセット\nOut of range", 48, TextAlignment::Center);
+  auto again = font.Render("AKs リセット\nOut of range", 20, TextAlignment::Center);
+  ASSERT_TRUE(first && large && again);
+  EXPECT_GT(large->height(), first->height() * 2);
+  ASSERT_EQ(again->width(), first->width());
+  ASSERT_EQ(again->height(), first->height());
+  EXPECT_EQ(Bytes(*again), Bytes(*first));
+  EXPECT_TRUE(font.Covers("レンジ読み込み"));
+  auto afterCovers = font.Render("AKs リセット\nOut of range", 20, TextAlignment::Center);
+  ASSERT_TRUE(afterCovers);
+  EXPECT_EQ(Bytes(*afterCovers), Bytes(*first));
 }
 
 TEST_F(HeadlessDrawTest, ScreenshotIsWrittenAsPng) {
