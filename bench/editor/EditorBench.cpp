@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/support/Samples.h"
 #include "editor/CellController.h"
 #include "editor/Layout_Title.h"
 #include "editor/TouchController.h"
@@ -23,18 +24,13 @@
 #include "engine/store/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/UserData.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-double Percentile(std::vector<double> samples, double fraction) {
-  if (samples.empty()) return 0;
-  std::sort(samples.begin(), samples.end());
-  const size_t index =
-      std::min(samples.size() - 1, static_cast<size_t>(fraction * static_cast<double>(samples.size())));
-  return samples[index];
-}
+using benchsupport::Percentile;
 
 // A running engine with the editor's chart built and slot 1 loaded; optionally on a real
 // SQLite file in a fresh temporary folder, removed afterwards.
@@ -43,11 +39,10 @@ class Editor {
   explicit Editor(bool sqlite) {
     engine::Log::SetStderrEnabled(false);
     if (sqlite) {
-      std::string pattern = (fs::temp_directory_path() / "rb-editor-bench-XXXXXX").string();
-      if (::mkdtemp(pattern.data()) != nullptr) {
-        dir_ = pattern;
+      dir_ = std::make_unique<testsupport::TempDir>("rb-editor-bench-");
+      if (!dir_->path().empty()) {
         std::string error;
-        auto store = engine::SqliteKeyValueStore::Open(dir_, &error);
+        auto store = engine::SqliteKeyValueStore::Open(dir_->path(), &error);
         if (store)
           engine_.SetStore(std::move(store));
         else
@@ -74,11 +69,8 @@ class Editor {
   }
   ~Editor() {
     engine::Log::SetStderrEnabled(true);
-    if (!dir_.empty()) {
-      engine_.SetStore(nullptr);
-      std::error_code ignored;
-      fs::remove_all(dir_, ignored);
-    }
+    // The store closes its file before the folder goes.
+    engine_.SetStore(nullptr);
   }
 
   const std::string& error() const { return error_; }
@@ -102,8 +94,9 @@ class Editor {
   }
 
  private:
+  // Declared before the engine, so that the folder outlives the store that writes into it.
+  std::unique_ptr<testsupport::TempDir> dir_;
   engine::Engine engine_;
-  fs::path dir_;
   std::string error_;
 };
 

@@ -1,8 +1,6 @@
 // Reading one 100 KB sprite out of a bundle in the download cache: the cached file is read,
 // the whole archive checked and inflated, and the PNG decoded into a sprite. This is what a
 // later run pays for a bundle that it does not download again. The goal is at most 2 ms.
-#include <archive.h>
-#include <archive_entry.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -18,6 +16,8 @@
 #include "engine/core/Engine.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Sprite.h"
+#include "tests/engine/bundle/ZipBuilder.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -57,34 +57,14 @@ std::string NoisePng(int width, int height) {
   return png;
 }
 
-la_ssize_t Append(archive*, void* out, const void* data, size_t size) {
-  static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
-  return static_cast<la_ssize_t>(size);
-}
-
 std::string ZipOf(const std::string& name, const std::string& content) {
-  archive* writer = archive_write_new();
-  archive_write_set_format_zip(writer);
-  archive_write_set_bytes_in_last_block(writer, 1);
-  std::string out;
-  archive_write_open(writer, &out, nullptr, &Append, nullptr);
-  archive_entry* entry = archive_entry_new();
-  archive_entry_set_pathname_utf8(entry, name.c_str());
-  archive_entry_set_filetype(entry, AE_IFREG);
-  archive_entry_set_perm(entry, 0644);
-  archive_entry_set_size(entry, static_cast<la_int64_t>(content.size()));
-  archive_write_header(writer, entry);
-  archive_write_data(writer, content.data(), content.size());
-  archive_entry_free(entry);
-  archive_write_close(writer);
-  archive_write_free(writer);
-  return out;
+  return ZipBuilder::Build({{name, content}});
 }
 
 void BM_SpriteFromCachedBundle(benchmark::State& state) {
   engine::Engine engine;
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("rb-bench-bundles-" + std::to_string(::getpid()));
+  const testsupport::TempDir temp("rb-bench-bundles-");
+  const auto folder = temp.path() / "bundles";
   const std::string url = "http://127.0.0.1/pack.zip";
   const std::string png = NoisePng(160, 160);
   engine::BundleCache cache(folder);
@@ -100,7 +80,6 @@ void BM_SpriteFromCachedBundle(benchmark::State& state) {
     benchmark::DoNotOptimize(assets);
   }
   state.counters["png_bytes"] = static_cast<double>(png.size());
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SpriteFromCachedBundle)->Unit(benchmark::kMillisecond);
 

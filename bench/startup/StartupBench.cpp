@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench/startup/InProcessApp.h"
+#include "bench/support/Samples.h"
 #include "editor/Layout_Title.h"
 #include "editor/TouchController.h"
 #include "engine/core/FrameLoop.h"
@@ -42,6 +43,7 @@
 #include "engine/input/BoxCollider.h"
 #include "engine/input/PointerInput.h"
 #include "range/HandChart.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -57,29 +59,8 @@ int64_t MonotonicNanos() {
   return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-double Percentile(std::vector<double> samples, double fraction) {
-  if (samples.empty()) return 0;
-  std::sort(samples.begin(), samples.end());
-  const size_t index = std::min(samples.size() - 1, size_t(fraction * double(samples.size())));
-  return samples[index];
-}
-
-// A fresh temporary folder, removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "rb-startup-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using benchsupport::Percentile;
+using testsupport::TempDir;
 
 // The app binary: $RB_APP, else the one built beside this benchmark.
 std::string AppPath() {
@@ -195,7 +176,7 @@ void BM_StartupToEditorOpened(benchmark::State& state) {
   std::vector<double> total, loading, setup, frames;
   uint64_t frame = 0;
   for (auto _ : state) {
-    TempDir dir;
+    TempDir dir("rb-startup-bench-");
     const ChildRun run = Spawn({SelfPath(), std::string(kChildFlag), (dir.path() / "data").string()});
     const auto stamp = run.ok ? ParseStamp(run.out) : std::nullopt;
     if (!stamp) {
@@ -222,7 +203,7 @@ BENCHMARK(BM_StartupToEditorOpened)->UseManualTime()->Unit(benchmark::kMilliseco
 // The frame in which OnActiveLayout returns, learnt once from the start-up child.
 uint64_t OpenFrame() {
   static const uint64_t frame = [] {
-    TempDir dir;
+    TempDir dir("rb-startup-bench-");
     const ChildRun run = Spawn({SelfPath(), std::string(kChildFlag), (dir.path() / "data").string()});
     const auto stamp = run.ok ? ParseStamp(run.out) : std::nullopt;
     return stamp ? stamp->frame : uint64_t(0);
@@ -232,7 +213,7 @@ uint64_t OpenFrame() {
 
 // Runs the built app headless on a fixed step with a script, on an empty data folder.
 ChildRun RunApp(const std::vector<std::string>& script) {
-  TempDir dir;
+  TempDir dir("rb-startup-bench-");
   const fs::path file = dir.path() / "script.txt";
   {
     std::ofstream out(file);

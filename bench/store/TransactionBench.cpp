@@ -11,27 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Samples.h"
 #include "engine/store/SqliteKeyValueStore.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-double Percentile(std::vector<double> samples, double fraction) {
-  if (samples.empty()) return 0;
-  std::sort(samples.begin(), samples.end());
-  const size_t index =
-      std::min(samples.size() - 1, static_cast<size_t>(fraction * static_cast<double>(samples.size())));
-  return samples[index];
-}
+using benchsupport::Percentile;
 
 void BM_SaveTwoValuesInOneTransaction(benchmark::State& state) {
-  std::string pattern = (fs::temp_directory_path() / "rb-store-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
+  const testsupport::TempDir temp("rb-store-bench-");
+  if (temp.path().empty()) {
     state.SkipWithError("cannot create a temporary folder");
     return;
   }
-  const fs::path dir = pattern;
+  const fs::path& dir = temp.path();
   {
     std::string error;
     auto store = engine::SqliteKeyValueStore::Open(dir, &error);
@@ -62,8 +58,6 @@ void BM_SaveTwoValuesInOneTransaction(benchmark::State& state) {
     state.counters["p99_ms"] = Percentile(millis, 0.99);
     state.counters["max_ms"] = Percentile(millis, 1.0);
   }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_SaveTwoValuesInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3000);
 
