@@ -18,7 +18,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/device/Device.h"
-#include "engine/input/PointerInput.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/sdl/SdlBackend.h"
 #include "engine/resources/NodeTemplate.h"
@@ -64,14 +63,6 @@ void LogScreenMetricsOnce(engine::Engine& engine) {
   });
 }
 
-void ForwardPointer(engine::SdlBackend::PointerAction action, int pointerId, engine::Vec2 pixel) {
-  using Action = engine::SdlBackend::PointerAction;
-  auto kind = action == Action::Down ? engine::PointerEvent::Down
-              : action == Action::Up ? engine::PointerEvent::Up
-                                     : engine::PointerEvent::Move;
-  engine::PointerInput::Enqueue(engine::PointerEvent{pointerId, kind, pixel});
-}
-
 int Run(const CommandLine& options) {
   std::optional<engine::Script> script;
   if (!options.scriptFile.empty()) {
@@ -106,7 +97,6 @@ int Run(const CommandLine& options) {
     return 1;
   }
   engine::RenderSystem render(engine, backend->renderer(), &backend->text());
-  backend->SetPointerSink(ForwardPointer);
 
   RegisterAppComponents();
   // Downloaded asset bundles are cached beside the store, so a --data-dir run keeps them apart.

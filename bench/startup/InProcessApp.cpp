@@ -2,7 +2,6 @@
 
 #include "app/AppComponents.h"
 #include "editor/Layout_Title.h"
-#include "engine/input/PointerInput.h"
 #include "engine/store/SqliteKeyValueStore.h"
 #include "frame/StartScene.h"
 #include "l4/services/L4_AssetBundleLoader.h"
@@ -16,13 +15,6 @@ InProcessApp::InProcessApp(const std::filesystem::path& dataDir, int width, int 
   backend_ = engine::SdlBackend::Open({.headless = true, .width = width, .height = height}, &error_);
   if (!backend_) return;
   render_ = std::make_unique<engine::RenderSystem>(engine_, backend_->renderer(), &backend_->text());
-  backend_->SetPointerSink([](engine::SdlBackend::PointerAction action, int pointerId, engine::Vec2 pixel) {
-    using Action = engine::SdlBackend::PointerAction;
-    auto kind = action == Action::Down ? engine::PointerEvent::Down
-                : action == Action::Up ? engine::PointerEvent::Up
-                                       : engine::PointerEvent::Move;
-    engine::PointerInput::Enqueue(engine::PointerEvent{pointerId, kind, pixel});
-  });
   RegisterAppComponents();
   if (!dataDir.empty()) L4_AssetBundleLoader::SetCacheFolder(dataDir / "bundles");
   if (!StartScene::Load()) error_ = "cannot load the start scene";

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "engine/input/PointerInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 
@@ -93,6 +94,13 @@ int SdlBackend::TouchPointer(int64_t finger, bool allocate) {
   }
   fingers_[finger] = id;
   return id;
+}
+
+void SdlBackend::ToPointerInput(PointerAction action, int pointerId, Vec2 pixel) {
+  const auto kind = action == PointerAction::Down ? PointerEvent::Down
+                    : action == PointerAction::Up ? PointerEvent::Up
+                                                  : PointerEvent::Move;
+  PointerInput::Enqueue(PointerEvent{pointerId, kind, pixel});
 }
 
 void SdlBackend::Handle(const SDL_Event& event, Engine& engine, RenderSystem* render) {

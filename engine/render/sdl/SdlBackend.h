@@ -51,7 +51,10 @@ class SdlBackend {
   int height() const { return renderer_->height(); }
   SDL_Window* window() const { return window_; }
 
+  // Where pointer actions go; by default into the engine's pointer queue (PointerInput), the one
+  // queue the event system reads. Tests may watch the raw actions instead.
   void SetPointerSink(PointerSink sink) { pointerSink_ = std::move(sink); }
+  static void ToPointerInput(PointerAction action, int pointerId, Vec2 pixel);
   // Handles every pending SDL event: pointer actions go to the sink, a closed window asks the
   // engine to quit, resize and expose make `render` draw the next frame in full and update
   // the screen size that Device and the camera report.
@@ -71,7 +74,7 @@ class SdlBackend {
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<SdlFontRasterizer> font_;
-  PointerSink pointerSink_;
+  PointerSink pointerSink_ = &SdlBackend::ToPointerInput;
   std::map<int64_t, int> fingers_;
   Vec2 mouse_{};
 };

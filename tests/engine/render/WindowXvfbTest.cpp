@@ -20,7 +20,6 @@
 #include "engine/input/PhysicsRaycaster.h"
 #include "engine/input/PointerDownHandler.h"
 #include "engine/input/PointerEnterHandler.h"
-#include "engine/input/PointerInput.h"
 #include "engine/input/PointerUpHandler.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -99,12 +98,6 @@ TEST(WindowXvfbTest, MousePressDragAndReleaseReachTheColliders) {
     auto backend = SdlBackend::Open({.headless = false, .width = 1280, .height = 720}, &error);
     ASSERT_TRUE(backend) << error;
     RenderSystem render(engine, backend->renderer(), &backend->text());
-    backend->SetPointerSink([](SdlBackend::PointerAction action, int id, Vec2 pixel) {
-      auto kind = action == SdlBackend::PointerAction::Down ? PointerEvent::Down
-                  : action == SdlBackend::PointerAction::Up ? PointerEvent::Up
-                                                            : PointerEvent::Move;
-      PointerInput::Enqueue(PointerEvent{id, kind, pixel});
-    });
     Node* cameraNode = engine.scene().CreateRoot("Camera");
     cameraNode->transform().SetLocalPosition({0, 0, -100});
     cameraNode->AddComponent<Camera>();
