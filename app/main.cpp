@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/device/Device.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/sdl/SdlBackend.h"
 #include "engine/resources/NodeTemplate.h"
@@ -30,15 +31,6 @@
 #include "l4/services/L4_AssetBundleLoader.h"
 
 namespace {
-
-// $XDG_DATA_HOME/rangebrush, or ~/.local/share/rangebrush as the XDG rules say when it is unset.
-std::filesystem::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return std::filesystem::path(xdg) / "rangebrush";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "rangebrush";
-  return std::filesystem::current_path() / "rangebrush-data";
-}
 
 std::optional<std::string> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -80,8 +72,8 @@ int Run(const CommandLine& options) {
   }
 
   engine::Engine engine;
-  std::filesystem::path dataDir =
-      options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+  std::filesystem::path dataDir = options.dataDir.empty() ? engine::SdlPlatform::DefaultDataFolder()
+                                                          : std::filesystem::path(options.dataDir);
   std::string error;
   auto store = engine::SqliteKeyValueStore::Open(dataDir, &error);
   if (!store) {
@@ -96,6 +88,7 @@ int Run(const CommandLine& options) {
     std::cerr << "rangebrush: " << error << "\n";
     return 1;
   }
+  engine::Platform::Current().SetDataFolder(dataDir);
   engine::RenderSystem render(engine, backend->renderer(), &backend->text());
 
   RegisterAppComponents();

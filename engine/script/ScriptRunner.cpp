@@ -3,8 +3,10 @@
 #include <variant>
 
 #include "engine/core/Engine.h"
+#include "engine/input/KeyInput.h"
 #include "engine/input/PointerEvent.h"
 #include "engine/input/PointerInput.h"
+#include "engine/platform/Platform.h"
 #include "engine/script/ScriptTarget.h"
 
 namespace engine {
@@ -27,10 +29,11 @@ void ScriptRunner::BeforeFrame() {
     if (!done) return;  // the command goes on in a later frame
     ++next_;
     phase_ = 0;
-    // Pointer commands end their frame; the others let the next command run at once.
+    // Pointer and key commands end their frame; the others let the next command run at once.
     auto kind = command.kind;
     if (kind == Script::Kind::Press || kind == Script::Kind::Move || kind == Script::Kind::Release ||
-        kind == Script::Kind::Tap || kind == Script::Kind::Drag)
+        kind == Script::Kind::Tap || kind == Script::Kind::Drag || kind == Script::Kind::Key ||
+        kind == Script::Kind::Paste)
       return;
   }
 }
@@ -91,6 +94,16 @@ bool ScriptRunner::Run(const Script::Command& command) {
       }
       pointer(PointerEvent::Up, {});
       return true;
+    case Kind::Key: KeyInput::EnqueueChord(*KeyChord::Parse(args[0])); return true;
+    case Kind::Paste: {
+      Platform& platform = Platform::Current();
+      if (auto written = platform.WriteClipboard(args[0]); !written) {
+        Fail(command, written.error());
+        return false;
+      }
+      KeyInput::EnqueueChord(platform.pasteChord());
+      return true;
+    }
     case Kind::Screenshot: {
       if (phase_ == 0) {
         if (!hooks_.requestScreenshot) {

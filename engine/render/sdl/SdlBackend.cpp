@@ -8,7 +8,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "engine/input/KeyInput.h"
 #include "engine/input/PointerInput.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 
@@ -63,10 +65,16 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& options, std::string
   backend->font_ = SdlFontRasterizer::Create(&fontError);
   if (!backend->font_) return fail(fontError);
   UpdateScreenSize(backend->width(), backend->height());
+  // Headless there is no video subsystem, so no system clipboard: it is kept in memory.
+  Platform::Install(std::make_unique<SdlPlatform>(!options.headless));
+  backend->installedPlatform_ = &Platform::Current();
   return backend;
 }
 
 SdlBackend::~SdlBackend() {
+  // The platform calls into SDL, which is about to stop: the engine goes back to the null one.
+  if (installedPlatform_ && Engine::CurrentOrNull() && &Platform::Current() == installedPlatform_)
+    Platform::Install(nullptr);
   font_.reset();
   renderer_.reset();
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
@@ -119,6 +127,13 @@ void SdlBackend::Handle(const SDL_Event& event, Engine& engine, RenderSystem* re
         engine.RequestQuit();
       }
       break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      KeyInput::Enqueue(KeyEvent{event.type == SDL_KEYDOWN ? KeyEvent::Down : KeyEvent::Up,
+                                 SdlPlatform::KeyFromSdl(event.key.keysym.sym, event.key.keysym.scancode),
+                                 SdlPlatform::ModifiersFromSdl(event.key.keysym.mod), event.key.repeat != 0});
+      break;
+    case SDL_TEXTINPUT: KeyInput::EnqueueText(event.text.text); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;

@@ -17,11 +17,13 @@ union SDL_Event;
 namespace engine {
 
 class Engine;
+class Platform;
 class RenderSystem;
 
 // The platform end of the app: SDL, a window (or, headless, a software renderer drawing into
 // an offscreen surface), the renderer and the font, and the event pump that turns SDL events
-// into pointer actions, window changes and quit requests.
+// into pointer actions, key presses and typed text, window changes and quit requests. Opening
+// it installs the SDL platform services (Platform::Current()) for as long as it lives.
 class SdlBackend {
  public:
   struct Options {
@@ -75,6 +77,7 @@ class SdlBackend {
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<SdlFontRasterizer> font_;
   PointerSink pointerSink_ = &SdlBackend::ToPointerInput;
+  Platform* installedPlatform_ = nullptr;
   std::map<int64_t, int> fingers_;
   Vec2 mouse_{};
 };
