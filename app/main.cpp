@@ -18,9 +18,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/device/Device.h"
+#include "engine/platform/sdl/SdlBackend.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/sdl/SdlBackend.h"
 #include "engine/resources/NodeTemplate.h"
 #include "engine/resources/Resources.h"
 #include "engine/script/Script.h"
@@ -82,12 +82,13 @@ int Run(const CommandLine& options) {
   }
   engine.SetStore(std::move(store));
 
-  auto backend = engine::SdlBackend::Open(
-      {.headless = options.headless, .width = options.width, .height = options.height}, &error);
-  if (!backend) {
-    std::cerr << "rangebrush: " << error << "\n";
+  auto opened = engine::SdlBackend::Open(
+      {.headless = options.headless, .width = options.width, .height = options.height});
+  if (!opened) {
+    std::cerr << "rangebrush: " << opened.error() << "\n";
     return 1;
   }
+  auto backend = std::move(*opened);
   engine::Platform::Current().SetDataFolder(dataDir);
   engine::RenderSystem render(engine, backend->renderer(), &backend->text());
 
@@ -102,9 +103,7 @@ int Run(const CommandLine& options) {
 
   std::unique_ptr<engine::ScriptRunner> runner;
   if (script) {
-    engine::ScriptRunner::Hooks hooks{[&render](auto done) { render.RequestScreenshot(std::move(done)); },
-                                      &engine::SdlBackend::SavePng};
-    runner = std::make_unique<engine::ScriptRunner>(engine, std::move(*script), std::move(hooks));
+    runner = std::make_unique<engine::ScriptRunner>(engine, std::move(*script));
   }
   engine::RunFrameLoop(engine,
                        [&] {

@@ -11,8 +11,7 @@
 
 namespace engine {
 
-ScriptRunner::ScriptRunner(Engine& engine, Script script, Hooks hooks)
-    : engine_(engine), script_(std::move(script)), hooks_(std::move(hooks)) {}
+ScriptRunner::ScriptRunner(Engine& engine, Script script) : engine_(engine), script_(std::move(script)) {}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -106,27 +105,17 @@ bool ScriptRunner::Run(const Script::Command& command) {
     }
     case Kind::Screenshot: {
       if (phase_ == 0) {
-        if (!hooks_.requestScreenshot) {
-          Fail(command, "screenshots are not available");
-          return false;
-        }
         shot_ = std::make_shared<Shot>();
-        hooks_.requestScreenshot([shot = shot_](std::optional<PixelImage> pixels) {
-          shot->pixels = std::move(pixels);
+        Platform::Current().SaveFrame(args[0], std::nullopt, [shot = shot_](Result<void> saved) {
+          shot->saved.emplace(std::move(saved));
           shot->done = true;
         });
         phase_ = 1;
-        return false;
       }
       if (!shot_->done) return false;
       auto shot = std::move(shot_);
-      if (!shot->pixels) {
-        Fail(command, "the frame could not be read back");
-        return false;
-      }
-      std::string error;
-      if (!hooks_.savePng || !hooks_.savePng(*shot->pixels, args[0], &error)) {
-        Fail(command, error.empty() ? "cannot write " + args[0] : error);
+      if (!*shot->saved) {
+        Fail(command, shot->saved->error());
         return false;
       }
       return true;

@@ -16,11 +16,11 @@
 #include "engine/input/KeyInput.h"
 #include "engine/platform/NullPlatform.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlBackend.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/sdl/SdlBackend.h"
 #include "engine/resources/ImageDecoder.h"
 
 namespace engine {
@@ -121,9 +121,9 @@ struct CaptureTest : PlatformTest {
   std::unique_ptr<RenderSystem> render;
   void SetUp() override {
     PlatformTest::SetUp();
-    std::string error;
-    backend = SdlBackend::Open({.headless = true, .width = 160, .height = 90}, &error);
-    ASSERT_TRUE(backend) << error;
+    auto opened = SdlBackend::Open({.headless = true, .width = 160, .height = 90});
+    ASSERT_TRUE(opened) << opened.error();
+    backend = std::move(*opened);
     render = std::make_unique<RenderSystem>(engine, backend->renderer(), &backend->text());
     Node* node = engine.scene().CreateRoot("Camera");
     node->transform().SetLocalPosition({0, 0, -100});

@@ -15,9 +15,9 @@
 #include "engine/input/PointerEnterHandler.h"
 #include "engine/input/PointerUpHandler.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/sdl/SdlBackend.h"
 #include "engine/script/Script.h"
 #include "engine/script/ScriptRunner.h"
 
@@ -130,10 +130,10 @@ class Recorder : public ComponentT<Recorder>,
 class ScriptWorld {
  public:
   ScriptWorld() {
-    std::string error;
-    backend = SdlBackend::Open({.headless = true, .width = 640, .height = 360}, &error);
-    EXPECT_TRUE(backend) << error;
-    if (!backend) return;
+    auto opened = SdlBackend::Open({.headless = true, .width = 640, .height = 360});
+    EXPECT_TRUE(opened) << opened.error();
+    if (!opened) return;
+    backend = std::move(*opened);
     render = std::make_unique<RenderSystem>(engine, backend->renderer(), &backend->text());
     Node* cameraNode = engine.scene().CreateRoot("Cameras")->AddChild("Default");
     cameraNode->transform().SetLocalPosition({0, 0, -100});
@@ -162,9 +162,7 @@ class ScriptWorld {
     auto script = Script::Parse(text, &error);
     EXPECT_TRUE(script) << error.message;
     if (!script || !render) return error;
-    ScriptRunner runner(
-        engine, *script,
-        {[this](auto done) { render->RequestScreenshot(std::move(done)); }, &SdlBackend::SavePng});
+    ScriptRunner runner(engine, *script);
     for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
       runner.BeforeFrame();
       if (engine.quitRequested()) break;
