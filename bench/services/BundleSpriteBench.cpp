@@ -16,7 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Sprite.h"
-#include "tests/engine/bundle/ZipBuilder.h"
+#include "tests/support/ZipBuilder.h"
 #include "tests/support/TempDir.h"
 
 namespace {

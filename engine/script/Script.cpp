@@ -1,12 +1,17 @@
 #include "engine/script/Script.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "engine/input/Key.h"
 
 namespace engine {
 namespace {
+
+// About 193 days of frames at 60 a second, and 115 days of seconds.
+constexpr double kMaxWaitFrames = 1e9;
+constexpr double kMaxWaitSeconds = 1e7;
 
 std::vector<std::string> Tokens(std::string_view line) {
   std::vector<std::string> tokens;
@@ -93,9 +98,17 @@ std::optional<Script> Script::Parse(std::string_view text, Error* error) {
       bool seconds = amount.size() > 1 && amount.back() == 's';
       if (seconds) amount.remove_suffix(1);
       auto value = Number(amount);
-      if (!value || *value < 0)
+      if (!value || std::isnan(*value) || *value < 0)
         return fail("wait needs a number of frames or seconds, not \"" + args[0] + "\"");
-      if (!seconds && *value != double(int64_t(*value)))
+      // The limits keep every later sum and conversion exact, and a script that waits longer
+      // than that is a typo, not a plan.
+      if (!seconds && *value > kMaxWaitFrames)
+        return fail("wait is at most " + std::to_string(int64_t(kMaxWaitFrames)) + " frames, not \"" +
+                    args[0] + "\"");
+      if (seconds && *value > kMaxWaitSeconds)
+        return fail("wait is at most " + std::to_string(int64_t(kMaxWaitSeconds)) + " seconds, not \"" +
+                    args[0] + "\"");
+      if (!seconds && *value != std::floor(*value))
         return fail("wait counts whole frames; write \"" + args[0] + "s\" for seconds");
       command.kind = seconds ? Kind::WaitSeconds : Kind::WaitFrames;
       command.amount = *value;

@@ -161,9 +161,9 @@ TEST_F(CaptureTest, CapturesTheFrameOrAnAreaAndWritesItAsPng) {
   std::filesystem::remove(path);
   auto decoded = ImageDecoder::DecodePng(bytes, "capture");
   ASSERT_TRUE(decoded);
-  EXPECT_EQ(decoded->width, 32);
-  EXPECT_EQ(decoded->height, 16);
-  EXPECT_EQ(decoded->rgba[2], 255);
+  EXPECT_EQ((*decoded)->width, 32);
+  EXPECT_EQ((*decoded)->height, 16);
+  EXPECT_EQ((*decoded)->rgba[2], 255);
 
   saved.reset();
   Platform::Current().SaveFrame("/nonexistent-folder/x.png", std::nullopt,

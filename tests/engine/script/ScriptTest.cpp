@@ -74,6 +74,41 @@ TEST(ScriptParseTest, KeyChordsAndPasteTexts) {
   EXPECT_EQ(c[4].args, (std::vector<std::string>{""}));
 }
 
+// Counts that are not a finite number within the limits are refused with a message that
+// says which rule they break (a huge count once reached a conversion with no defined result).
+TEST(ScriptParseTest, RefusesWaitsThatAreNotSensibleCounts) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"wait 1e19", "wait is at most 1000000000 frames, not \"1e19\""},
+      {"wait 9223372036854775808", "wait is at most 1000000000 frames, not \"9223372036854775808\""},
+      {"wait 1000000001", "wait is at most 1000000000 frames, not \"1000000001\""},
+      {"wait 1e300s", "wait is at most 10000000 seconds, not \"1e300s\""},
+      {"wait inf", "wait is at most 1000000000 frames, not \"inf\""},
+      {"wait infs", "wait is at most 10000000 seconds, not \"infs\""},
+      {"wait nan", "wait needs a number of frames or seconds, not \"nan\""},
+      {"wait nans", "wait needs a number of frames or seconds, not \"nans\""},
+      {"wait -nan", "wait needs a number of frames or seconds, not \"-nan\""},
+      {"wait -inf", "wait needs a number of frames or seconds, not \"-inf\""},
+      {"wait -1s", "wait needs a number of frames or seconds, not \"-1s\""},
+      {"wait 1e999", "wait needs a number of frames or seconds, not \"1e999\""},
+      {"wait 2.5", "wait counts whole frames; write \"2.5s\" for seconds"},
+      {"wait s", "wait needs a number of frames or seconds, not \"s\""},
+  };
+  for (const auto& c : cases) {
+    Script::Error error{};
+    EXPECT_FALSE(Script::Parse(c.text, &error)) << c.text;
+    EXPECT_EQ(error.line, 1) << c.text;
+    EXPECT_EQ(error.message, c.message) << c.text;
+  }
+  // The limits themselves are accepted, and so are whole counts written with an exponent.
+  for (const char* text : {"wait 1000000000", "wait 10000000s", "wait 1e3", "wait 0", "wait 0s"}) {
+    Script::Error error{};
+    EXPECT_TRUE(Script::Parse(text, &error)) << text << ": " << error.message;
+  }
+}
+
 TEST(ScriptParseTest, NamesTheLineOfTheFirstBadCommand) {
   struct Case {
     const char* text;
