@@ -3,6 +3,8 @@
 #include <string>
 
 #include "editor/Layout_Title.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/render/TextMesh.h"
 #include "l4/interaction/L4_ClickEvent.h"
@@ -21,6 +23,15 @@ void SetText(engine::Node& root, const char* path, const char* value) {
   }
 }
 
+// The popup and the editor show the language the store holds, so a language the store did not
+// take leaves the old one showing; the reason goes to the log.
+void SaveLanguage(const char* language) {
+  if (engine::Result<void> saved = UserData::SetLocalizeSetting(engine::Engine::Current().store(), language);
+      !saved) {
+    engine::Log::Error("Popup_Setting: " + saved.error());
+  }
+}
+
 }  // namespace
 
 void Popup_Setting::OnActivePopup() {
@@ -36,21 +47,21 @@ void Popup_Setting::OnActivePopup() {
   L4_ClickEvent::SetOnClickEvent(
       node().Find("Language/English/ClickTarget"),
       [self] {
-        UserData::SetLocalizeSetting("English");
+        SaveLanguage("English");
         if (self) self->SetImage();
       },
       false, 0);
   L4_ClickEvent::SetOnClickEvent(
       node().Find("Language/Japanese/ClickTarget"),
       [self] {
-        UserData::SetLocalizeSetting("Japanese");
+        SaveLanguage("Japanese");
         if (self) self->SetImage();
       },
       false, 0);
 }
 
 void Popup_Setting::SetImage() {
-  const std::string language = UserData::GetLocalizeSetting();
+  const std::string language = UserData::GetLocalizeSetting(engine::Engine::Current().store());
   SetActive(node(), "Language/English/Selected", language == "English");
   SetActive(node(), "Language/English/ClickTarget", language != "English");
   SetActive(node(), "Language/Japanese/Selected", language == "Japanese");
@@ -59,7 +70,7 @@ void Popup_Setting::SetImage() {
 }
 
 void Popup_Setting::Localize() {
-  const std::string language = UserData::GetLocalizeSetting();
+  const std::string language = UserData::GetLocalizeSetting(engine::Engine::Current().store());
   if (engine::Node* banner = node().Find("QuendrixBanner")) {
     if (auto* controller = banner->GetComponent<QuendrixBannerController>()) controller->Localize(language);
   }
