@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -75,9 +79,24 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
-void SdlBackend::PumpEvents(Engine& engine, RenderSystem* render) {
+void SdlBackend::PumpEvents(Engine& engine, RenderSystem* render, double maxWaitSeconds) {
+  if (maxWaitSeconds > 0) WaitForEvent(maxWaitSeconds);
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event, engine, render);
+}
+
+void SdlBackend::WaitForEvent(double maxWaitSeconds) {
+  if (headless_) {
+    // Without a video device SDL could only wait by polling every millisecond. Headless, the
+    // one event to expect is a quit request (Ctrl+C), so a short sleep is as good.
+    constexpr double kSlice = 0.1;
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(maxWaitSeconds, kSlice)));
+    return;
+  }
+  // Rounded up to whole milliseconds, so that the wait never ends just before what it waits for.
+  const int timeout =
+      std::isinf(maxWaitSeconds) || maxWaitSeconds > 1e6 ? -1 : int(std::ceil(maxWaitSeconds * 1000.0));
+  SDL_WaitEventTimeout(nullptr, timeout);
 }
 
 int SdlBackend::TouchPointer(int64_t finger, bool allocate) {

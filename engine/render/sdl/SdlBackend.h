@@ -57,8 +57,9 @@ class SdlBackend {
   static void ToPointerInput(PointerAction action, int pointerId, Vec2 pixel);
   // Handles every pending SDL event: pointer actions go to the sink, a closed window asks the
   // engine to quit, resize and expose make `render` draw the next frame in full and update
-  // the screen size that Device and the camera report.
-  void PumpEvents(Engine& engine, RenderSystem* render);
+  // the screen size that Device and the camera report. With maxWaitSeconds > 0 it first waits
+  // up to that long (+infinity: for good) until an event arrives, asleep meanwhile.
+  void PumpEvents(Engine& engine, RenderSystem* render, double maxWaitSeconds = 0);
 
   // Writes an image as a PNG file; false with *error on failure.
   static bool SavePng(const PixelImage& image, const std::string& path, std::string* error);
@@ -66,6 +67,7 @@ class SdlBackend {
  private:
   SdlBackend() = default;
   void Handle(const SDL_Event& event, Engine& engine, RenderSystem* render);
+  void WaitForEvent(double maxWaitSeconds);
   int TouchPointer(int64_t finger, bool allocate);
 
   bool headless_ = false;
