@@ -105,12 +105,12 @@ int Run(const CommandLine& options) {
   if (script) {
     runner = std::make_unique<engine::ScriptRunner>(engine, std::move(*script));
   }
-  engine::RunFrameLoop(engine,
-                       [&] {
-                         backend->PumpEvents(engine, &render);
-                         if (runner) runner->BeforeFrame();
-                       },
-                       {.fixedStep = options.fixedStep});
+  // A script counts frames, so it gets one at every tick of the frame rate; without one the
+  // loop sleeps on events whenever nothing is due.
+  engine::RunFrameLoop(engine, [&](double maxWait) { backend->PumpEvents(engine, &render, maxWait); },
+                       {.fixedStep = options.fixedStep, .waitForEvents = !runner, .beforeFrame = [&] {
+                          if (runner) runner->BeforeFrame();
+                        }});
   if (runner && runner->failure()) {
     std::cerr << "script:" << runner->failure()->line << ": " << runner->failure()->message << "\n";
     return 1;
