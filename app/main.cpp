@@ -13,6 +13,7 @@
 
 #include "app/AppComponents.h"
 #include "app/CommandLine.h"
+#include "editor/PendingSaves.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -74,13 +75,12 @@ int Run(const CommandLine& options) {
   engine::Engine engine;
   std::filesystem::path dataDir = options.dataDir.empty() ? engine::SdlPlatform::DefaultDataFolder()
                                                           : std::filesystem::path(options.dataDir);
-  std::string error;
-  auto store = engine::SqliteKeyValueStore::Open(dataDir, &error);
+  auto store = engine::SqliteKeyValueStore::Open(dataDir);
   if (!store) {
-    std::cerr << "rangebrush: " << error << "\n";
+    std::cerr << "rangebrush: " << store.error() << "\n";
     return 1;
   }
-  engine.SetStore(std::move(store));
+  engine.SetStore(std::move(*store));
 
   auto opened = engine::SdlBackend::Open(
       {.headless = options.headless, .width = options.width, .height = options.height});
@@ -105,14 +105,19 @@ int Run(const CommandLine& options) {
   if (script) {
     runner = std::make_unique<engine::ScriptRunner>(engine, std::move(*script));
   }
-  engine::RunFrameLoop(engine,
-                       [&] {
-                         backend->PumpEvents(engine, &render);
-                         if (runner) runner->BeforeFrame();
-                       },
-                       {.fixedStep = options.fixedStep});
+  // A script counts frames, so it gets one at every tick of the frame rate; without one the
+  // loop sleeps on events whenever nothing is due.
+  engine::RunFrameLoop(engine, [&](double maxWait) { backend->PumpEvents(engine, &render, maxWait); },
+                       {.fixedStep = options.fixedStep, .waitForEvents = !runner, .beforeFrame = [&] {
+                          if (runner) runner->BeforeFrame();
+                        }});
   if (runner && runner->failure()) {
     std::cerr << "script:" << runner->failure()->line << ": " << runner->failure()->message << "\n";
+    return 1;
+  }
+  // Quitting with changes the store did not take: one last try, and a failed run if it fails.
+  if (engine::Result<void> saved = PendingSaves::SaveBeforeExit(engine.store()); !saved) {
+    std::cerr << "rangebrush: " << saved.error() << "\n";
     return 1;
   }
   return 0;

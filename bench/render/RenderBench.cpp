@@ -164,7 +164,9 @@ void BM_Idle(benchmark::State& state) {
     double cpuAtMark = 0;
     Clock::time_point mark;
     bool marked = false;
-    RunFrameLoop(scene.engine, [&] {
+    RunFrameLoop(scene.engine, [&](double maxWait) {
+      // Headless, the backend sleeps in short slices, so the clock is looked at often enough.
+      scene.backend->PumpEvents(scene.engine, scene.render.get(), maxWait);
       auto now = Clock::now();
       if (!marked && now - start >= std::chrono::seconds(2)) {
         marked = true;

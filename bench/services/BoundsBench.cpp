@@ -67,6 +67,8 @@ struct ChildRun {
   long maxRssKb = 0;
 };
 
+// The child starts as a copy of this process, so the benchmark keeps nothing big alive while it
+// spawns one (the bundles are built and their sources freed first).
 ChildRun Spawn(const std::string& kind, const fs::path& dir) {
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   const std::string dirText = dir.string();
@@ -116,10 +118,13 @@ BENCHMARK(BM_BundleWithImage)->Arg(120)->Arg(16384)->Arg(30000)->Iterations(1)->
 // A download of about 250 KB that inflates to 250 MiB: five entries of 50 MiB, each within
 // the size cap of one entry.
 void BM_BundleThatInflates(benchmark::State& state) {
-  std::vector<ZipBuilder::Entry> entries;
-  for (int i = 0; i < 5; ++i)
-    entries.push_back({"data" + std::to_string(i) + ".txt", std::string(size_t{50} << 20, '\0')});
-  RunBundle(state, ZipBuilder::Build(entries));
+  const auto bundle = [] {
+    std::vector<ZipBuilder::Entry> entries;
+    for (int i = 0; i < 5; ++i)
+      entries.push_back({"data" + std::to_string(i) + ".txt", std::string(size_t{50} << 20, '\0')});
+    return ZipBuilder::Build(entries);
+  }();
+  RunBundle(state, bundle);
 }
 BENCHMARK(BM_BundleThatInflates)->Iterations(1)->Unit(benchmark::kMillisecond);
 

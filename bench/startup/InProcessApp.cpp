@@ -8,9 +8,12 @@
 
 InProcessApp::InProcessApp(const std::filesystem::path& dataDir, int width, int height, bool window) {
   if (!dataDir.empty()) {
-    auto store = engine::SqliteKeyValueStore::Open(dataDir, &error_);
-    if (!store) return;
-    engine_.SetStore(std::move(store));
+    auto store = engine::SqliteKeyValueStore::Open(dataDir);
+    if (!store) {
+      error_ = store.error();
+      return;
+    }
+    engine_.SetStore(std::move(*store));
   }
   auto backend = engine::SdlBackend::Open({.headless = !window, .width = width, .height = height});
   if (!backend) {

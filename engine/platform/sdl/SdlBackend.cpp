@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
@@ -99,7 +101,13 @@ SdlBackend::~SdlBackend() {
 void SdlBackend::PumpEvents(Engine& engine, RenderSystem* render, double maxWaitSeconds) {
   SDL_Event event;
   bool pending = SDL_PollEvent(&event) != 0;
-  if (!pending && maxWaitSeconds > 0) {
+  if (!pending && maxWaitSeconds > 0 && headless_) {
+    // Without a video device SDL could only wait by polling every millisecond. Headless, the
+    // one event to expect is a quit request (Ctrl+C), so a short sleep is as good.
+    constexpr double kSlice = 0.1;
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(maxWaitSeconds, kSlice)));
+    pending = SDL_PollEvent(&event) != 0;
+  } else if (!pending && maxWaitSeconds > 0) {
     // Whole milliseconds, rounded up so that a wait never ends before the routine it waits for.
     const int ms = int(std::ceil(std::min(maxWaitSeconds, 3600.0) * 1000.0));
     pending = SDL_WaitEventTimeout(&event, ms) != 0;
