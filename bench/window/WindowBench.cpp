@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/startup/InProcessApp.h"
+#include "bench/support/ChartDrag.h"
 #include "bench/support/Samples.h"
 #include "editor/TouchController.h"
 #include "engine/core/Log.h"
@@ -90,57 +91,34 @@ void BM_WindowCellPresented(benchmark::State& state) {
     }
     for (int frame = 0; frame < 600 && !InProcessApp::EditorOpened(); ++frame) app.Frame();
     for (int frame = 0; frame < 30; ++frame) app.Frame();  // the fade-in
-    std::vector<engine::Vec2> path;
-    for (int row = 0; row < HandChart::kRows; ++row)
-      for (int k = 0; k < HandChart::kRows; ++k) {
-        const int column = row % 2 == 0 ? k : HandChart::kRows - 1 - k;
-        auto resolved =
-            engine::ScriptTarget::Resolve("Table/Parent/" + HandChart::HandAt(row, column) + "/ClickTarget");
-        if (auto* message = std::get_if<std::string>(&resolved)) {
-          state.SkipWithError(message->c_str());
-          engine::Log::SetStderrEnabled(true);
-          return;
-        }
-        path.push_back(std::get<engine::ScriptTarget::Resolved>(resolved).screen);
-      }
-    size_t next = 0;
-    int direction = 1;
-    bool raise = true;
-    PushMouse(SDL_MOUSEBUTTONDOWN, path[0]);
-    app.Frame();
-    next = 1;
-    std::vector<double> millis;
-    uint64_t drawn = 0;
-    for (auto _ : state) {
-      const uint64_t drawnBefore = app.render().framesDrawn();
-      const auto start = std::chrono::steady_clock::now();
-      PushMouse(SDL_MOUSEMOTION, path[next]);
-      app.Frame();
-      millis.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-      drawn += app.render().framesDrawn() - drawnBefore;
-      const bool passDone = direction > 0 ? next + 1 == path.size() : next == 0;
-      if (!passDone) {
-        next += size_t(direction);
-        continue;
-      }
-      state.PauseTiming();
-      PushMouse(SDL_MOUSEBUTTONUP, path[next]);
-      app.Frame();
-      raise = !raise;
-      TouchController::SetParameter(raise ? "Raise" : "Fold", 1.0f);
-      direction = -direction;
-      PushMouse(SDL_MOUSEBUTTONDOWN, path[next]);
-      app.Frame();
-      next += size_t(direction);
-      state.ResumeTiming();
+    std::string problem;
+    const auto path =
+        benchsupport::SnakeThroughChart([&](int row, int column) -> std::optional<engine::Vec2> {
+          auto resolved = engine::ScriptTarget::Resolve("Table/Parent/" + HandChart::HandAt(row, column) +
+                                                        "/ClickTarget");
+          if (auto* message = std::get_if<std::string>(&resolved)) {
+            problem = *message;
+            return std::nullopt;
+          }
+          return std::get<engine::ScriptTarget::Resolved>(resolved).screen;
+        });
+    if (!path) {
+      state.SkipWithError(problem.c_str());
+      engine::Log::SetStderrEnabled(true);
+      return;
     }
-    state.counters["drawn_per_frame"] = double(drawn) / double(state.iterations());
-    state.counters["median_ms"] = Percentile(millis, 0.5);
-    state.counters["p99_ms"] = Percentile(millis, 0.99);
-    state.counters["max_ms"] = Percentile(millis, 1.0);
-    PushMouse(SDL_MOUSEBUTTONUP, path[next]);
-    app.Frame();
+    // The events go into SDL's own queue, as the X server's would, and through the backend's pump.
+    benchsupport::DragBackAndForth(
+        state, *path,
+        {[&](engine::PointerEvent::Kind kind, engine::Vec2 pixel) {
+           PushMouse(kind == engine::PointerEvent::Down ? SDL_MOUSEBUTTONDOWN
+                     : kind == engine::PointerEvent::Up ? SDL_MOUSEBUTTONUP
+                                                        : SDL_MOUSEMOTION,
+                     pixel);
+           app.Frame();
+         },
+         [&] { return app.render().framesDrawn(); },
+         [&](engine::Vec2 pixel) { return benchsupport::RedrewAt(app.render(), pixel); }});
   }
   engine::Log::SetStderrEnabled(true);
 }
