@@ -8,18 +8,22 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 RUN_ARGS ?=
 
-.PHONY: all deps build run test test-normal test-asan fuzz bench format clean
+.PHONY: all deps configure build run test test-normal test-asan fuzz bench format clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB_WERROR=ON
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the app and what it links; the tests and benchmarks are left to `make test`/`make bench`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target rangebrush
 	$(BUILD)/app/rangebrush $(RUN_ARGS)
 
 test: deps test-normal test-asan fuzz
@@ -37,7 +41,7 @@ test-asan:
 
 # Short fuzzing run of every fuzz target; `make fuzz FUZZ_SECONDS=600` for a longer one.
 fuzz:
-	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	JOBS=$(JOBS) scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	scripts/bench.sh $(BUILD)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given number of seconds.
-#   scripts/fuzz.sh BUILD_DIR SECONDS
+#   scripts/fuzz.sh BUILD_DIR SECONDS      (JOBS=N limits the parallel build, as for make)
 set -euo pipefail
 build=${1:-build-fuzz}
 seconds=${2:-30}
@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 [ -d "$root/fuzz" ] || { echo "no fuzz targets"; exit 0; }
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DRB_ROOT="$root" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${JOBS:-$(nproc)}"
 status=0
 for target in "$build"/fuzz_*; do
   [ -x "$target" ] || continue
