@@ -7,6 +7,7 @@
 #include "editor/ListMaker.h"
 #include "editor/PendingSaves.h"
 #include "editor/SaveNotice.h"
+#include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -57,8 +58,8 @@ void Layout_Title::BuildChart(engine::Node& screenRoot) {
   ListMaker maker;
   maker.listCount = HandChart::kHandCount;
   maker.columnCount = kChartColumns;
-  maker.baseGO = screenRoot.Find("Table/Base");
-  maker.parentTF = screenRoot.Find("Table/Parent");
+  maker.baseGO = screenRoot.Find(TitlePaths::kTableBase);
+  maker.parentTF = screenRoot.Find(TitlePaths::kTableParent);
   maker.width = kChartWidth;
   maker.height = kChartHeight;
   assert(maker.baseGO && maker.parentTF && "the screen needs \"Table/Base\" and \"Table/Parent\"");
@@ -402,45 +403,44 @@ void Layout_Title::WireControls() {
 
   for (const auto& [step, value] : HandChart::PercentageSteps()) {
     for (std::string_view action : HandChart::kActionNames) {
-      OnPress(root, "UI/" + std::string(action) + "/" + step + "/ClickTarget",
-              [action, value = value, redraw] {
-                TouchController::SetParameter(action, value);
-                TouchController::isSelectedOutOfRange() = false;
-                redraw();
-              });
+      OnPress(root, TitlePaths::PercentTarget(action, step), [action, value = value, redraw] {
+        TouchController::SetParameter(action, value);
+        TouchController::isSelectedOutOfRange() = false;
+        redraw();
+      });
     }
   }
   for (const auto& [suit, on] : TouchController::targetSuit()) {
-    OnPress(root, "UI/Suit/" + suit + "/ClickTarget", [suit = suit, redraw] {
+    OnPress(root, TitlePaths::SuitTarget(suit), [suit = suit, redraw] {
       bool& entry = TouchController::targetSuit()[suit];
       entry = !entry;
       redraw();
     });
   }
   // Reset redraws the cells itself; the controls show nothing that it changes.
-  OnPress(root, "Reset/ClickTarget", [] { Reset(); });
-  OnPress(root, "UI/OutOfRange/Button/ClickTarget", [redraw] {
+  OnPress(root, TitlePaths::kResetTarget, [] { Reset(); });
+  OnPress(root, TitlePaths::kOutOfRangeTarget, [redraw] {
     TouchController::isSelectedOutOfRange() = !TouchController::isSelectedOutOfRange();
     redraw();
   });
-  OnPress(root, "UI/Undo/ClickTarget", [redraw] {
+  OnPress(root, TitlePaths::kUndoTarget, [redraw] {
     Undo();
     redraw();
   });
   for (std::string_view action : HandChart::kActionNames) {
-    OnPress(root, "UI/" + std::string(action) + "/Param/ClickTarget", [redraw] {
+    OnPress(root, TitlePaths::MixTarget(action), [redraw] {
       TouchController::isSelectedOutOfRange() = false;
       redraw();
     });
   }
   for (int32_t i = 1; i <= 4; ++i) {
-    OnPress(root, "Tab/" + std::to_string(i) + "/ClickTarget", [i, redraw] {
+    OnPress(root, TitlePaths::TabTarget(i), [i, redraw] {
       SelectRange(i);
       redraw();
     });
   }
-  OnClick(root, "Setting/ClickTarget", [] { L4_LayoutController::OpenPopup("Popup_Setting"); });
-  OnClick(root, "Load/ClickTarget", [] { L4_LayoutController::OpenPopup("Popup_RangeCopy"); });
+  OnClick(root, TitlePaths::kSettingTarget, [] { L4_LayoutController::OpenPopup("Popup_Setting"); });
+  OnClick(root, TitlePaths::kLoadTarget, [] { L4_LayoutController::OpenPopup("Popup_RangeCopy"); });
 }
 
 void Layout_Title::Localize() {
@@ -449,10 +449,10 @@ void Layout_Title::Localize() {
   engine::Node& root = screen->node();
   const bool japanese = UserData::GetLocalizeSetting(Store()) == "Japanese";
   SaveNotice::Localize();
-  SetText(root, "Reset/Text", japanese ? "リセット" : "Reset");
-  SetText(root, "UI/Undo/Text", japanese ? "1つ戻す" : "Undo");
-  SetText(root, "UI/OutOfRange/Button/Text", japanese ? "レンジ外" : "Out of\nrange");
-  SetText(root, "Load/Text", japanese ? "レンジ読み込み" : "Load range");
+  SetText(root, TitlePaths::kResetText, japanese ? "リセット" : "Reset");
+  SetText(root, TitlePaths::kUndoText, japanese ? "1つ戻す" : "Undo");
+  SetText(root, TitlePaths::kOutOfRangeText, japanese ? "レンジ外" : "Out of\nrange");
+  SetText(root, TitlePaths::kLoadText, japanese ? "レンジ読み込み" : "Load range");
 }
 
 void Layout_Title::SetImage() {
@@ -461,14 +461,13 @@ void Layout_Title::SetImage() {
     const float* value = TouchController::param().Find(action);
     // The product is taken in single precision and cut toward zero: 0.75 shows "75".
     const int percent = value ? static_cast<int>(*value * 100.0f) : 0;
-    SetText(root, "UI/" + std::string(action) + "/Param/Text", std::to_string(percent));
+    SetText(root, TitlePaths::MixText(action), std::to_string(percent));
   }
-  SetActive(root, "UI/OutOfRange/Button/Selected", TouchController::isSelectedOutOfRange());
+  SetActive(root, TitlePaths::kOutOfRangeSelected, TouchController::isSelectedOutOfRange());
   for (const auto& [suit, on] : TouchController::targetSuit())
-    SetActive(root, "UI/Suit/" + suit + "/Selected", on);
+    SetActive(root, TitlePaths::SuitSelected(suit), on);
   for (int32_t i = 1; i <= 4; ++i) {
-    const std::string tab = "Tab/" + std::to_string(i);
-    SetActive(root, tab + "/Button", i != selectedRangeNumber());
-    SetActive(root, tab + "/ButtonMini_Blue", i == selectedRangeNumber());
+    SetActive(root, TitlePaths::TabButton(i), i != selectedRangeNumber());
+    SetActive(root, TitlePaths::TabSelected(i), i == selectedRangeNumber());
   }
 }

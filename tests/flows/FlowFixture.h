@@ -138,13 +138,13 @@ class FlowFixture : public ::testing::Test {
     if (!image) return std::nullopt;
     std::set<uint32_t> colours;
     double luma = 0;
-    const auto& px = image->rgba;
+    const auto& px = (*image)->rgba;
     for (size_t i = 0; i + 3 < px.size(); i += 4) {
       colours.insert(uint32_t(px[i]) << 16 | uint32_t(px[i + 1]) << 8 | px[i + 2]);
       luma += 0.299 * px[i] + 0.587 * px[i + 1] + 0.114 * px[i + 2];
     }
     const size_t pixels = px.size() / 4;
-    return Picture{image->width, image->height, colours.size(), pixels ? luma / double(pixels) : 0};
+    return Picture{(*image)->width, (*image)->height, colours.size(), pixels ? luma / double(pixels) : 0};
   }
 
   std::string dataDir;

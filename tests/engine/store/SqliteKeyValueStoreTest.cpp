@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/MemoryKeyValueStore.h"
 #include "engine/store/SqliteKeyValueStore.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace engine {
@@ -25,24 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 
-// Collects the error lines logged while it lives and keeps them off stderr.
-class ErrorCapture {
- public:
-  ErrorCapture() {
-    Log::SetStderrEnabled(false);
-    id_ = Log::AddSink([this](LogLevel level, std::string_view text) {
-      if (level == LogLevel::Error) errors.emplace_back(text);
-    });
-  }
-  ~ErrorCapture() {
-    Log::RemoveSink(id_);
-    Log::SetStderrEnabled(true);
-  }
-  std::vector<std::string> errors;
-
- private:
-  int id_ = 0;
-};
+using ErrorCapture = testsupport::LogCapture;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
