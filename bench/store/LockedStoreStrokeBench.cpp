@@ -5,9 +5,6 @@
 // frame's time. Argument 0 is the same stroke with the store free, for comparison. Every
 // stroke paints the row with the next mix, so every save has new content to write.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -25,49 +22,10 @@
 #include "engine/input/PointerInput.h"
 #include "engine/render/Camera.h"
 #include "range/HandChart.h"
+#include "tests/support/StoreFaults.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-// A process that holds a write transaction on the file until it is told to go.
-class ForeignWriter {
- public:
-  explicit ForeignWriter(const std::string& file) {
-    int ready[2];
-    if (pipe(ready) != 0 || pipe(release_) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release_[1]);
-      sqlite3* db = nullptr;
-      sqlite3_open(file.c_str(), &db);
-      const bool locked =
-          sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES('foreign', 'x')", nullptr,
-                       nullptr, nullptr) == SQLITE_OK;
-      const char status = locked ? 'y' : 'n';
-      (void)!write(ready[1], &status, 1);
-      char unused;
-      (void)!read(release_[0], &unused, 1);
-      sqlite3_close(db);
-      _exit(0);
-    }
-    close(ready[1]);
-    char status = 0;
-    holding_ = read(ready[0], &status, 1) == 1 && status == 'y';
-    close(ready[0]);
-  }
-  ~ForeignWriter() {
-    if (pid_ <= 0) return;
-    close(release_[1]);
-    waitpid(pid_, nullptr, 0);
-  }
-  bool holding() const { return holding_; }
-
- private:
-  pid_t pid_ = -1;
-  int release_[2] = {-1, -1};
-  bool holding_ = false;
-};
 
 engine::Vec2 PixelOf(const std::string& hand) {
   engine::Node* target = Layout_Title::cellTF().Find(hand)->get()->Find("ClickTarget");
@@ -89,9 +47,9 @@ void BM_StrokeEndWithStoreLocked(benchmark::State& state) {
     state.SkipWithError("the editor did not open");
     return;
   }
-  std::unique_ptr<ForeignWriter> writer;
+  std::unique_ptr<testsupport::ForeignWriter> writer;
   if (locked) {
-    writer = std::make_unique<ForeignWriter>((dir.path() / "prefs.sqlite3").string());
+    writer = std::make_unique<testsupport::ForeignWriter>(dir.path() / "prefs.sqlite3");
     if (!writer->holding()) {
       state.SkipWithError("the other process could not take the write lock");
       return;

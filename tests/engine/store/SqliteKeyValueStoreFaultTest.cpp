@@ -20,26 +20,23 @@
 #include <vector>
 
 #include "engine/store/SqliteKeyValueStore.h"
+#include "tests/support/StoreFaults.h"
 #include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::Exec;
+using testsupport::FillDisk;
+using testsupport::ForeignWriter;
+using testsupport::InChild;
+using testsupport::MountSmallDisk;
 using testsupport::TempDir;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs sql on a connection of its own, as another program would; "" or SQLite's error.
-std::string Exec(sqlite3* db, const std::string& sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return {};
-  std::string text = message != nullptr ? message : "error";
-  sqlite3_free(message);
-  return text;
 }
 
 std::string MakeDatabase(const fs::path& file, const std::string& sql) {
@@ -55,78 +52,6 @@ std::unique_ptr<SqliteKeyValueStore> OpenOrFail(const fs::path& dir) {
   EXPECT_TRUE(store) << store.error();
   return store ? std::move(*store) : nullptr;
 }
-
-// Runs body in a child process; the child writes what went wrong (or nothing) to a pipe and the
-// parent gives it back. "skip: ..." when the child could not set itself up.
-std::string InChild(const std::function<std::string()>& body) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return "no pipe";
-  const pid_t child = fork();
-  if (child < 0) return "no fork";
-  if (child == 0) {
-    close(pipeFds[0]);
-    const std::string result = body();
-    (void)!write(pipeFds[1], result.data(), result.size());
-    _exit(0);
-  }
-  close(pipeFds[1]);
-  std::string result;
-  char buffer[512];
-  ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.append(buffer, static_cast<size_t>(n));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    result += " (child ended with status " + std::to_string(status) + ")";
-  return result;
-}
-
-// Another program (the sqlite3 shell, a backup tool) holding the file's write lock until the
-// object goes.
-class ForeignWriter {
- public:
-  explicit ForeignWriter(const fs::path& file) {
-    int ready[2];
-    EXPECT_EQ(pipe(ready), 0);
-    EXPECT_EQ(pipe(release_), 0);
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release_[1]);
-      sqlite3* db = nullptr;
-      sqlite3_open(file.c_str(), &db);
-      const std::string error =
-          Exec(db, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs(key, value) VALUES('foreign', 'x')");
-      const char status = error.empty() ? 'y' : 'n';
-      (void)!write(ready[1], &status, 1);
-      char unused;
-      (void)!read(release_[0], &unused, 1);
-      Exec(db, "ROLLBACK");
-      sqlite3_close(db);
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release_[0]);
-    char status = 0;
-    EXPECT_EQ(read(ready[0], &status, 1), 1);
-    close(ready[0]);
-    holding_ = status == 'y';
-  }
-  ~ForeignWriter() { Release(); }
-  bool holding() const { return holding_; }
-  void Release() {
-    if (pid_ <= 0) return;
-    close(release_[1]);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_[2] = {-1, -1};
-  bool holding_ = false;
-};
 
 // While another program holds the write lock, writes fail at once as busy (they never wait for
 // it), reads go on, and the same writes pass once the lock is gone.
@@ -331,36 +256,6 @@ TEST(SqliteKeyValueStoreFaults, SavesLeaveTheJournalForTheDeferredWorkAndItStays
   store = OpenOrFail(dir.path());
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->GetString("range"), text);
-}
-
-// Gives the child its own mount namespace with a tmpfs of `bytes` at dir; the reason when it
-// cannot (then the full-disk tests skip).
-std::string MountSmallDisk(const fs::path& dir, size_t bytes) {
-  if (unshare(CLONE_NEWNS) != 0) {
-    // Not root: a user namespace gives the mount rights inside it.
-    const uid_t uid = getuid();
-    const gid_t gid = getgid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-      return std::string("skip: unshare: ") + std::strerror(errno);
-    std::ofstream("/proc/self/setgroups") << "deny";
-    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
-  }
-  if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-    return std::string("skip: private mounts: ") + std::strerror(errno);
-  const std::string options = "size=" + std::to_string(bytes);
-  if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0)
-    return std::string("skip: tmpfs: ") + std::strerror(errno);
-  return {};
-}
-
-// Fills the file system that holds dir until it has no block left.
-void FillDisk(const fs::path& dir) {
-  const int fd = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  std::string block(4096, 'f');
-  while (::write(fd, block.data(), block.size()) > 0) {
-  }
-  ::close(fd);
 }
 
 void SkipIfNoDisk(const std::string& result) {
