@@ -6,8 +6,10 @@
 #include "editor/CellController.h"
 #include "editor/HandReadout.h"
 #include "editor/ListMaker.h"
+#include "editor/PendingSaves.h"
 #include "editor/RangeStats.h"
 #include "editor/RedoHistory.h"
+#include "editor/SaveNotice.h"
 #include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
 #include "engine/core/Engine.h"
@@ -43,6 +45,8 @@ int32_t NextBackupNumber(engine::KeyValueStore& store, std::string_view rangeKey
   }
   return copyNumber;
 }
+
+engine::KeyValueStore& Store() { return engine::Engine::Current().store(); }
 
 }  // namespace
 
@@ -198,7 +202,10 @@ void Layout_Title::CellsChanged() {
 }
 
 void Layout_Title::AutoSave() {
-  UserData::SaveRangeData(state().selectedRangeNumber, CopyRange(), CopyOutOfRange());
+  // A save the store does not take stays pending (with what the cells show) and is retried;
+  // the notice on the screen says so until it is saved.
+  PendingSaves::Save(Store(), state().selectedRangeNumber, CopyRange(), CopyOutOfRange());
+  SaveNotice::Refresh();
 }
 
 void Layout_Title::WriteIntoCells(const RangeParams& range, const OutOfRangeMap* flags) {
@@ -251,7 +258,7 @@ void Layout_Title::WriteIntoCells(const RangeParams& range, const OutOfRangeMap*
 }
 
 void Layout_Title::KeepUnreadableSlot(int32_t rangeNumber) {
-  engine::KeyValueStore& store = engine::Engine::Current().store();
+  engine::KeyValueStore& store = Store();
   const std::string rangeKey = UserData::RangeKey(rangeNumber);
   const std::string flagsKey = UserData::OutOfRangeKey(rangeNumber);
   const std::string rangeText = store.GetString(rangeKey, "");
@@ -262,11 +269,18 @@ void Layout_Title::KeepUnreadableSlot(int32_t rangeNumber) {
   const int32_t copyNumber = NextBackupNumber(store, rangeKey, flagsKey);
   const std::string rangeBackup = BackupKey(rangeKey, copyNumber);
   const std::string flagsBackup = BackupKey(flagsKey, copyNumber);
-  {
+  engine::Result<void> kept = [&]() -> engine::Result<void> {
     engine::KeyValueStore::Transaction transaction(store);
-    store.SetString(rangeBackup, rangeText);
-    if (!flagsText.empty()) store.SetString(flagsBackup, flagsText);
-    transaction.Commit();
+    if (engine::Result<void> saved = store.SetString(rangeBackup, rangeText); !saved) return saved;
+    if (!flagsText.empty()) {
+      if (engine::Result<void> saved = store.SetString(flagsBackup, flagsText); !saved) return saved;
+    }
+    return transaction.Commit();
+  }();
+  if (!kept) {
+    engine::Log::Error("Layout_Title: slot " + std::to_string(rangeNumber) +
+                       " could not be read, and its stored texts could not be kept either: " + kept.error());
+    return;
   }
   std::string message = "Layout_Title: slot " + std::to_string(rangeNumber) +
                         " could not be read and is reset; its stored texts were kept under " + rangeBackup;
@@ -275,7 +289,7 @@ void Layout_Title::KeepUnreadableSlot(int32_t rangeNumber) {
 }
 
 void Layout_Title::KeepUnreadableFlags(int32_t rangeNumber) {
-  engine::KeyValueStore& store = engine::Engine::Current().store();
+  engine::KeyValueStore& store = Store();
   const std::string flagsKey = UserData::OutOfRangeKey(rangeNumber);
   const std::string flagsText = store.GetString(flagsKey, "");
   // Flags that are missing or empty were never saved: every hand in range, nothing to keep.
@@ -290,7 +304,12 @@ void Layout_Title::KeepUnreadableFlags(int32_t rangeNumber) {
   }
   if (flagsBackup.empty()) {
     flagsBackup = BackupKey(flagsKey, nextNumber);
-    store.SetString(flagsBackup, flagsText);
+    if (engine::Result<void> saved = store.SetString(flagsBackup, flagsText); !saved) {
+      engine::Log::Error(
+          "Layout_Title: the out-of-range flags of slot " + std::to_string(rangeNumber) +
+          " could not be read, and their stored text could not be kept either: " + saved.error());
+      return;
+    }
   }
   engine::Log::Warning("Layout_Title: the out-of-range flags of slot " + std::to_string(rangeNumber) +
                        " could not be read and every hand loads in range; their stored text was kept under " +
@@ -298,9 +317,14 @@ void Layout_Title::KeepUnreadableFlags(int32_t rangeNumber) {
 }
 
 bool Layout_Title::WriteSlotIntoCells(int32_t rangeNumber) {
-  const std::optional<RangeParams> range = UserData::LoadRangeData(rangeNumber);
+  // What the user painted last and the store did not take yet is newer than the stored text.
+  if (const PendingSaves::Entry* pending = PendingSaves::Find(rangeNumber)) {
+    WriteIntoCells(pending->range, &pending->flags);
+    return true;
+  }
+  const std::optional<RangeParams> range = UserData::LoadRangeData(Store(), rangeNumber);
   if (!range) return false;
-  const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(rangeNumber);
+  const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(Store(), rangeNumber);
   // Kept before anything can save the slot, which writes its flags text whole.
   if (!flags) KeepUnreadableFlags(rangeNumber);
   WriteIntoCells(*range, flags ? &*flags : nullptr);
@@ -378,9 +402,13 @@ void OnClick(engine::Node& root, const std::string& path, std::function<void()> 
 
 void Layout_Title::OnActiveLayout() {
   state().self = this;
-  if (UserData::GetLocalizeSetting().empty()) {
-    UserData::SetLocalizeSetting(engine::Device::Language() == engine::SystemLanguage::Japanese ? "Japanese"
-                                                                                                : "English");
+  SaveNotice::Attach(node());
+  if (UserData::GetLocalizeSetting(Store()).empty()) {
+    const char* language =
+        engine::Device::Language() == engine::SystemLanguage::Japanese ? "Japanese" : "English";
+    // A store that refuses it asks again at the next start; this run shows English.
+    if (engine::Result<void> saved = UserData::SetLocalizeSetting(Store(), language); !saved)
+      engine::Log::Error("Layout_Title: " + saved.error());
   }
   Localize();
   TouchController::Initialize();
@@ -446,7 +474,8 @@ void Layout_Title::Localize() {
   Layout_Title* screen = self().get();
   if (!screen) return;
   engine::Node& root = screen->node();
-  const bool japanese = UserData::GetLocalizeSetting() == "Japanese";
+  const bool japanese = UserData::GetLocalizeSetting(Store()) == "Japanese";
+  SaveNotice::Localize();
   state().japanese = japanese;
   HandReadout::SetLanguage(japanese);
   CellsChanged();

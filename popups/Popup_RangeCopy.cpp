@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/Layout_Title.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -54,7 +55,7 @@ void Popup_RangeCopy::OnActivePopup() {
 }
 
 void Popup_RangeCopy::Localize() {
-  if (UserData::GetLocalizeSetting() == "Japanese") return;
+  if (UserData::GetLocalizeSetting(engine::Engine::Current().store()) == "Japanese") return;
   SetText(node(), RangeCopyPaths::kTitle, "Load other range");
   SetText(node(), RangeCopyPaths::kCloseText, "Close");
   for (int32_t n = 1; n <= 4; ++n) SetText(node(), RangeCopyPaths::SlotText(n), "Load " + std::to_string(n));

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "editor/Layout_Title.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/render/TextMesh.h"
 #include "l4/interaction/L4_ClickEvent.h"
@@ -22,6 +24,15 @@ void SetText(engine::Node& root, const std::string& path, const char* value) {
   }
 }
 
+// The popup and the editor show the language the store holds, so a language the store did not
+// take leaves the old one showing; the reason goes to the log.
+void SaveLanguage(const char* language) {
+  if (engine::Result<void> saved = UserData::SetLocalizeSetting(engine::Engine::Current().store(), language);
+      !saved) {
+    engine::Log::Error("Popup_Setting: " + saved.error());
+  }
+}
+
 }  // namespace
 
 void Popup_Setting::OnActivePopup() {
@@ -37,21 +48,21 @@ void Popup_Setting::OnActivePopup() {
   L4_ClickEvent::SetOnClickEvent(
       node().Find(SettingPaths::LanguageTarget("English")),
       [self] {
-        UserData::SetLocalizeSetting("English");
+        SaveLanguage("English");
         if (self) self->SetImage();
       },
       false, 0);
   L4_ClickEvent::SetOnClickEvent(
       node().Find(SettingPaths::LanguageTarget("Japanese")),
       [self] {
-        UserData::SetLocalizeSetting("Japanese");
+        SaveLanguage("Japanese");
         if (self) self->SetImage();
       },
       false, 0);
 }
 
 void Popup_Setting::SetImage() {
-  const std::string language = UserData::GetLocalizeSetting();
+  const std::string language = UserData::GetLocalizeSetting(engine::Engine::Current().store());
   for (const char* choice : {"English", "Japanese"}) {
     SetActive(node(), SettingPaths::LanguageSelected(choice), language == choice);
     SetActive(node(), SettingPaths::LanguageTarget(choice), language != choice);
@@ -60,7 +71,7 @@ void Popup_Setting::SetImage() {
 }
 
 void Popup_Setting::Localize() {
-  const std::string language = UserData::GetLocalizeSetting();
+  const std::string language = UserData::GetLocalizeSetting(engine::Engine::Current().store());
   if (engine::Node* banner = node().Find(SettingPaths::kBanner)) {
     if (auto* controller = banner->GetComponent<QuendrixBannerController>()) controller->Localize(language);
   }

@@ -85,7 +85,7 @@ TEST_F(LiveNumbersTest, CountWhileTheStrokeRunsAndSpeakTheLanguage) {
   EXPECT_EQ(Stats("Call"), "Call 0.5 % · 6");
   Pointer(engine::PointerEvent::Up, CellTarget("KK"));
 
-  UserData::SetLocalizeSetting("Japanese");
+  ASSERT_TRUE(UserData::SetLocalizeSetting(*store, "Japanese"));
   Layout_Title::Localize();
   EXPECT_EQ(Stats("Raise"), "レイズ 0.5 % · 6");
   EXPECT_EQ(Stats("Fold"), "フォールド 99.1 % · 1314");
