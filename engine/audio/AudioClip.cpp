@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -86,9 +87,13 @@ Result<double> DeclaredLength(std::span<const unsigned char> b) {
     auto ogg = OggLength(b);
     length = ogg ? Result<double>(*ogg) : Fail("not an Ogg Vorbis stream");
   }
-  if (length && *length > kMaxClipSeconds)
-    return Fail("it plays " + std::to_string(static_cast<int64_t>(*length)) +
-                " seconds; a clip may play at most " + std::to_string(static_cast<int>(kMaxClipSeconds)));
+  if (length && *length > kMaxClipSeconds) {
+    // A header may declare any 64-bit length: printed as a double, not converted to an integer.
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, "%.0f", *length);
+    return Fail(std::string("it plays ") + seconds + " seconds; a clip may play at most " +
+                std::to_string(static_cast<int>(kMaxClipSeconds)));
+  }
   return length;
 }
 

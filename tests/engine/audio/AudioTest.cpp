@@ -67,6 +67,10 @@ TEST_F(AudioFixture, HeadersThatAskForTooMuchAreRefusedWithTheirReason) {
     return wav;
   };
   const auto text = [](const std::string& s) { return std::vector<unsigned char>(s.begin(), s.end()); };
+  // An Ogg identification page at 1 Hz whose granule position claims 2^64 - 2 sample frames.
+  std::string ogg = "OggS" + std::string(22, '\0') + "\x01\x1e\x01vorbis" + std::string(4, '\0') + "\x01";
+  ogg += std::string("\x01\0\0\0", 4) + std::string(40, '\0');
+  for (size_t i = 6; i < 14; ++i) ogg[i] = static_cast<char>(i == 6 ? 0xFE : 0xFF);
   auto formatOnly = testsupport::MakeWav(0.1);
   formatOnly.resize(36);
   struct Case {
@@ -80,6 +84,7 @@ TEST_F(AudioFixture, HeadersThatAskForTooMuchAreRefusedWithTheirReason) {
       {"no channels", patched(22, 0, 2), "the WAV format has no channels, rate or sample size"},
       {"no sample size", patched(34, 0, 2), "the WAV format has no channels, rate or sample size"},
       {"no data chunk", formatOnly, "a WAV file needs a format and a data chunk"},
+      {"Ogg of 2^64 frames", text(ogg), "it plays 18446744073709551616 seconds; a clip may play at most 600"},
       {"Ogg without Vorbis", text("OggS" + std::string(80, '\x01')), "not an Ogg Vorbis stream"},
       {"another format", text("fLaC" + std::string(80, '\0')), "not a WAV or Ogg Vorbis sound"},
   };
