@@ -25,7 +25,7 @@
 #include "engine/resources/Sprite.h"
 #include "l4/services/L4_Asset.h"
 #include "l4/services/L4_AssetBundleLoader.h"
-#include "tests/engine/bundle/ZipBuilder.h"
+#include "tests/support/ZipBuilder.h"
 #include "tests/support/PngFixture.h"
 #include "tests/support/TempDir.h"
 

@@ -14,8 +14,8 @@
 #include "engine/core/Engine.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Sprite.h"
-#include "tests/engine/bundle/ZipBuilder.h"
 #include "tests/support/PngFixture.h"
+#include "tests/support/ZipBuilder.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/input/Key.h"
+
 namespace engine {
 namespace {
 
@@ -26,6 +28,41 @@ std::optional<double> Number(std::string_view text) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+// The text of a paste line: everything after the command word, without the white space around
+// it. '#' is text here, and \n, \t and \\ stand for a line break, a tab and a backslash.
+std::optional<std::string> PasteText(std::string_view line, std::string* problem) {
+  const size_t word = line.find("paste");
+  std::string_view rest = line.substr(word + 5);
+  const size_t first = rest.find_first_not_of(" \t");
+  rest = first == std::string_view::npos ? std::string_view{} : rest.substr(first);
+  const size_t last = rest.find_last_not_of(" \t");
+  rest = rest.substr(0, last == std::string_view::npos ? 0 : last + 1);
+  std::string text;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] != '\\') {
+      text += rest[i];
+      continue;
+    }
+    if (i + 1 == rest.size()) {
+      *problem = "paste text ends in a lone \\; write \\\\ for a backslash";
+      return std::nullopt;
+    }
+    const char next = rest[i + 1];
+    if (next == 'n')
+      text += '\n';
+    else if (next == 't')
+      text += '\t';
+    else if (next == '\\')
+      text += '\\';
+    else {
+      *problem = "paste knows the escapes \\n, \\t and \\\\, not \"\\" + std::string(1, next) + "\"";
+      return std::nullopt;
+    }
+    ++i;
+  }
+  return text;
 }
 
 }  // namespace
@@ -84,6 +121,17 @@ std::optional<Script> Script::Parse(std::string_view text, Error* error) {
     } else if (name == "release" || name == "quit") {
       if (!expectArgs(0, "no arguments")) return std::nullopt;
       command.kind = name == "release" ? Kind::Release : Kind::Quit;
+    } else if (name == "key") {
+      if (!expectArgs(1, "one key chord, such as ctrl+z or escape")) return std::nullopt;
+      if (!KeyChord::Parse(args[0]))
+        return fail("key needs a key chord such as ctrl+z, not \"" + args[0] + "\"");
+      command.kind = Kind::Key;
+    } else if (name == "paste") {
+      std::string problem;
+      auto pasted = PasteText(line, &problem);
+      if (!pasted) return fail(problem);
+      command.args = {std::move(*pasted)};
+      command.kind = Kind::Paste;
     } else if (name == "screenshot") {
       if (!expectArgs(1, "one file name")) return std::nullopt;
       command.kind = Kind::Screenshot;

@@ -79,24 +79,25 @@ class FlowFixture : public ::testing::Test {
   engine::KeyValueStore& Store() {
     if (!store_) {
       engine_ = std::make_unique<engine::Engine>();
-      std::string error;
-      auto opened = engine::SqliteKeyValueStore::Open(dataDir, &error);
-      EXPECT_TRUE(opened) << error;
-      store_ = opened.get();
-      engine_->SetStore(std::move(opened));
+      auto opened = engine::SqliteKeyValueStore::Open(dataDir);
+      EXPECT_TRUE(opened) << (opened ? "" : opened.error());
+      if (opened) {
+        store_ = opened->get();
+        engine_->SetStore(std::move(*opened));
+      }
     }
     return *store_;
   }
   std::string Stored(const std::string& key) { return Store().GetString(key, ""); }
   RangeParams Range(int slot) {
     Store();
-    auto range = UserData::LoadRangeData(slot);
+    auto range = UserData::LoadRangeData(Store(), slot);
     EXPECT_TRUE(range) << "slot " << slot << " holds no range";
     return range ? *range : RangeParams{};
   }
   OutOfRangeMap Flags(int slot) {
     Store();
-    auto flags = UserData::LoadOutOfRangeData(slot);
+    auto flags = UserData::LoadOutOfRangeData(Store(), slot);
     EXPECT_TRUE(flags) << "slot " << slot << " holds no flags";
     return flags ? *flags : OutOfRangeMap{};
   }

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "tests/engine/audio/WavFixture.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
@@ -19,11 +20,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-struct AudioFixture : ::testing::Test {
-  AudioFixture() { Log::SetStderrEnabled(false); }
-  ~AudioFixture() override { Log::SetStderrEnabled(true); }
-  Engine engine;
-
+struct AudioFixture : testsupport::EngineFixture {
   void StepSeconds(double seconds) {
     for (int i = 0, n = static_cast<int>(std::lround(seconds / kFrame)); i < n; ++i) engine.Step(kFrame);
   }
@@ -40,10 +37,6 @@ TEST_F(AudioFixture, ClipLengthComesFromTheDecodedSamples) {
 }
 
 TEST_F(AudioFixture, DataThatIsNoSoundGivesNothingAndAWarning) {
-  std::vector<std::string> warnings;
-  int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Warning) warnings.emplace_back(text);
-  });
   std::vector<unsigned char> junk(300, 0x5a);
   auto truncated = testsupport::MakeWav(0.5);
   truncated.resize(30);
@@ -54,7 +47,6 @@ TEST_F(AudioFixture, DataThatIsNoSoundGivesNothingAndAWarning) {
   // sanitised build's leak check fails the test if the stream is left open.
   const std::vector<unsigned char> shortJunk{0x52, 0x7d, 0x50, 0x01, 0x00, 0x89, 0x44, 0x71};
   EXPECT_FALSE(AudioClip::FromBytes("short", shortJunk));
-  Log::RemoveSink(sink);
   EXPECT_EQ(warnings.size(), 4u);
 }
 
@@ -88,17 +80,12 @@ TEST_F(AudioFixture, HeadersThatAskForTooMuchAreRefusedWithTheirReason) {
       {"Ogg without Vorbis", text("OggS" + std::string(80, '\x01')), "not an Ogg Vorbis stream"},
       {"another format", text("fLaC" + std::string(80, '\0')), "not a WAV or Ogg Vorbis sound"},
   };
-  std::vector<std::string> warnings;
-  int sink = Log::AddSink([&](LogLevel level, std::string_view line) {
-    if (level == LogLevel::Warning) warnings.emplace_back(line);
-  });
   for (const Case& c : cases) {
-    warnings.clear();
+    ClearLog();
     EXPECT_FALSE(AudioClip::FromBytes("clip", c.bytes)) << c.what;
     ASSERT_EQ(warnings.size(), 1u) << c.what;
     EXPECT_EQ(warnings[0], std::string("AudioClip: 「clip」 is refused: ") + c.reason) << c.what;
   }
-  Log::RemoveSink(sink);
   // A long clip at a low rate is a sound like any other.
   EXPECT_TRUE(AudioClip::FromBytes("long", testsupport::MakeWav(20, 1000)));
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/bundle/ZipArchive.h"
-#include "tests/engine/bundle/ZipBuilder.h"
+#include "tests/support/ZipBuilder.h"
 #include "tests/support/TempDir.h"
 
 namespace {

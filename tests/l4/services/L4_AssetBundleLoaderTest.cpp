@@ -20,7 +20,7 @@
 #include "l4/services/L4_Asset.h"
 #include "l4/services/L4_AssetBundleLoader.h"
 #include "tests/engine/audio/WavFixture.h"
-#include "tests/engine/bundle/ZipBuilder.h"
+#include "tests/support/ZipBuilder.h"
 #include "tests/l4/services/ServicesFixture.h"
 #include "tests/support/PngFixture.h"
 
