@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/bundle/ZipBuilder.h"
+#include "tests/support/ZipBuilder.h"
 
 namespace {
 
