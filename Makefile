@@ -39,9 +39,11 @@ test-asan:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# Short fuzzing run of every fuzz target; `make fuzz FUZZ_SECONDS=600` for a longer one.
+# Short fuzzing run of every fuzz target, $(JOBS) at a time: FUZZ_SECONDS for each text reader
+# and two thirds of it for each binary decoder (see scripts/fuzz.sh); `make fuzz
+# FUZZ_SECONDS=600` for a longer one.
 fuzz:
-	JOBS=$(JOBS) scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	JOBS=$(JOBS) FUZZ_JOBS=$(JOBS) scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	scripts/bench.sh $(BUILD)
