@@ -4,8 +4,11 @@
 #include <string>
 
 #include "editor/CellController.h"
+#include "editor/HandReadout.h"
 #include "editor/ListMaker.h"
 #include "editor/PendingSaves.h"
+#include "editor/RangeStats.h"
+#include "editor/RedoHistory.h"
 #include "editor/SaveNotice.h"
 #include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
@@ -89,6 +92,7 @@ void Layout_Title::BuildChart(engine::Node& screenRoot) {
 void Layout_Title::ClearHistory() {
   state().paramHistory = {};
   state().outOfRangeHistory = {};
+  RedoHistory::Clear();
 }
 
 RangeParams Layout_Title::CopyRange() {
@@ -148,6 +152,11 @@ void Layout_Title::CopyOutOfRangeInto(OutOfRangeMap& flags) {
 }
 
 void Layout_Title::SetUndo() {
+  RedoHistory::Clear();
+  PushSnapshot();
+}
+
+void Layout_Title::PushSnapshot() {
   State& s = state();
   RangeParams range;
   OutOfRangeMap flags;
@@ -173,8 +182,23 @@ void Layout_Title::Undo() {
   const OutOfRangeMap flags = std::move(s.outOfRangeHistory.back());
   s.paramHistory.pop_back();
   s.outOfRangeHistory.pop_back();
+  RedoHistory::Push(CopyRange(), CopyOutOfRange());
   WriteIntoCells(range, &flags);
   AutoSave();
+}
+
+void Layout_Title::Redo() {
+  std::optional<RedoHistory::Entry> entry = RedoHistory::Pop();
+  if (!entry) return;
+  PushSnapshot();
+  WriteIntoCells(entry->range, &entry->flags);
+  AutoSave();
+}
+
+void Layout_Title::CellsChanged() {
+  const State& s = state();
+  if (Layout_Title* screen = s.self.get()) RangeStats::Show(screen->node(), s.cellControllers, s.japanese);
+  HandReadout::Refresh();
 }
 
 void Layout_Title::AutoSave() {
@@ -230,6 +254,7 @@ void Layout_Title::WriteIntoCells(const RangeParams& range, const OutOfRangeMap*
     cell->isOutOfRange = flag ? *flag : false;
     cell->SetImage();
   }
+  CellsChanged();
 }
 
 void Layout_Title::KeepUnreadableSlot(int32_t rangeNumber) {
@@ -334,6 +359,7 @@ void Layout_Title::Reset() {
   for (const auto& [hand, node] : state().cellTF) {
     if (CellController* cell = CellOf(node)) cell->Reset();
   }
+  CellsChanged();
   AutoSave();
 }
 
@@ -388,6 +414,7 @@ void Layout_Title::OnActiveLayout() {
   TouchController::Initialize();
   ClearHistory();
   BuildChart(node());
+  HandReadout::Attach(node(), state().cellControllers);
   WireControls();
   LoadData();
   SetImage();
@@ -449,10 +476,32 @@ void Layout_Title::Localize() {
   engine::Node& root = screen->node();
   const bool japanese = UserData::GetLocalizeSetting(Store()) == "Japanese";
   SaveNotice::Localize();
+  state().japanese = japanese;
+  HandReadout::SetLanguage(japanese);
+  CellsChanged();
   SetText(root, TitlePaths::kResetText, japanese ? "リセット" : "Reset");
   SetText(root, TitlePaths::kUndoText, japanese ? "1つ戻す" : "Undo");
   SetText(root, TitlePaths::kOutOfRangeText, japanese ? "レンジ外" : "Out of\nrange");
   SetText(root, TitlePaths::kLoadText, japanese ? "レンジ読み込み" : "Load range");
+  // The template's own captions beyond the four labels above (the title, the mix displays'
+  // captions and the colour key) follow the language too. They are decoration: a template
+  // without one of them is not at fault, so a missing node is passed over quietly.
+  struct Caption {
+    const char* path;
+    const char* english;
+    const char* japanese;
+  };
+  static constexpr Caption kCaptions[] = {
+      {"Title", "Range Brush", "レンジブラシ"},      {"UI/Raise/Param/Label", "Raise %", "レイズ %"},
+      {"UI/Call/Param/Label", "Call %", "コール %"}, {"UI/Fold/Param/Label", "Fold %", "フォールド %"},
+      {"UI/Legend/Raise", "Raise", "レイズ"},        {"UI/Legend/Call", "Call", "コール"},
+      {"UI/Legend/Fold", "Fold", "フォールド"},
+  };
+  for (const Caption& caption : kCaptions) {
+    if (engine::Node* node = root.Find(caption.path))
+      if (auto* text = node->GetComponent<engine::TextMesh>())
+        text->SetText(japanese ? caption.japanese : caption.english);
+  }
 }
 
 void Layout_Title::SetImage() {

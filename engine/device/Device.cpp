@@ -1,6 +1,10 @@
 #include "engine/device/Device.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "engine/platform/web/WebSystem.h"
+#else
 #include <SDL.h>
+#endif
 
 #include <cassert>
 #include <cctype>
@@ -70,10 +74,14 @@ SystemLanguage Device::Language() {
   auto& s = State();
   if (s.language) return *s.language;
   SystemLanguage language = SystemLanguage::English;
+#if defined(__EMSCRIPTEN__)
+  language = LanguageFromLocale(web::BrowserLanguage());
+#else
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
     if (locales[0].language) language = LanguageFromLocale(locales[0].language);
     SDL_free(locales);
   }
+#endif
   return language;
 }
 

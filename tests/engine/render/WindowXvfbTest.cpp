@@ -3,6 +3,7 @@
 // xdotool, but no window manager and no running display server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -125,8 +126,14 @@ TEST_F(WindowXvfbTest, MousePressDragAndReleaseReachTheColliders) {
     EXPECT_EQ(hand.Wait(5s), std::optional<int>(0)) << hand.Stderr();
     EXPECT_GE(render.framesDrawn(), 1u);
   }
-  EXPECT_EQ(log, (std::vector<std::string>{"enter Cell1 0", "down Cell1 0", "enter Cell2 0", "enter Cell3 0",
-                                           "enter Cell4 0", "up Cell1 0"}));
+  // Where the X pointer rests before the first move is the server's choice, and its way from
+  // there to Cell1 may pass other cells: compare from the enter that precedes the press.
+  auto press = std::find(log.begin(), log.end(), "down Cell1 0");
+  ASSERT_NE(press, log.end());
+  ASSERT_NE(press, log.begin());
+  EXPECT_EQ(std::vector<std::string>(press - 1, log.end()),
+            (std::vector<std::string>{"enter Cell1 0", "down Cell1 0", "enter Cell2 0", "enter Cell3 0",
+                                      "enter Cell4 0", "up Cell1 0"}));
 }
 
 // The window's pixels as the X server holds them, read with ImageMagick's import.
