@@ -507,6 +507,25 @@ void Layout_Title::Localize() {
   SetText(root, TitlePaths::kUndoText, japanese ? "1つ戻す" : "Undo");
   SetText(root, TitlePaths::kOutOfRangeText, japanese ? "レンジ外" : "Out of\nrange");
   SetText(root, TitlePaths::kLoadText, japanese ? "レンジ読み込み" : "Load range");
+  // The template's own captions beyond the four labels above (the title, the mix displays'
+  // captions and the colour key) follow the language too. They are decoration: a template
+  // without one of them is not at fault, so a missing node is passed over quietly.
+  struct Caption {
+    const char* path;
+    const char* english;
+    const char* japanese;
+  };
+  static constexpr Caption kCaptions[] = {
+      {"Title", "Range Brush", "レンジブラシ"},      {"UI/Raise/Param/Label", "Raise %", "レイズ %"},
+      {"UI/Call/Param/Label", "Call %", "コール %"}, {"UI/Fold/Param/Label", "Fold %", "フォールド %"},
+      {"UI/Legend/Raise", "Raise", "レイズ"},        {"UI/Legend/Call", "Call", "コール"},
+      {"UI/Legend/Fold", "Fold", "フォールド"},
+  };
+  for (const Caption& caption : kCaptions) {
+    if (engine::Node* node = root.Find(caption.path))
+      if (auto* text = node->GetComponent<engine::TextMesh>())
+        text->SetText(japanese ? caption.japanese : caption.english);
+  }
 }
 
 void Layout_Title::SetImage() {

@@ -352,7 +352,9 @@ class KeyIndex {
   static size_t HashOf(std::string_view key) { return std::hash<std::string_view>()(key); }
   static size_t HashOf(const std::string& key) { return HashOf(std::string_view(key)); }
   static size_t HashOf(const ActionName& key) { return HashOf(key.view()); }
-  static size_t HashOf(int32_t key) { return static_cast<uint32_t>(key) * size_t{0x9E3779B97F4A7C15u} >> 7; }
+  static size_t HashOf(int32_t key) {
+    return static_cast<size_t>(uint64_t{static_cast<uint32_t>(key)} * 0x9E3779B97F4A7C15u >> 7);
+  }
 
   // Sizes the table for twice the map's entries and puts every entry's position in it.
   template <class Map>

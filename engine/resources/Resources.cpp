@@ -1,7 +1,5 @@
 #include "engine/resources/Resources.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cctype>
@@ -216,11 +214,8 @@ fs::path Resources::Root() {
   if (const char* env = std::getenv("RB_RESOURCES"); env && *env) {
     root = env;
   } else {
-    fs::path exeDir;
-    if (char* base = SDL_GetBasePath()) {
-      exeDir = base;
-      SDL_free(base);
-    }
+    // The running program's own folder; where there is no such file (a browser), nothing.
+    const fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
     std::vector<fs::path> candidates;
     if (!exeDir.empty()) {
       candidates.push_back(exeDir / "resources");

@@ -235,11 +235,11 @@ Result<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const fs:
   if (c.db == nullptr && MayBeIndexFailure(c.rc)) {
     Connection retry = OpenConnection(file, true);
     if (retry.db != nullptr) {
-      c = std::move(retry);
-      privateIndex = true;
       Log::Warning("The preferences file " + Quoted(file) +
                    " is opened with its index in memory, because the index file beside it cannot be made (" +
                    c.reason + "); other programs cannot read it while Range Brush runs.");
+      c = std::move(retry);
+      privateIndex = true;
     }
   }
   if (c.db == nullptr) {

@@ -79,6 +79,9 @@ TEST_F(LiveNumbersTest, CountWhileTheStrokeRunsAndSpeakTheLanguage) {
   StartApp();
   Press(TitlePaths::PercentTarget("Call", "50"));
   Pointer(engine::PointerEvent::Down, CellTarget("AA"));
+  // The way from the Call button to AA crosses the chart, and each cell entered on it holds its
+  // three-frame high-speed lock: let those pass before the stroke goes on.
+  Frames(4);
   Pointer(engine::PointerEvent::Move, CellTarget("KK"));
   // Before the release: both pairs hold Raise 0.5, Call 0.5.
   EXPECT_EQ(Stats("Raise"), "Raise 0.5 % · 6");
