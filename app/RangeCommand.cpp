@@ -15,8 +15,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/sdl/SdlBackend.h"
 #include "engine/script/Script.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/store/MemoryKeyValueStore.h"
@@ -183,15 +184,16 @@ OpenedStore OpenStore(const std::filesystem::path& dataDir, bool forWriting) {
     opened.store = std::make_unique<engine::MemoryKeyValueStore>();
     return opened;
   }
-  std::string error;
-  opened.store = engine::SqliteKeyValueStore::Open(dataDir, &error);
-  if (!opened.store) {
-    const bool inUse = error.find("in use by another running copy") != std::string::npos;
+  auto store = engine::SqliteKeyValueStore::Open(dataDir);
+  if (!store) {
+    const bool inUse = store.errorKind() == engine::ErrorKind::kInUse;
     opened.code = inUse ? RangeCommand::kExitInUse : RangeCommand::kExitFailed;
     opened.error = inUse ? "the data folder " + dataDir.string() +
                                " is in use by a running Range Brush; close it and try again"
-                         : error;
+                         : store.error();
+    return opened;
   }
+  opened.store = std::move(*store);
   return opened;
 }
 
@@ -206,12 +208,12 @@ struct Slot {
 Slot ReadSlot(int slot, std::ostream& err) {
   Slot shown;
   engine::KeyValueStore& store = engine::Engine::Current().store();
-  const std::optional<RangeParams> range = UserData::LoadRangeData(slot);
+  const std::optional<RangeParams> range = UserData::LoadRangeData(store, slot);
   if (!range && !store.GetString(UserData::RangeKey(slot), "").empty())
     err << "rangebrush: slot " << slot
         << " holds a range that cannot be read; it shows as every combo folding\n";
   shown.range = RangeText::OntoChart(range.value_or(RangeParams()));
-  const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(slot);
+  const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(store, slot);
   shown.flagsUnreadable = !flags && !store.GetString(UserData::OutOfRangeKey(slot), "").empty();
   shown.flags = RangeText::OntoChart(flags.value_or(OutOfRangeMap()));
   return shown;
@@ -280,6 +282,7 @@ int Import(const Options& options, std::istream& in, std::ostream& out, std::ost
   }
 
   engine::KeyValueStore& store = engine::Engine::Current().store();
+  engine::Result<void> written;
   if (!flags) {
     const Slot slot = ReadSlot(options.slot, err);
     // Flags that cannot be read stay as they are stored, for the editor to keep when it next
@@ -288,17 +291,15 @@ int Import(const Options& options, std::istream& in, std::ostream& out, std::ost
       err << "rangebrush: the out-of-range marks of slot " << options.slot
           << " cannot be read and are left as they are\n";
       engine::KeyValueStore::Transaction transaction(store);
-      store.SetString(UserData::RangeKey(options.slot), RangeJson::WriteRange(*range));
-      transaction.Commit();
+      written = store.SetString(UserData::RangeKey(options.slot), RangeJson::WriteRange(*range));
+      if (written) written = transaction.Commit();
     } else {
       flags = slot.flags;
     }
   }
-  if (flags) UserData::SaveRangeData(options.slot, *range, *flags);
-  // A failed write is logged by the store and rolls the transaction back; read the slot again
-  // to tell the user what is really stored.
-  if (store.GetString(UserData::RangeKey(options.slot), "") != RangeJson::WriteRange(*range)) {
-    err << "rangebrush: slot " << options.slot << " could not be written\n";
+  if (flags) written = UserData::SaveRangeData(store, options.slot, *range, *flags);
+  if (!written) {
+    err << "rangebrush: slot " << options.slot << " could not be written: " << written.error() << "\n";
     return RangeCommand::kExitFailed;
   }
   out << "Slot " << options.slot << ": Raise " << Combos(RangeText::WeightedCombos(*range, HandChart::kRaise))
@@ -311,23 +312,24 @@ int Import(const Options& options, std::istream& in, std::ostream& out, std::ost
 int Render(const Options& options, engine::KeyValueStore& stored, std::ostream& err) {
   engine::Engine engine;
   auto copy = std::make_unique<engine::MemoryKeyValueStore>();
+  // Writes into memory cannot fail.
+  auto keep = [&](const std::string& key) {
+    if (stored.HasKey(key)) static_cast<void>(copy->SetString(key, stored.GetString(key, "")));
+  };
   for (int slot = 1; slot <= kSlots; ++slot) {
-    for (const std::string& key : {UserData::RangeKey(slot), UserData::OutOfRangeKey(slot)}) {
-      if (stored.HasKey(key)) copy->SetString(key, stored.GetString(key, ""));
-    }
+    keep(UserData::RangeKey(slot));
+    keep(UserData::OutOfRangeKey(slot));
   }
-  for (const char* key : {"LocalizeSetting"}) {
-    if (stored.HasKey(key)) copy->SetString(key, stored.GetString(key, ""));
-  }
+  keep("LocalizeSetting");
   engine.SetStore(std::move(copy));
 
-  std::string error;
-  auto backend =
-      engine::SdlBackend::Open({.headless = true, .width = options.width, .height = options.height}, &error);
-  if (!backend) {
-    err << "rangebrush: " << error << "\n";
+  auto opened =
+      engine::SdlBackend::Open({.headless = true, .width = options.width, .height = options.height});
+  if (!opened) {
+    err << "rangebrush: " << opened.error() << "\n";
     return RangeCommand::kExitFailed;
   }
+  auto backend = std::move(*opened);
   engine::RenderSystem render(engine, backend->renderer(), &backend->text());
   RegisterAppComponents();
   if (!StartScene::Load()) {
@@ -336,26 +338,25 @@ int Render(const Options& options, engine::KeyValueStore& stored, std::ostream& 
   }
   // The editor opens through a black-out and a fade of 0.2 s each; a second leaves it settled.
   engine::Script::Error scriptError{};
-  auto script = engine::Script::Parse("wait 1s\ntap Tab/" + std::to_string(options.slot) +
-                                          "/ClickTarget\nwait 0.5s\nscreenshot chart.png\nquit\n",
-                                      &scriptError);
-  bool saved = false;
-  engine::ScriptRunner::Hooks hooks{
-      [&render](auto done) { render.RequestScreenshot(std::move(done)); },
-      [&](const engine::PixelImage& image, const std::string&, std::string* why) {
-        saved = engine::SdlBackend::SavePng(image, options.file, why);
-        return saved;
-      }};
-  engine::ScriptRunner runner(engine, std::move(*script), std::move(hooks));
-  engine::RunFrameLoop(engine,
-                       [&] {
-                         backend->PumpEvents(engine, &render);
-                         runner.BeforeFrame();
-                       },
-                       {.fixedStep = true});
-  if (runner.failure() || !saved) {
+  auto script = engine::Script::Parse(
+      "wait 1s\ntap Tab/" + std::to_string(options.slot) + "/ClickTarget\nwait 0.5s\nquit\n", &scriptError);
+  engine::ScriptRunner runner(engine, std::move(*script));
+  engine::RunFrameLoop(engine, [&](double) { backend->PumpEvents(engine, &render); },
+                       {.fixedStep = true, .beforeFrame = [&] { runner.BeforeFrame(); }});
+  if (runner.failure()) {
+    err << "rangebrush: cannot draw the chart into " << options.file << ": " << runner.failure()->message
+        << "\n";
+    return RangeCommand::kExitFailed;
+  }
+  // One more frame, drawn in full, is the picture that goes into the file.
+  std::optional<engine::Result<void>> saved;
+  engine::Platform::Current().SaveFrame(options.file, std::nullopt,
+                                        [&saved](engine::Result<void> r) { saved.emplace(std::move(r)); });
+  render.MarkDirty();
+  engine.Step(1.0 / 60);
+  if (!saved || !*saved) {
     err << "rangebrush: cannot draw the chart into " << options.file;
-    if (runner.failure()) err << ": " << runner.failure()->message;
+    if (saved) err << ": " << saved->error();
     err << "\n";
     return RangeCommand::kExitFailed;
   }

@@ -129,8 +129,8 @@ int Run(const CommandLine& options) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == RangeCommand::kName)
-    return RangeCommand::Run({args.begin() + 1, args.end()}, DefaultDataDir(), std::cin, std::cout,
-                             std::cerr);
+    return RangeCommand::Run({args.begin() + 1, args.end()}, engine::SdlPlatform::DefaultDataFolder(),
+                             std::cin, std::cout, std::cerr);
   std::string error;
   auto options = CommandLine::Parse(args, &error);
   if (!options) {

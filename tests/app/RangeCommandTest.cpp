@@ -51,8 +51,8 @@ class RangeCommandTest : public ::testing::Test {
     EXPECT_TRUE(store);
     std::vector<std::string> texts;
     for (int slot = 1; slot <= 4; ++slot) {
-      texts.push_back(store->GetString(UserData::RangeKey(slot), ""));
-      texts.push_back(store->GetString(UserData::OutOfRangeKey(slot), ""));
+      texts.push_back((*store)->GetString(UserData::RangeKey(slot), ""));
+      texts.push_back((*store)->GetString(UserData::OutOfRangeKey(slot), ""));
     }
     return texts;
   }
@@ -60,7 +60,7 @@ class RangeCommandTest : public ::testing::Test {
     engine::Engine engine;
     auto store = engine::SqliteKeyValueStore::Open(dataDir());
     ASSERT_TRUE(store);
-    store->SetString(key, value);
+    ASSERT_TRUE((*store)->SetString(key, value));
   }
 
   testsupport::TempDir dir_{"rb_range_command_"};

@@ -133,7 +133,9 @@ class LiveResizeTest : public ::testing::Test {
     };
     engine::Vec2 from = CellPixel(row, 0);
     moveTo(from);
-    args.insert(args.end(), {"mousedown", "1"});
+    // The way to the row's start crosses other cells, each of which then holds its three-frame
+    // high-speed lock: let those frames pass before the stroke starts.
+    args.insert(args.end(), {"sleep", "0.15", "mousedown", "1"});
     for (int column = 1; column < HandChart::kRows; ++column) {
       const engine::Vec2 to = CellPixel(row, column);
       for (int k = 1; k <= 4; ++k)
