@@ -391,6 +391,12 @@ std::optional<PixelImage> SdlRenderer::ReadPixels() {
   return image;
 }
 
+bool SdlRenderer::ShowKeptPicture() {
+  // A surface SDL made anew after a resize holds no picture yet; the resize redraws in full.
+  if (!window_ || !target_ || SDL_GetWindowSurface(window_) != target_) return false;
+  return SDL_UpdateWindowSurface(window_) == 0;
+}
+
 void SdlRenderer::Present() {
   if (!window_) {
     SDL_RenderPresent(renderer_);

@@ -44,6 +44,9 @@ class SdlRenderer : public Renderer {
   void DrawQuads(TextureId texture, std::span<const ScreenQuad> quads) override;
   std::optional<PixelImage> ReadPixels() override;
   void Present() override;
+  // In a window whose surface keeps the picture: shows all of it again (after the system lost
+  // what the window showed) and returns true; otherwise false, and the frame must be redrawn.
+  bool ShowKeptPicture();
 
  private:
   // In a window: takes the window's current surface as target_.
