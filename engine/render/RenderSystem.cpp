@@ -80,10 +80,12 @@ RenderSystem::RenderSystem(Engine& engine, Renderer& renderer, TextRasterizer* t
   hook_ = engine_.AddHook(Engine::Phase::Draw, [this] { DrawFrame(); });
   // Whatever was built before drawing existed has never been looked at.
   engine_.scene().MarkStructureChanged();
+  engine_.scene().SetDrawn(true);
 }
 
 RenderSystem::~RenderSystem() {
   engine_.RemoveHook(hook_);
+  engine_.scene().SetDrawn(false);
   for (auto& [key, label] : labels_)
     if (label.texture) renderer_.DestroyTexture(label.texture);
   for (auto& [key, image] : images_)
