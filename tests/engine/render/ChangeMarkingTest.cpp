@@ -125,6 +125,14 @@ TEST_F(ChangeMarkingTest, EveryKindOfChangeLeavesTheListAWalkWouldBuild) {
          labels[23]->SetText("far");
        },
        2},
+      {"a row moves while a bar in it changes, then the bar alone changes",
+       [&] {
+         cells[8]->node().parent()->transform().SetLocalPosition({-5, 95, 0});
+         bars[9]->SetColor({0, 1, 0, 1});
+         engine.Step(1.0 / 60);
+         bars[9]->SetColor({0, 0.5f, 0, 1});
+       },
+       1},
       {"a node added",
        [&] {
          AddSprite(root, "new", {0, 0, -2}, {1, 1, 0, 1});
