@@ -20,7 +20,8 @@ std::optional<ArchiveApi> Load() {
   std::string missing;
   const SharedLibrary& lib = *library;
   bool ok = lib.Bind(api.read_new, "archive_read_new", missing);
-  ok = lib.Bind(api.read_support_format_zip_seekable, "archive_read_support_format_zip_seekable", missing) && ok;
+  ok = lib.Bind(api.read_support_format_zip_seekable, "archive_read_support_format_zip_seekable", missing) &&
+       ok;
   ok = lib.Bind(api.read_free, "archive_read_free", missing) && ok;
   ok = lib.Bind(api.read_open_memory, "archive_read_open_memory", missing) && ok;
   ok = lib.Bind(api.read_next_header, "archive_read_next_header", missing) && ok;

@@ -202,7 +202,8 @@ class ZipArchive::Reading {
   archive* reader() const { return reader_; }
 
   Result<ZipArchive> Run(int openCode) {
-    if (reader_ == nullptr) return Failed(ArchiveApi::Get() ? "out of memory" : "libarchive could not be loaded");
+    if (reader_ == nullptr)
+      return Failed(ArchiveApi::Get() ? "out of memory" : "libarchive could not be loaded");
     if (openCode != ARCHIVE_OK) return Failed("not a readable zip archive: " + LibraryError());
     ZipArchive result;
     for (;;) {
@@ -262,8 +263,8 @@ class ZipArchive::Reading {
     std::string content;
     if (ArchiveApi::Loaded().entry_size_is_set(entry) && ArchiveApi::Loaded().entry_size(entry) > 0) {
       const uint64_t budget = std::min(limits_.maxEntryBytes, limits_.maxTotalBytes - into.totalBytes_);
-      content.reserve(
-          static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(ArchiveApi::Loaded().entry_size(entry)), budget)));
+      content.reserve(static_cast<size_t>(
+          std::min<uint64_t>(static_cast<uint64_t>(ArchiveApi::Loaded().entry_size(entry)), budget)));
     }
     char buffer[64 * 1024];
     for (;;) {
@@ -333,10 +334,10 @@ Result<ZipArchive> ZipArchive::OpenMemory(std::string_view bytes, const Limits& 
   if (auto stored = CheckStoredEntries(bytes); !stored) return Error{stored.error()};
   Reading reading(limits);
   // libarchive takes a non-const pointer but only reads through it.
-  const int code =
-      reading.reader() != nullptr
-          ? ArchiveApi::Loaded().read_open_memory(reading.reader(), const_cast<char*>(bytes.data()), bytes.size())
-          : ARCHIVE_FATAL;
+  const int code = reading.reader() != nullptr
+                       ? ArchiveApi::Loaded().read_open_memory(reading.reader(),
+                                                               const_cast<char*>(bytes.data()), bytes.size())
+                       : ARCHIVE_FATAL;
   return reading.Run(code);
 }
 

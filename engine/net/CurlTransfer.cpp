@@ -55,15 +55,18 @@ CurlTransfer::~CurlTransfer() {
 
 std::optional<HttpResult> CurlTransfer::CheckUrl(const std::string& url) {
   HttpLibrary::Init();
-  if (!CurlApi::Get()) return Failure(HttpErrorKind::Transfer, "HTTP is not available: libcurl could not be loaded");
+  if (!CurlApi::Get())
+    return Failure(HttpErrorKind::Transfer, "HTTP is not available: libcurl could not be loaded");
   CURLU* parsed = CurlApi::Loaded().url();
   if (parsed == nullptr) return Failure(HttpErrorKind::Transfer, "out of memory");
   // Accept any syntactically valid scheme here so that a well-formed ftp:// or file:// URL is
   // reported as the scheme being refused rather than as unparsable.
-  const CURLUcode code = CurlApi::Loaded().url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+  const CURLUcode code =
+      CurlApi::Loaded().url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
   std::optional<HttpResult> failure;
   if (code != CURLUE_OK) {
-    failure = Failure(HttpErrorKind::InvalidUrl, std::string(CurlApi::Loaded().url_strerror(code)) + " (" + url + ")");
+    failure = Failure(HttpErrorKind::InvalidUrl,
+                      std::string(CurlApi::Loaded().url_strerror(code)) + " (" + url + ")");
   } else {
     char* scheme = nullptr;
     if (CurlApi::Loaded().url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || scheme == nullptr) {
@@ -133,7 +136,8 @@ HttpResult CurlTransfer::Finish(CURLcode code) {
   }
   if (code != CURLE_OK) {
     result.errorKind = KindOf(code);
-    result.errorMessage = errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : CurlApi::Loaded().easy_strerror(code);
+    result.errorMessage =
+        errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : CurlApi::Loaded().easy_strerror(code);
     return result;
   }
   if (decodeText_) {

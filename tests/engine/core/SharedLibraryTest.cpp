@@ -1,8 +1,8 @@
-#include "engine/core/SharedLibrary.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "engine/core/SharedLibrary.h"
 
 namespace {
 
