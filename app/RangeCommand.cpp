@@ -15,8 +15,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/sdl/SdlBackend.h"
 #include "engine/script/Script.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/store/MemoryKeyValueStore.h"
@@ -183,14 +184,16 @@ OpenedStore OpenStore(const std::filesystem::path& dataDir, bool forWriting) {
     opened.store = std::make_unique<engine::MemoryKeyValueStore>();
     return opened;
   }
-  std::string error;
-  opened.store = engine::SqliteKeyValueStore::Open(dataDir, &error);
-  if (!opened.store) {
-    const bool inUse = error.find("in use by another running copy") != std::string::npos;
-    opened.code = inUse ? RangeCommand::kExitInUse : RangeCommand::kExitFailed;
-    opened.error = inUse ? "the data folder " + dataDir.string() +
-                               " is in use by a running Range Brush; close it and try again"
-                         : error;
+  auto store = engine::SqliteKeyValueStore::Open(dataDir);
+  if (store) {
+    opened.store = std::move(*store);
+  } else if (store.errorKind() == engine::ErrorKind::kInUse) {
+    opened.code = RangeCommand::kExitInUse;
+    opened.error =
+        "the data folder " + dataDir.string() + " is in use by a running Range Brush; close it and try again";
+  } else {
+    opened.code = RangeCommand::kExitFailed;
+    opened.error = store.error();
   }
   return opened;
 }
@@ -203,22 +206,21 @@ struct Slot {
   bool flagsUnreadable = false;
 };
 
-Slot ReadSlot(int slot, std::ostream& err) {
+Slot ReadSlot(engine::KeyValueStore& store, int slot, std::ostream& err) {
   Slot shown;
-  engine::KeyValueStore& store = engine::Engine::Current().store();
-  const std::optional<RangeParams> range = UserData::LoadRangeData(slot);
+  const std::optional<RangeParams> range = UserData::LoadRangeData(store, slot);
   if (!range && !store.GetString(UserData::RangeKey(slot), "").empty())
     err << "rangebrush: slot " << slot
         << " holds a range that cannot be read; it shows as every combo folding\n";
   shown.range = RangeText::OntoChart(range.value_or(RangeParams()));
-  const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(slot);
+  const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(store, slot);
   shown.flagsUnreadable = !flags && !store.GetString(UserData::OutOfRangeKey(slot), "").empty();
   shown.flags = RangeText::OntoChart(flags.value_or(OutOfRangeMap()));
   return shown;
 }
 
-int Export(const Options& options, std::ostream& out, std::ostream& err) {
-  const Slot slot = ReadSlot(options.slot, err);
+int Export(engine::KeyValueStore& store, const Options& options, std::ostream& out, std::ostream& err) {
+  const Slot slot = ReadSlot(store, options.slot, err);
   const RangeText::Form form = options.compact ? RangeText::Form::kCompact : RangeText::Form::kPerHand;
   if (options.action.empty()) {
     out << RangeText::ExportLines(slot.range, form);
@@ -228,8 +230,8 @@ int Export(const Options& options, std::ostream& out, std::ostream& err) {
   return RangeCommand::kExitOk;
 }
 
-int Stats(const Options& options, std::ostream& out, std::ostream& err) {
-  const Slot slot = ReadSlot(options.slot, err);
+int Stats(engine::KeyValueStore& store, const Options& options, std::ostream& out, std::ostream& err) {
+  const Slot slot = ReadSlot(store, options.slot, err);
   for (std::string_view action : HandChart::kActionNames) {
     const double combos = RangeText::WeightedCombos(slot.range, action);
     out << action << ": " << Combos(combos) << " combos, " << Percent(combos) << " %\n";
@@ -250,7 +252,8 @@ int Stats(const Options& options, std::ostream& out, std::ostream& err) {
   return RangeCommand::kExitOk;
 }
 
-int Import(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+int Import(engine::KeyValueStore& store, const Options& options, std::istream& in, std::ostream& out,
+           std::ostream& err) {
   std::string raise = options.raise.value_or(""), call = options.call.value_or("");
   if (options.fromInput) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -279,27 +282,25 @@ int Import(const Options& options, std::istream& in, std::ostream& out, std::ost
     flags = std::move(marks.value);
   }
 
-  engine::KeyValueStore& store = engine::Engine::Current().store();
+  engine::Result<void> saved;
   if (!flags) {
-    const Slot slot = ReadSlot(options.slot, err);
+    const Slot slot = ReadSlot(store, options.slot, err);
+    flags = slot.flags;
     // Flags that cannot be read stay as they are stored, for the editor to keep when it next
     // loads the slot; only the range is written then.
     if (slot.flagsUnreadable) {
       err << "rangebrush: the out-of-range marks of slot " << options.slot
           << " cannot be read and are left as they are\n";
-      engine::KeyValueStore::Transaction transaction(store);
-      store.SetString(UserData::RangeKey(options.slot), RangeJson::WriteRange(*range));
-      transaction.Commit();
-    } else {
-      flags = slot.flags;
+      flags.reset();
+      saved = store.SetString(UserData::RangeKey(options.slot), RangeJson::WriteRange(*range));
     }
   }
-  if (flags) UserData::SaveRangeData(options.slot, *range, *flags);
-  // A failed write is logged by the store and rolls the transaction back; read the slot again
-  // to tell the user what is really stored.
-  if (store.GetString(UserData::RangeKey(options.slot), "") != RangeJson::WriteRange(*range)) {
-    err << "rangebrush: slot " << options.slot << " could not be written\n";
-    return RangeCommand::kExitFailed;
+  if (flags) saved = UserData::SaveRangeData(store, options.slot, *range, *flags);
+  if (!saved) {
+    err << "rangebrush: slot " << options.slot
+        << " could not be written, and holds what it held: " << saved.error() << "\n";
+    return saved.errorKind() == engine::ErrorKind::kInUse ? RangeCommand::kExitInUse
+                                                          : RangeCommand::kExitFailed;
   }
   out << "Slot " << options.slot << ": Raise " << Combos(RangeText::WeightedCombos(*range, HandChart::kRaise))
       << " combos, Call " << Combos(RangeText::WeightedCombos(*range, HandChart::kCall)) << " combos\n";
@@ -308,26 +309,26 @@ int Import(const Options& options, std::istream& in, std::ostream& out, std::ost
 
 // The editor drawn headless, as the app draws it, with the slot's tab pressed. It runs on a copy
 // of the stored slots and the language in memory, so that nothing it does reaches the store.
-int Render(const Options& options, engine::KeyValueStore& stored, std::ostream& err) {
+int Render(engine::KeyValueStore& stored, const Options& options, std::ostream& err) {
   engine::Engine engine;
   auto copy = std::make_unique<engine::MemoryKeyValueStore>();
   for (int slot = 1; slot <= kSlots; ++slot) {
     for (const std::string& key : {UserData::RangeKey(slot), UserData::OutOfRangeKey(slot)}) {
-      if (stored.HasKey(key)) copy->SetString(key, stored.GetString(key, ""));
+      if (stored.HasKey(key)) static_cast<void>(copy->SetString(key, stored.GetString(key, "")));
     }
   }
   for (const char* key : {"LocalizeSetting"}) {
-    if (stored.HasKey(key)) copy->SetString(key, stored.GetString(key, ""));
+    if (stored.HasKey(key)) static_cast<void>(copy->SetString(key, stored.GetString(key, "")));
   }
   engine.SetStore(std::move(copy));
 
-  std::string error;
-  auto backend =
-      engine::SdlBackend::Open({.headless = true, .width = options.width, .height = options.height}, &error);
-  if (!backend) {
-    err << "rangebrush: " << error << "\n";
+  auto opened =
+      engine::SdlBackend::Open({.headless = true, .width = options.width, .height = options.height});
+  if (!opened) {
+    err << "rangebrush: " << opened.error() << "\n";
     return RangeCommand::kExitFailed;
   }
+  const std::unique_ptr<engine::SdlBackend> backend = std::move(*opened);
   engine::RenderSystem render(engine, backend->renderer(), &backend->text());
   RegisterAppComponents();
   if (!StartScene::Load()) {
@@ -335,27 +336,29 @@ int Render(const Options& options, engine::KeyValueStore& stored, std::ostream& 
     return RangeCommand::kExitFailed;
   }
   // The editor opens through a black-out and a fade of 0.2 s each; a second leaves it settled.
+  // The tab is pressed as a user presses it, through the pointer queue.
   engine::Script::Error scriptError{};
-  auto script = engine::Script::Parse("wait 1s\ntap Tab/" + std::to_string(options.slot) +
-                                          "/ClickTarget\nwait 0.5s\nscreenshot chart.png\nquit\n",
-                                      &scriptError);
-  bool saved = false;
-  engine::ScriptRunner::Hooks hooks{
-      [&render](auto done) { render.RequestScreenshot(std::move(done)); },
-      [&](const engine::PixelImage& image, const std::string&, std::string* why) {
-        saved = engine::SdlBackend::SavePng(image, options.file, why);
-        return saved;
-      }};
-  engine::ScriptRunner runner(engine, std::move(*script), std::move(hooks));
-  engine::RunFrameLoop(engine,
-                       [&] {
-                         backend->PumpEvents(engine, &render);
-                         runner.BeforeFrame();
-                       },
-                       {.fixedStep = true});
-  if (runner.failure() || !saved) {
+  std::optional<engine::Script> script = engine::Script::Parse(
+      "wait 1s\ntap Tab/" + std::to_string(options.slot) + "/ClickTarget\nwait 0.5s\n", &scriptError);
+  engine::ScriptRunner runner(engine, std::move(*script));
+  engine::RunFrameLoop(
+      engine, [&](double maxWait) { backend->PumpEvents(engine, &render, maxWait); },
+      {.fixedStep = true, .waitForEvents = false, .beforeFrame = [&] { runner.BeforeFrame(); }});
+  if (runner.failure()) {
+    err << "rangebrush: cannot show slot " << options.slot << ": " << runner.failure()->message << "\n";
+    return RangeCommand::kExitFailed;
+  }
+  std::optional<engine::Result<void>> saved;
+  engine::Platform::Current().SaveFrame(options.file, std::nullopt, [&saved](engine::Result<void> result) {
+    saved.emplace(std::move(result));
+  });
+  for (int frame = 0; !saved && frame < 10; ++frame) {
+    backend->PumpEvents(engine, &render);
+    engine.Step(1.0 / 60.0);
+  }
+  if (!saved || !*saved) {
     err << "rangebrush: cannot draw the chart into " << options.file;
-    if (runner.failure()) err << ": " << runner.failure()->message;
+    if (saved) err << ": " << saved->error();
     err << "\n";
     return RangeCommand::kExitFailed;
   }
@@ -413,10 +416,9 @@ int RangeCommand::Run(const std::vector<std::string>& args, const std::filesyste
     err << "rangebrush: " << opened.error << "\n";
     return opened.code;
   }
-  if (options->subcommand == "render") return Render(*options, *opened.store, err);
-  engine::Engine engine;
-  engine.SetStore(std::move(opened.store));
-  if (options->subcommand == "export") return Export(*options, out, err);
-  if (options->subcommand == "stats") return Stats(*options, out, err);
-  return Import(*options, in, out, err);
+  engine::KeyValueStore& store = *opened.store;
+  if (options->subcommand == "render") return Render(store, *options, err);
+  if (options->subcommand == "export") return Export(store, *options, out, err);
+  if (options->subcommand == "stats") return Stats(store, *options, out, err);
+  return Import(store, *options, in, out, err);
 }

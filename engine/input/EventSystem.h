@@ -60,10 +60,15 @@ class EventSystem : public ComponentT<EventSystem> {
     std::vector<Ref<Node>> hovered;  // the hovered node, then its ancestors
     Ref<Node> press;
     Ref<Node> click;
+    std::optional<Vec2> lastScreen;  // where the last event of this pointer was
   };
 
   // Returns false when this system stopped being current during the dispatch.
   bool UpdateHover(int pointerId, PointerEventData& data, Node* target);
+  // The hover changes along the path from the pointer's last position to `to`, up to but not
+  // including the end point itself. Returns false as UpdateHover does.
+  bool SweepHover(int pointerId, Vec2 from, Vec2 to);
+  Vec3 ToWorld(Vec2 screenPx) const;
   bool StillCurrent() const;
 
   std::map<int, PointerState> pointers_;

@@ -35,7 +35,11 @@ TEST_F(EditorFlowTest, FirstStartSavesSlotOneAndTheLanguageOfTheDevice) {
 }
 
 TEST_F(EditorFlowTest, AStrokePaintsOnlyTheCombosOfTheSelectedSuits) {
+  // The pointer's way from the Call button up to AA passes over KK and AKo, and a cell's enter
+  // guard holds for three frames after that: the pointer rests on AA before the stroke, as a
+  // hand would.
   Run({kOpen, "tap Suit/s/ClickTarget", "tap Suit/h/ClickTarget", "tap Call/50/ClickTarget",
+       "move " + Cell("AA"), "wait 3",
        "drag " + Cell("AA") + " " + Cell("AKs") + " " + Cell("AKo") + " " + Cell("KK"), "wait 2", "quit"});
   const RangeParams range = Range(1);
   for (const char* hand : {"AA", "AKs", "AKo", "KK"}) {
