@@ -16,7 +16,11 @@ class EditorMessage {
 
   static constexpr double kSeconds = 4.0;
 
-  static void Show(Layout_Title& screen, std::string text, double seconds = kSeconds);
+  // An error shows on a red ground, anything else on the panel colour.
+  enum class Kind { Info, Error };
+
+  static void Show(Layout_Title& screen, std::string text, Kind kind = Kind::Error,
+                   double seconds = kSeconds);
   static void Hide(Layout_Title& screen);
   // The text on screen, "" while none is shown.
   static std::string shown(Layout_Title& screen);

@@ -12,6 +12,7 @@
 #include "engine/core/Node.h"
 #include "engine/render/TextMesh.h"
 #include "range/HandChart.h"
+#include "range/RangeText.h"
 
 namespace {
 
@@ -63,29 +64,23 @@ std::string HandReadout::Percent(float frequency) {
   return out;
 }
 
-std::string HandReadout::ComboName(std::string_view hand, std::string_view handType, int combo) {
-  const std::string_view suits = HandChart::ComboSuits(handType, combo);
-  if (hand.size() < 2 || suits.empty()) return std::string(hand);
-  // A suited combo holds one suit for both cards.
-  const char first = suits[0];
-  const char second = suits.size() > 1 ? suits[1] : suits[0];
-  return std::string{hand[0], first, hand[1], second};
-}
-
 HandReadout::Content HandReadout::Describe(const CellController& cell, bool japanese) {
   Content content;
   content.hand = cell.handName;
   if (cell.isOutOfRange) content.note = japanese ? "レンジ外" : "Out of range";
   RangeStats::Totals totals;
+  const std::optional<int> chartCell = RangeText::CellOf(cell.handName);
   for (const auto& [combo, mix] : cell.parameter) {
     RangeStats::Add(mix, totals);
     auto value = [&mix](std::string_view action) {
       const float* v = mix.Find(action);
       return v ? *v : 0.0f;
     };
-    content.combos.push_back(ComboName(cell.handName, cell.handType, combo) + "  R " +
-                             Percent(value(HandChart::kRaise)) + " · C " + Percent(value(HandChart::kCall)) +
-                             " · F " + Percent(value(HandChart::kFold)));
+    // The combo by its cards, the higher rank first: "AsKh".
+    const bool known = chartCell && combo >= 0 && combo < HandChart::ComboCount(cell.handType);
+    const std::string name = known ? RangeText::ComboName(*chartCell, combo) : cell.handName;
+    content.combos.push_back(name + "  R " + Percent(value(HandChart::kRaise)) + " · C " +
+                             Percent(value(HandChart::kCall)) + " · F " + Percent(value(HandChart::kFold)));
   }
   for (size_t i = 0; i < HandChart::kActionNames.size(); ++i) {
     const std::string_view action = HandChart::kActionNames[i];

@@ -36,8 +36,6 @@ class HandReadout {
 
   // What the card says about the cell.
   static Content Describe(const CellController& cell, bool japanese);
-  // A combo by its cards: rank and suit letter of each, the higher rank first ("AsKh").
-  static std::string ComboName(std::string_view hand, std::string_view handType, int combo);
   // A frequency as a percentage with at most one decimal: "50", "33.3", "0".
   static std::string Percent(float frequency);
 

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "editor/CellController.h"
+#include "editor/EditorKeys.h"
 #include "editor/HandReadout.h"
 #include "editor/ListMaker.h"
 #include "editor/PendingSaves.h"
 #include "editor/RangeStats.h"
 #include "editor/RedoHistory.h"
 #include "editor/SaveNotice.h"
+#include "editor/SlotText.h"
 #include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
 #include "engine/core/Engine.h"
@@ -193,6 +195,18 @@ void Layout_Title::Redo() {
   PushSnapshot();
   WriteIntoCells(entry->range, &entry->flags);
   AutoSave();
+}
+
+std::string Layout_Title::CopyText() { return SlotText::Copy(CopyRange(), CopyOutOfRange()); }
+
+std::optional<std::string> Layout_Title::Paste(std::string_view text) {
+  const RangeTextResult<RangeParams> range = SlotText::Paste(text);
+  if (!range) return range.error.Message();
+  SetUndo();
+  const OutOfRangeMap flags = CopyOutOfRange();
+  WriteIntoCells(*range, &flags);
+  AutoSave();
+  return std::nullopt;
 }
 
 void Layout_Title::CellsChanged() {
@@ -416,6 +430,7 @@ void Layout_Title::OnActiveLayout() {
   BuildChart(node());
   HandReadout::Attach(node(), state().cellControllers);
   WireControls();
+  EditorKeys::Attach();
   LoadData();
   SetImage();
 }
@@ -450,10 +465,7 @@ void Layout_Title::WireControls() {
     TouchController::isSelectedOutOfRange() = !TouchController::isSelectedOutOfRange();
     redraw();
   });
-  OnPress(root, TitlePaths::kUndoTarget, [redraw] {
-    Undo();
-    redraw();
-  });
+  OnPress(root, TitlePaths::kUndoTarget, [] { UndoPressed(); });
   for (std::string_view action : HandChart::kActionNames) {
     OnPress(root, TitlePaths::MixTarget(action), [redraw] {
       TouchController::isSelectedOutOfRange() = false;
@@ -461,13 +473,25 @@ void Layout_Title::WireControls() {
     });
   }
   for (int32_t i = 1; i <= 4; ++i) {
-    OnPress(root, TitlePaths::TabTarget(i), [i, redraw] {
-      SelectRange(i);
-      redraw();
-    });
+    OnPress(root, TitlePaths::TabTarget(i), [i] { TabPressed(i); });
   }
   OnClick(root, TitlePaths::kSettingTarget, [] { L4_LayoutController::OpenPopup("Popup_Setting"); });
   OnClick(root, TitlePaths::kLoadTarget, [] { L4_LayoutController::OpenPopup("Popup_RangeCopy"); });
+}
+
+void Layout_Title::UndoPressed() {
+  Undo();
+  if (Layout_Title* screen = self().get()) screen->SetImage();
+}
+
+void Layout_Title::RedoPressed() {
+  Redo();
+  if (Layout_Title* screen = self().get()) screen->SetImage();
+}
+
+void Layout_Title::TabPressed(int32_t rangeNumber) {
+  SelectRange(rangeNumber);
+  if (Layout_Title* screen = self().get()) screen->SetImage();
 }
 
 void Layout_Title::Localize() {

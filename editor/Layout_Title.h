@@ -4,6 +4,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -83,6 +84,18 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   // The cells' values changed (painted, restored, loaded, reset): the live numbers and the
   // hand readout follow.
   static void CellsChanged();
+  // What the Undo button, a slot tab and redo do on the open screen, controls redrawn after:
+  // the buttons and their keys (EditorKeys) both call these, so the two cannot drift apart.
+  static void UndoPressed();
+  static void RedoPressed();
+  static void TabPressed(int32_t rangeNumber);
+
+  // The slot on screen as the three action lines (SlotText::Copy).
+  static std::string CopyText();
+  // Reads a pasted text (SlotText::Paste) into the slot on screen as one change: a snapshot,
+  // every hand's mixes from the text (the out-of-range marks as they are), a save. A text with
+  // an error changes nothing; the first error's message comes back.
+  static std::optional<std::string> Paste(std::string_view text);
   // Saves every cell to the slot in use.
   static void AutoSave();
   // Shows the slot in use from the store; a slot with nothing readable is reset (and saved).

@@ -71,5 +71,6 @@ NodePathTable TitlePaths::All() {
   for (int32_t line = 0; line < 12; ++line) table.push_back({readout + ReadoutCombo(line), Kind::Text});
   table.push_back({kMessage});
   table.push_back({std::string(kMessage) + "/" + kMessageText, Kind::Text});
+  table.push_back({std::string(kMessage) + "/" + kMessageBack, Kind::Sprite});
   return table;
 }

@@ -54,6 +54,7 @@ class TitlePaths {
   // The short message across the bottom of the chart, and its text from the message's node.
   static constexpr const char* kMessage = "Message";
   static constexpr const char* kMessageText = "Text";
+  static constexpr const char* kMessageBack = "Back";
 
   // Every path above, with every argument the screen uses, and what each must carry.
   static NodePathTable All();

@@ -5,7 +5,7 @@
 //    pixels then), during a drag through the chart, at 1280 × 720, 1920 × 1080 and 3840 × 2160;
 //  - the built app's peak resident memory with the editor open in a window and a stroke
 //    painted, and its threads while it idles afterwards (from /proc/PID/status).
-// The X server runs on the display named by $RB_BENCH_DISPLAY, else the first free one from :41.
+// The X server runs on the display named by $RB_XVFB_DISPLAY, else the first free one from :41.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -23,11 +23,13 @@
 #include <vector>
 
 #include "bench/startup/InProcessApp.h"
+#include "bench/support/ChartDrag.h"
 #include "bench/support/Samples.h"
 #include "editor/TouchController.h"
 #include "engine/core/Log.h"
 #include "engine/script/ScriptTarget.h"
 #include "range/HandChart.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -44,43 +46,14 @@ std::string AppPath() {
 }
 
 // The private X server for the whole run, large enough for a 3840 × 2160 window.
-class XServer {
- public:
-  static XServer& Get() {
-    static XServer server;
-    return server;
-  }
-  bool ok() const { return process_ != nullptr; }
-  const std::string& display() const { return display_; }
-
- private:
-  XServer() {
-    const std::string xvfb = testsupport::FindProgram("Xvfb");
-    if (xvfb.empty()) return;
-    std::vector<int> candidates;
-    if (const char* wanted = std::getenv("RB_BENCH_DISPLAY"); wanted && *wanted)
-      candidates.push_back(std::atoi(wanted[0] == ':' ? wanted + 1 : wanted));
-    else
-      for (int n = 41; n < 100; ++n) candidates.push_back(n);
-    for (int n : candidates) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      auto process = std::make_unique<Process>(std::vector<std::string>{
-          xvfb, ":" + std::to_string(n), "-screen", "0", "3840x2160x24", "-nolisten", "tcp"});
-      for (int i = 0; i < 500 && process->Running() && !fs::exists(socket); ++i)
-        std::this_thread::sleep_for(10ms);
-      if (!process->Running()) continue;
-      process_ = std::move(process);
-      display_ = ":" + std::to_string(n);
-      ::setenv("DISPLAY", display_.c_str(), 1);
-      ::unsetenv("WAYLAND_DISPLAY");
-      ::unsetenv("SDL_VIDEODRIVER");
-      return;
-    }
-  }
-  std::unique_ptr<Process> process_;
-  std::string display_;
-};
+bool DisplayReady() {
+  static testsupport::PrivateDisplay display("3840x2160", 41, 1);
+  static const bool ready = [] {
+    if (display.started()) display.UseInThisProcess();
+    return display.started();
+  }();
+  return ready;
+}
 
 void PushMouse(Uint32 type, engine::Vec2 pixel) {
   SDL_Event event{};
@@ -104,7 +77,7 @@ void PushMouse(Uint32 type, engine::Vec2 pixel) {
 // other of two mixes, so every entered cell really changes.
 void BM_WindowCellPresented(benchmark::State& state) {
   const int width = int(state.range(0)), height = int(state.range(1));
-  if (!XServer::Get().ok()) {
+  if (!DisplayReady()) {
     state.SkipWithError("no Xvfb");
     return;
   }
@@ -118,57 +91,34 @@ void BM_WindowCellPresented(benchmark::State& state) {
     }
     for (int frame = 0; frame < 600 && !InProcessApp::EditorOpened(); ++frame) app.Frame();
     for (int frame = 0; frame < 30; ++frame) app.Frame();  // the fade-in
-    std::vector<engine::Vec2> path;
-    for (int row = 0; row < HandChart::kRows; ++row)
-      for (int k = 0; k < HandChart::kRows; ++k) {
-        const int column = row % 2 == 0 ? k : HandChart::kRows - 1 - k;
-        auto resolved =
-            engine::ScriptTarget::Resolve("Table/Parent/" + HandChart::HandAt(row, column) + "/ClickTarget");
-        if (auto* message = std::get_if<std::string>(&resolved)) {
-          state.SkipWithError(message->c_str());
-          engine::Log::SetStderrEnabled(true);
-          return;
-        }
-        path.push_back(std::get<engine::ScriptTarget::Resolved>(resolved).screen);
-      }
-    size_t next = 0;
-    int direction = 1;
-    bool raise = true;
-    PushMouse(SDL_MOUSEBUTTONDOWN, path[0]);
-    app.Frame();
-    next = 1;
-    std::vector<double> millis;
-    uint64_t drawn = 0;
-    for (auto _ : state) {
-      const uint64_t drawnBefore = app.render().framesDrawn();
-      const auto start = std::chrono::steady_clock::now();
-      PushMouse(SDL_MOUSEMOTION, path[next]);
-      app.Frame();
-      millis.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-      drawn += app.render().framesDrawn() - drawnBefore;
-      const bool passDone = direction > 0 ? next + 1 == path.size() : next == 0;
-      if (!passDone) {
-        next += size_t(direction);
-        continue;
-      }
-      state.PauseTiming();
-      PushMouse(SDL_MOUSEBUTTONUP, path[next]);
-      app.Frame();
-      raise = !raise;
-      TouchController::SetParameter(raise ? "Raise" : "Fold", 1.0f);
-      direction = -direction;
-      PushMouse(SDL_MOUSEBUTTONDOWN, path[next]);
-      app.Frame();
-      next += size_t(direction);
-      state.ResumeTiming();
+    std::string problem;
+    const auto path =
+        benchsupport::SnakeThroughChart([&](int row, int column) -> std::optional<engine::Vec2> {
+          auto resolved = engine::ScriptTarget::Resolve("Table/Parent/" + HandChart::HandAt(row, column) +
+                                                        "/ClickTarget");
+          if (auto* message = std::get_if<std::string>(&resolved)) {
+            problem = *message;
+            return std::nullopt;
+          }
+          return std::get<engine::ScriptTarget::Resolved>(resolved).screen;
+        });
+    if (!path) {
+      state.SkipWithError(problem.c_str());
+      engine::Log::SetStderrEnabled(true);
+      return;
     }
-    state.counters["drawn_per_frame"] = double(drawn) / double(state.iterations());
-    state.counters["median_ms"] = Percentile(millis, 0.5);
-    state.counters["p99_ms"] = Percentile(millis, 0.99);
-    state.counters["max_ms"] = Percentile(millis, 1.0);
-    PushMouse(SDL_MOUSEBUTTONUP, path[next]);
-    app.Frame();
+    // The events go into SDL's own queue, as the X server's would, and through the backend's pump.
+    benchsupport::DragBackAndForth(
+        state, *path,
+        {[&](engine::PointerEvent::Kind kind, engine::Vec2 pixel) {
+           PushMouse(kind == engine::PointerEvent::Down ? SDL_MOUSEBUTTONDOWN
+                     : kind == engine::PointerEvent::Up ? SDL_MOUSEBUTTONUP
+                                                        : SDL_MOUSEMOTION,
+                     pixel);
+           app.Frame();
+         },
+         [&] { return app.render().framesDrawn(); },
+         [&](engine::Vec2 pixel) { return benchsupport::RedrewAt(app.render(), pixel); }});
   }
   engine::Log::SetStderrEnabled(true);
 }
@@ -191,7 +141,7 @@ long StatusValue(pid_t pid, const std::string& key) {
 // the first row, then it idles for 3 s and quits. Peak memory is the process's high-water mark;
 // idle threads are the most seen from 1 s after the stroke until the quit.
 void BM_WindowAppPeakRssAndIdleThreads(benchmark::State& state) {
-  if (!XServer::Get().ok() || !fs::exists(AppPath())) {
+  if (!DisplayReady() || !fs::exists(AppPath())) {
     state.SkipWithError("no Xvfb or no built app");
     return;
   }

@@ -199,7 +199,9 @@ bool EventSystem::SweepHover(int pointerId, Vec2 from, Vec2 to) {
 
 void EventSystem::Process(const PointerEvent& event) {
   const int id = event.pointerId;
-  if (event.kind != PointerEvent::Cancel) {
+  // A press lands where it is: a finger or a pen touching down elsewhere did not pass over what
+  // lies between (a mouse reports its way there as moves first).
+  if (event.kind == PointerEvent::Move || event.kind == PointerEvent::Up) {
     auto it = pointers_.find(id);
     if (it != pointers_.end() && it->second.lastScreen && !(*it->second.lastScreen == event.screen)) {
       const Vec2 from = *it->second.lastScreen;

@@ -7,8 +7,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
-#include "engine/platform/Platform.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/SpriteRenderer.h"
@@ -246,7 +246,13 @@ void RenderSystem::UpdateMarked(Node& node) {
   const Node::DrawSlots& slots = node.drawSlots;
   if (marks.subtree) {
     UpdateRange(slots.first, slots.end);
-    if (marks.descendant) ClearMarks(node);
+    // Everything below was recomputed with this node, so the marks below go too. (This node's
+    // own marks are already cleared, so ClearMarks(node) would stop at once.) A mark left set
+    // below would swallow every later change there: marking stops at a node already marked.
+    if (marks.descendant) {
+      for (size_t i = 0; i < node.childCount(); ++i)
+        if (Node* child = node.child(i); child->drawMarks.any()) ClearMarks(*child);
+    }
     return;
   }
   if (marks.own) UpdateRange(slots.first, slots.first + slots.own);

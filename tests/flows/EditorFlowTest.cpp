@@ -65,7 +65,9 @@ TEST_F(EditorFlowTest, OutOfRangeModeMarksHandsAndAPercentageButtonLeavesIt) {
   EXPECT_TRUE(*flags.Find("AA"));
   EXPECT_TRUE(*flags.Find("72o"));
   EXPECT_TRUE(*flags.Find("62o"));
-  EXPECT_FALSE(*flags.Find("KK"));
+  // KK lies on the second drag's way from AA down to 72o; QQ lies on neither drag's path.
+  EXPECT_TRUE(*flags.Find("KK"));
+  EXPECT_FALSE(*flags.Find("QQ"));
   EXPECT_TRUE(HandIs(range, "AA", 1, 0, 0)) << "marking keeps the mix";
 
   // A percentage button ends the mode: the next stroke paints and brings AA back in range.

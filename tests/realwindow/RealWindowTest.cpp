@@ -31,11 +31,13 @@
 #include "engine/store/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/UserData.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
+using testsupport::PrivateDisplay;
 using testsupport::Process;
 using namespace std::chrono_literals;
 
@@ -104,36 +106,6 @@ class ChartGeometry {
   float firstY_ = 0;
 };
 
-// A private X server on a display number that nobody uses (no socket and no lock file).
-class PrivateDisplay {
- public:
-  explicit PrivateDisplay(const std::string& xvfb) {
-    for (int n = 120 + int(::getpid() % 97); n < 500 && !server_; n += 11) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-      auto candidate = std::make_unique<Process>(std::vector<std::string>{
-          xvfb, ":" + std::to_string(n), "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
-      if (WaitFor([&] { return std::filesystem::exists(socket) || !candidate->Running(); }, 10s) &&
-          candidate->Running()) {
-        server_ = std::move(candidate);
-        name_ = ":" + std::to_string(n);
-      }
-    }
-  }
-  ~PrivateDisplay() {
-    if (!server_) return;
-    server_->Signal(SIGTERM);
-    server_->Wait(10s);
-  }
-  bool started() const { return server_ != nullptr; }
-  const std::string& name() const { return name_; }
-
- private:
-  std::unique_ptr<Process> server_;
-  std::string name_;
-};
-
 // One short look into the store while the app still runs. The app's store keeps other copies
 // of the app away with a lock file, so this reads the SQLite file directly through a read-only
 // connection, which the write-ahead log lets run beside the app's writes.
@@ -186,7 +158,7 @@ void RealWindowTest::DragRowAndCheckTheStore(int steps) {
   std::string error;
   ASSERT_TRUE(chart.Load(&error)) << error;
 
-  PrivateDisplay display(xvfb_);
+  PrivateDisplay display;
   ASSERT_TRUE(display.started()) << "could not start Xvfb";
   // The app must find only the private display, whatever the environment of the test run.
   std::map<std::string, std::string> env{

@@ -122,6 +122,7 @@ void SdlBackend::Handle(const SDL_Event& event, Engine& engine, RenderSystem* re
   }
   switch (event.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       UpdateScreenSize(width(), height());
       if (render) render->MarkDirty();
       break;

@@ -24,13 +24,14 @@
 #include "engine/input/PointerDownHandler.h"
 #include "engine/input/PointerEnterHandler.h"
 #include "engine/input/PointerUpHandler.h"
-#include "engine/platform/sdl/SdlBackend.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/ImageDecoder.h"
 #include "tests/engine/render/RenderTestScene.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/Process.h"
 
 namespace engine {
@@ -56,15 +57,6 @@ class Recorder : public ComponentT<Recorder>,
   std::vector<std::string>* log_;
 };
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  auto end = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
-
 // A private X server for one test, large enough for the biggest window a test opens.
 class WindowXvfbTest : public ::testing::Test {
  protected:
@@ -72,36 +64,17 @@ class WindowXvfbTest : public ::testing::Test {
     xvfb = testsupport::FindProgram("Xvfb");
     xdotool = testsupport::FindProgram("xdotool");
     if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    // A display number nobody uses: no socket and no lock file.
-    int display = 0;
-    for (int n = 90 + int(::getpid() % 100); n < 400 && !server; n += 7) {
-      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-      auto candidate = std::make_unique<Process>(std::vector<std::string>{
-          xvfb, ":" + std::to_string(n), "-screen", "0", "2560x1440x24", "-nolisten", "tcp"});
-      if (WaitFor([&] { return std::filesystem::exists(socket) || !candidate->Running(); }, 10s) &&
-          candidate->Running()) {
-        server = std::move(candidate);
-        display = n;
-      }
-    }
-    ASSERT_TRUE(server) << "could not start Xvfb";
-    std::string displayName = ":" + std::to_string(display);
-    env = {{"DISPLAY", displayName}};
-    ::setenv("DISPLAY", displayName.c_str(), 1);
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::unsetenv("SDL_VIDEODRIVER");
+    display = std::make_unique<testsupport::PrivateDisplay>("2560x1440", 90 + int(::getpid() % 100), 7);
+    ASSERT_TRUE(display->started()) << "could not start Xvfb";
+    env = {{"DISPLAY", display->name()}};
+    display->UseInThisProcess();
   }
   void TearDown() override {
-    if (!server) return;
-    ::unsetenv("DISPLAY");
-    server->Signal(SIGTERM);
-    server->Wait(10s);
+    if (display) ::unsetenv("DISPLAY");
   }
 
   std::string xvfb, xdotool;
-  std::unique_ptr<Process> server;
+  std::unique_ptr<testsupport::PrivateDisplay> display;
   std::map<std::string, std::string> env;
 };
 
