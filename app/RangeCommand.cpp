@@ -219,19 +219,16 @@ Slot ReadSlot(engine::KeyValueStore& store, int slot, std::ostream& err) {
   return shown;
 }
 
-int Export(engine::KeyValueStore& store, const Options& options, std::ostream& out, std::ostream& err) {
-  const Slot slot = ReadSlot(store, options.slot, err);
+void Export(const Slot& slot, const Options& options, std::ostream& out) {
   const RangeText::Form form = options.compact ? RangeText::Form::kCompact : RangeText::Form::kPerHand;
   if (options.action.empty()) {
     out << RangeText::ExportLines(slot.range, form);
   } else {
     out << RangeText::Export(slot.range, options.action, form) << "\n";
   }
-  return RangeCommand::kExitOk;
 }
 
-int Stats(engine::KeyValueStore& store, const Options& options, std::ostream& out, std::ostream& err) {
-  const Slot slot = ReadSlot(store, options.slot, err);
+void Stats(const Slot& slot, std::ostream& out) {
   for (std::string_view action : HandChart::kActionNames) {
     const double combos = RangeText::WeightedCombos(slot.range, action);
     out << action << ": " << Combos(combos) << " combos, " << Percent(combos) << " %\n";
@@ -249,39 +246,53 @@ int Stats(engine::KeyValueStore& store, const Options& options, std::ostream& ou
   for (const auto& [hand, outOfRange] : slot.flags) inRange += outOfRange ? 0 : 1;
   out << "Hands played: " << played << " of " << HandChart::kHandCount << "\n";
   out << "Hands in range: " << inRange << " of " << HandChart::kHandCount << "\n";
-  return RangeCommand::kExitOk;
 }
 
-int Import(engine::KeyValueStore& store, const Options& options, std::istream& in, std::ostream& out,
-           std::ostream& err) {
+// What an import writes, made from the texts before the store is opened: reading standard input
+// first lets the command that feeds it (often `range export` on the same folder) finish and let
+// go of the folder.
+struct Prepared {
+  RangeParams range;
+  std::optional<OutOfRangeMap> flags;  // nothing: keep the stored marks
+};
+
+std::optional<Prepared> PrepareImport(const Options& options, std::istream& in, std::ostream& err) {
   std::string raise = options.raise.value_or(""), call = options.call.value_or("");
   if (options.fromInput) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto lines = RangeText::ReadLines(text);
-    if (!lines) {
-      err << "rangebrush: standard input: " << lines.error.Message() << "; slot " << options.slot
-          << " is unchanged\n";
-      return RangeCommand::kExitBadText;
+    // An empty input is far more often a command before it that failed than a wish to fold
+    // every combo, which `import --slot N` without texts says plainly.
+    if (!lines || (!lines->raise && !lines->call && !lines->fold)) {
+      err << "rangebrush: standard input: " << (lines ? "holds no range text" : lines.error.Message())
+          << "; slot " << options.slot << " is unchanged\n";
+      return std::nullopt;
     }
     raise = lines->raise.value_or("");
     call = lines->call.value_or("");
   }
-  const RangeTextResult<RangeParams> range = RangeText::BuildRange(raise, call);
+  RangeTextResult<RangeParams> range = RangeText::BuildRange(raise, call);
   if (!range) {
     err << "rangebrush: " << range.error.Message() << "; slot " << options.slot << " is unchanged\n";
-    return RangeCommand::kExitBadText;
+    return std::nullopt;
   }
-  std::optional<OutOfRangeMap> flags;
+  Prepared prepared{std::move(*range.value), std::nullopt};
   if (options.outOfRange) {
     RangeTextResult<OutOfRangeMap> marks = RangeText::BuildOutOfRange(*options.outOfRange);
     if (!marks) {
       marks.error.action = "Out-of-range";
       err << "rangebrush: " << marks.error.Message() << "; slot " << options.slot << " is unchanged\n";
-      return RangeCommand::kExitBadText;
+      return std::nullopt;
     }
-    flags = std::move(marks.value);
+    prepared.flags = std::move(marks.value);
   }
+  return prepared;
+}
 
+int Import(engine::KeyValueStore& store, const Options& options, const Prepared& prepared, std::ostream& out,
+           std::ostream& err) {
+  const RangeParams& range = prepared.range;
+  std::optional<OutOfRangeMap> flags = prepared.flags;
   engine::Result<void> saved;
   if (!flags) {
     const Slot slot = ReadSlot(store, options.slot, err);
@@ -292,35 +303,41 @@ int Import(engine::KeyValueStore& store, const Options& options, std::istream& i
       err << "rangebrush: the out-of-range marks of slot " << options.slot
           << " cannot be read and are left as they are\n";
       flags.reset();
-      saved = store.SetString(UserData::RangeKey(options.slot), RangeJson::WriteRange(*range));
+      saved = store.SetString(UserData::RangeKey(options.slot), RangeJson::WriteRange(range));
     }
   }
-  if (flags) saved = UserData::SaveRangeData(store, options.slot, *range, *flags);
+  if (flags) saved = UserData::SaveRangeData(store, options.slot, range, *flags);
   if (!saved) {
     err << "rangebrush: slot " << options.slot
         << " could not be written, and holds what it held: " << saved.error() << "\n";
     return saved.errorKind() == engine::ErrorKind::kInUse ? RangeCommand::kExitInUse
                                                           : RangeCommand::kExitFailed;
   }
-  out << "Slot " << options.slot << ": Raise " << Combos(RangeText::WeightedCombos(*range, HandChart::kRaise))
-      << " combos, Call " << Combos(RangeText::WeightedCombos(*range, HandChart::kCall)) << " combos\n";
+  out << "Slot " << options.slot << ": Raise " << Combos(RangeText::WeightedCombos(range, HandChart::kRaise))
+      << " combos, Call " << Combos(RangeText::WeightedCombos(range, HandChart::kCall)) << " combos\n";
   return RangeCommand::kExitOk;
 }
 
-// The editor drawn headless, as the app draws it, with the slot's tab pressed. It runs on a copy
-// of the stored slots and the language in memory, so that nothing it does reaches the store.
-int Render(engine::KeyValueStore& stored, const Options& options, std::ostream& err) {
-  engine::Engine engine;
+// The slots and the language in memory, for render: nothing the editor does there reaches the
+// store.
+std::unique_ptr<engine::KeyValueStore> CopySlots(engine::KeyValueStore& stored) {
   auto copy = std::make_unique<engine::MemoryKeyValueStore>();
+  std::vector<std::string> keys = {"LocalizeSetting"};
   for (int slot = 1; slot <= kSlots; ++slot) {
-    for (const std::string& key : {UserData::RangeKey(slot), UserData::OutOfRangeKey(slot)}) {
-      if (stored.HasKey(key)) static_cast<void>(copy->SetString(key, stored.GetString(key, "")));
-    }
+    keys.push_back(UserData::RangeKey(slot));
+    keys.push_back(UserData::OutOfRangeKey(slot));
   }
-  for (const char* key : {"LocalizeSetting"}) {
+  for (const std::string& key : keys) {
+    // Memory takes every write.
     if (stored.HasKey(key)) static_cast<void>(copy->SetString(key, stored.GetString(key, "")));
   }
-  engine.SetStore(std::move(copy));
+  return copy;
+}
+
+// The editor drawn headless, as the app draws it, on the slots given, with the slot's tab pressed.
+int Render(std::unique_ptr<engine::KeyValueStore> slots, const Options& options, std::ostream& err) {
+  engine::Engine engine;
+  engine.SetStore(std::move(slots));
 
   auto opened =
       engine::SdlBackend::Open({.headless = true, .width = options.width, .height = options.height});
@@ -409,6 +426,11 @@ int RangeCommand::Run(const std::vector<std::string>& args, const std::filesyste
     err << "rangebrush: " << error << "\n" << kUsage << "\n";
     return kExitUsage;
   }
+  std::optional<Prepared> prepared;
+  if (options->subcommand == "import") {
+    prepared = PrepareImport(*options, in, err);
+    if (!prepared) return kExitBadText;
+  }
   const std::filesystem::path dataDir =
       options->dataDir.empty() ? defaultDataDir : std::filesystem::path(options->dataDir);
   OpenedStore opened = OpenStore(dataDir, options->subcommand == "import");
@@ -416,9 +438,19 @@ int RangeCommand::Run(const std::vector<std::string>& args, const std::filesyste
     err << "rangebrush: " << opened.error << "\n";
     return opened.code;
   }
-  engine::KeyValueStore& store = *opened.store;
-  if (options->subcommand == "render") return Render(store, *options, err);
-  if (options->subcommand == "export") return Export(store, *options, out, err);
-  if (options->subcommand == "stats") return Stats(store, *options, out, err);
-  return Import(store, *options, in, out, err);
+  // The reading subcommands let go of the folder before they print or draw anything, so that a
+  // command reading their output may open it at once.
+  if (options->subcommand == "render") {
+    std::unique_ptr<engine::KeyValueStore> slots = CopySlots(*opened.store);
+    opened.store.reset();
+    return Render(std::move(slots), *options, err);
+  }
+  if (options->subcommand != "import") {
+    const Slot slot = ReadSlot(*opened.store, options->slot, err);
+    opened.store.reset();
+    if (options->subcommand == "export") Export(slot, *options, out);
+    if (options->subcommand == "stats") Stats(slot, out);
+    return kExitOk;
+  }
+  return Import(*opened.store, *options, *prepared, out, err);
 }

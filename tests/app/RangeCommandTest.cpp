@@ -141,6 +141,7 @@ TEST_F(RangeCommandTest, BadTextsAndOverfullMixesChangeNothing) {
       {{"import", "--slot", "1", "--out-of-range", "72x"}, "", "Out-of-range text: \"72x\" at character 1: "},
       {{"import", "--slot", "1", "-"}, "Raise: KK\nCall: QQ\nRaise: AA\n", "a second time"},
       {{"import", "--slot", "1", "-"}, "Call: QQ\nBet: AA\n", "\"Bet: AA\""},
+      {{"import", "--slot", "1", "-"}, "\n \n", "standard input: holds no range text"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = Range(c.args, c.input);
