@@ -11,6 +11,7 @@
 #include "frame/L4.h"
 #include "frame/L4_LayoutController.h"
 #include "frame/L4_SystemLayout.h"
+#include "frame/StartScenePaths.h"
 #include "l4/services/AssetList.h"
 #include "l4/services/L4_Sound.h"
 
@@ -42,7 +43,7 @@ void Initializer::Start() {
   // area the interface would be cut at the sides; shrinking its roots keeps all of it in view.
   if (L4::realAspectRatio() < referenceAspectRatio) {
     const float f = L4::realAspectRatio() / referenceAspectRatio;
-    for (const char* name : {"L4_LayoutController", "L4_SystemLayout"}) {
+    for (const char* name : {StartScenePaths::kLayoutController, StartScenePaths::kSystemLayout}) {
       if (engine::Node* root = FindRoot(name)) root->transform().SetLocalScale({f, f, f});
     }
   }
@@ -52,18 +53,18 @@ void Initializer::Start() {
 engine::Routine Initializer::InitializeRoutine() {
   L4_Sound::Initialize();
   AssetList::Initialize();
-  if (engine::Node* root = FindRoot("L4_LayoutController")) {
+  if (engine::Node* root = FindRoot(StartScenePaths::kLayoutController)) {
     if (auto* controller = root->GetComponent<L4_LayoutController>()) controller->Initialize();
   }
-  if (engine::Node* root = FindRoot("L4_SystemLayout")) {
+  if (engine::Node* root = FindRoot(StartScenePaths::kSystemLayout)) {
     if (auto* overlay = root->GetComponent<L4_SystemLayout>()) overlay->Initialize();
   }
 
   engine::Node* eventSystem = engine::Engine::Current().scene().CreateRoot("EventSystem");
   eventSystem->AddComponent<engine::EventSystem>();
   eventSystem->AddComponent<engine::StandaloneInputModule>();
-  if (engine::Node* cameras = FindRoot("Cameras")) {
-    if (engine::Node* camera = cameras->Find("Default")) {
+  if (engine::Node* cameras = FindRoot(StartScenePaths::kCameras)) {
+    if (engine::Node* camera = cameras->Find(StartScenePaths::kDefaultCamera)) {
       camera->AddComponent<engine::PhysicsRaycaster>();
     } else {
       engine::Log::Error("Initializer:「Cameras/Default」が見つかりません");

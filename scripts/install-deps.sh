@@ -4,10 +4,10 @@ set -euo pipefail
 
 packages=(
   g++ make cmake ninja-build pkg-config
-  libsdl2-dev libfontconfig-dev libsdl2-ttf-dev fonts-noto-cjk libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libfontconfig-dev libsdl2-ttf-dev fonts-noto-cjk libsdl2-image-dev libpng-dev zlib1g-dev libsdl2-mixer-dev
   libsqlite3-dev nlohmann-json3-dev libsimdjson-dev libcurl4-openssl-dev libarchive-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xdotool imagemagick clang-14 libclang-rt-14-dev
+  xvfb xdotool imagemagick clang-14 libclang-rt-14-dev python3
 )
 
 missing=()

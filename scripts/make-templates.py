@@ -15,9 +15,12 @@ nearer the camera: within a control the face stands at z 0, highlights in front 
 in front of those and the hit area (ClickTarget) in front of everything.
 """
 
+import argparse
 import json
 import os
 
+# Where the packaged templates live; --out writes them somewhere else (the tests compare a fresh
+# run with the packaged files, so the two cannot drift apart).
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Layout")
 
 # The palette: a dark tool theme with the conventional action colours.
@@ -383,8 +386,8 @@ def popup_setting():
     }
 
 
-def write(relative, document):
-    path = os.path.join(ROOT, relative)
+def write(root, relative, document):
+    path = os.path.join(root, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         f.write(dump(document) + "\n")
@@ -414,7 +417,20 @@ def is_flat(value):
     return isinstance(value, list) and all(not isinstance(v, (dict, list)) for v in value)
 
 
+TEMPLATES = {
+    "Title/Layout_Title.json": layout_title,
+    "Popup_RangeCopy/Popup_RangeCopy.json": popup_range_copy,
+    "Popup_Setting/Popup_Setting.json": popup_setting,
+}
+
+
 if __name__ == "__main__":
-    write("Title/Layout_Title.json", layout_title())
-    write("Popup_RangeCopy/Popup_RangeCopy.json", popup_range_copy())
-    write("Popup_Setting/Popup_Setting.json", popup_setting())
+    parser = argparse.ArgumentParser(description="Writes the interface templates.")
+    parser.add_argument("--out", default=ROOT, help="folder to write into (default: the packaged resources/Layout)")
+    parser.add_argument("--list", action="store_true", help="print the relative paths of the templates and stop")
+    args = parser.parse_args()
+    if args.list:
+        print("\n".join(TEMPLATES))
+    else:
+        for relative, build in TEMPLATES.items():
+            write(args.out, relative, build())

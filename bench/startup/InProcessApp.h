@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/sdl/SdlBackend.h"
 
 // The app put together in this process the way its main does it: the engine, the store (the
 // SQLite file in a data folder, or the engine's in-memory store when no folder is given), the

@@ -155,9 +155,9 @@ int RunStartupChild(const char* dataDir) {
     engine.RequestQuit();
   });
   engine::RunFrameLoop(engine,
-                       [&] {
+                       [&](double maxWait) {
                          if (firstFrameNs == 0) firstFrameNs = MonotonicNanos();
-                         app.backend().PumpEvents(engine, &app.render());
+                         app.backend().PumpEvents(engine, &app.render(), maxWait);
                        },
                        {.fixedStep = true});
   if (openedNs == 0) return 1;

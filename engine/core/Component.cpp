@@ -14,6 +14,10 @@ Transform& Component::transform() const { return node_->transform(); }
 
 bool Component::isActiveAndEnabled() const { return node_ && node_->activeInHierarchy(); }
 
+void Component::MarkLookChanged() {
+  if (node_) node_->MarkLookChanged();
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
   std::shared_ptr<RoutineState> state = std::move(routine.state_);
   if (!state) return {};

@@ -46,6 +46,10 @@ class Component : public Object {
   virtual const char* TypeName() const { return ""; }
 
  protected:
+  // Tells whatever draws the scene that this component now looks different (a colour, a
+  // sprite, a text), so the next frame draws it anew. Nothing while not on a node in a scene.
+  void MarkLookChanged();
+
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}

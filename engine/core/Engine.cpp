@@ -1,6 +1,8 @@
 #include "engine/core/Engine.h"
 
 #include <cassert>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
@@ -118,7 +120,18 @@ void Engine::RunDestruction() {
   }
 }
 
+double Engine::SecondsUntilNextFrame() const {
+  if (frameRequested_ || quitRequested_ || !pendingStarts_.empty() || !pendingDestroy_.empty() ||
+      scene_.drawChangesPending())
+    return 0;
+  const double frameSeconds = routines_.SecondsUntilDue(time);
+  if (frameSeconds <= 0) return 0;
+  if (std::isinf(frameSeconds) || !(timeScale > 0)) return std::numeric_limits<double>::infinity();
+  return frameSeconds / double(timeScale);
+}
+
 void Engine::Step(double dt) {
+  frameRequested_ = false;
   unscaledDeltaTime = dt;
   deltaTime = dt * timeScale;
   time += deltaTime;

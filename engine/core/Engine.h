@@ -67,6 +67,16 @@ class Engine {
   uint64_t frameCount = 0;
   int targetFrameRate = 60;
 
+  // Asks for a frame as soon as the loop can run one: input was queued, the picture was lost,
+  // a screenshot is wanted. Cleared when the next frame begins.
+  void RequestFrame() { frameRequested_ = true; }
+  // Real seconds until the engine next has work for a frame, so that a loop with nothing to do
+  // can wait on the platform's events for that long: 0 when a frame is wanted now (a frame was
+  // requested, components wait to start, routines wait for the next frame, nodes wait to be
+  // freed, the scene changed since it was last drawn, a quit is pending); the frame time left
+  // of the nearest timed wait, through timeScale; +infinity when nothing is pending at all.
+  double SecondsUntilNextFrame() const;
+
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -95,6 +105,7 @@ class Engine {
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<Node>> pendingDestroy_;
   bool quitRequested_ = false;
+  bool frameRequested_ = true;
   bool tearingDown_ = false;
 };
 

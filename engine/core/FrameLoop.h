@@ -6,17 +6,30 @@ namespace engine {
 
 class Engine;
 
-// Runs frames until the engine is asked to quit. `pump` is called before each frame to feed
-// platform events (it may request a quit); with fixedStep every frame advances frame time by
-// exactly 1/60 s and frames run back to back, otherwise frames get the measured delta and the
-// loop sleeps to keep to the target frame rate.
+// Handles the platform's pending events, first waiting up to maxWaitSeconds for one to arrive
+// (0: do not wait; +infinity: until one comes). It returns once it handled some or the time is
+// up; it may request a quit.
+using EventPump = std::function<void(double maxWaitSeconds)>;
+
 struct FrameLoopOptions {
+  // Every frame advances frame time by exactly 1/60 s and frames run back to back.
   bool fixedStep = false;
+  // When the engine has nothing to do (no routine due, nothing changed, no input), wait on the
+  // platform's events until the next routine is due instead of running frames: an idle app
+  // then neither draws nor wakes up. Off, frames run at the target frame rate all the time.
+  bool waitForEvents = true;
   // Longest delta handed to a frame, so that a stall (a debugger, a suspended laptop) does
-  // not make every timed wait expire at once.
+  // not make every timed wait expire at once. A wait the loop chose itself is added to it.
   double maxDelta = 0.25;
+  // Runs once right before each frame, after the events were handled; it may request a quit,
+  // and then that frame does not run.
+  std::function<void()> beforeFrame;
 };
 
-void RunFrameLoop(Engine& engine, const std::function<void()>& pump, FrameLoopOptions options = {});
+// Runs frames until the engine is asked to quit. Without fixedStep, frames get the measured
+// delta, no more often than the engine's target frame rate, and, with waitForEvents, only when
+// the engine has work for them (Engine::SecondsUntilNextFrame): in between, the loop waits in
+// `pump`, so input wakes it at once.
+void RunFrameLoop(Engine& engine, const EventPump& pump, FrameLoopOptions options = {});
 
 }  // namespace engine

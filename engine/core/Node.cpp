@@ -63,8 +63,21 @@ void Node::SetSceneRecursive(Scene* scene) {
   for (auto& c : children_) c->SetSceneRecursive(scene);
 }
 
+void Node::MarkSubtreeChanged() {
+  if (!scene_ || drawMarks.subtree) return;
+  drawMarks.subtree = true;
+  for (Node* p = parent_; p && !p->drawMarks.descendant; p = p->parent_) p->drawMarks.descendant = true;
+}
+
+void Node::MarkLookChanged() {
+  if (!scene_ || drawMarks.own) return;
+  drawMarks.own = true;
+  for (Node* p = parent_; p && !p->drawMarks.descendant; p = p->parent_) p->drawMarks.descendant = true;
+}
+
 Node* Node::AdoptChild(std::unique_ptr<Node> child) {
   assert(child && !child->parent_ && !child->scene_);
+  if (scene_) scene_->MarkStructureChanged();
   Node* raw = child.get();
   raw->parent_ = this;
   raw->transform_.MarkWorldStale();
@@ -75,6 +88,7 @@ Node* Node::AdoptChild(std::unique_ptr<Node> child) {
 }
 
 std::unique_ptr<Node> Node::DetachFromParent() {
+  if (scene_) scene_->MarkStructureChanged();
   std::unique_ptr<Node> owned;
   if (parent_) {
     auto& list = parent_->children_;
@@ -111,6 +125,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     parent_ = newParent;
     transform_.MarkWorldStale();
     SetSceneRecursive(newParent->scene_);
+    if (scene_) scene_->MarkStructureChanged();
     newParent->children_.push_back(std::move(owned));
   } else {
     scene->Insert(std::move(owned));
@@ -130,6 +145,7 @@ void Node::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool wasActive = activeInHierarchy();
   activeSelf_ = active;
+  MarkSubtreeChanged();
   RefreshActivation(wasActive);
 }
 
@@ -188,6 +204,7 @@ Component* Node::AttachComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->node_ = this;
   components_.push_back(std::move(component));
+  if (scene_) scene_->MarkStructureChanged();
   if (activeInHierarchy()) {
     Ref<Component> ref(raw);
     raw->awoken_ = true;
@@ -235,6 +252,7 @@ Node* Instantiate(const Node& original, Node* parent, bool worldPositionStays) {
     raw->parent_ = parent;
     raw->transform_.MarkWorldStale();
     raw->SetSceneRecursive(parent->scene_);
+    if (parent->scene_) parent->scene_->MarkStructureChanged();
     parent->children_.push_back(std::move(copy));
   } else {
     Engine::Current().scene().Insert(std::move(copy));
@@ -253,6 +271,8 @@ Node* Instantiate(const Node& original, Node* parent, bool worldPositionStays) {
 
 void Destroy(Node* node) {
   if (!node || node->destroyed_) return;
+  // A destroyed node is no longer drawn, from this moment on.
+  if (node->scene_) node->scene_->MarkStructureChanged();
   std::vector<Node*> stack{node};
   while (!stack.empty()) {
     Node* n = stack.back();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +86,30 @@ class Node : public Object {
   }
   Component* AttachComponent(std::unique_ptr<Component> component);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // What changed here since whatever draws the scene last looked, so that it can redraw what
+  // changed without walking the rest. A change of the transform or of activation affects the
+  // whole subtree; a change of how one of this node's components looks affects this node alone.
+  // Marking a node also marks every ancestor as having a marked descendant, stopping at one that
+  // is marked already (its ancestors are then marked too), so a frame in which nothing changed
+  // finds every root unmarked. Changes that add, remove or reorder nodes or components mark the
+  // scene instead (Scene::MarkStructureChanged). The drawing keeps its own bookkeeping in
+  // `slots` and clears the marks when it has caught up.
+  struct DrawMarks {
+    bool subtree = false;
+    bool own = false;
+    bool descendant = false;
+    bool any() const { return subtree || own || descendant; }
+  };
+  struct DrawSlots {
+    uint32_t first = 0;  // this node's first draw entry
+    uint32_t own = 0;    // entries of its own components, which come first
+    uint32_t end = 0;    // one past the last entry of its subtree
+  };
+  DrawMarks drawMarks;
+  DrawSlots drawSlots;
+  void MarkSubtreeChanged();
+  void MarkLookChanged();
 
  private:
   friend class Scene;

@@ -17,12 +17,14 @@ Node* Scene::AdoptRoot(std::unique_ptr<Node> root) {
 }
 
 void Scene::Insert(std::unique_ptr<Node> root) {
+  structureChanged_ = true;
   root->parent_ = nullptr;
   root->SetSceneRecursive(this);
   roots_.push_back(std::move(root));
 }
 
 std::unique_ptr<Node> Scene::Detach(Node* root) {
+  structureChanged_ = true;
   for (auto it = roots_.begin(); it != roots_.end(); ++it)
     if (it->get() == root) {
       auto owned = std::move(*it);
@@ -43,6 +45,13 @@ Node* Scene::Find(std::string_view path) const {
   Node* root = FindRoot(path.substr(0, slash));
   if (!root || slash == std::string_view::npos) return root;
   return root->Find(path.substr(slash + 1));
+}
+
+bool Scene::drawChangesPending() const {
+  if (structureChanged_) return true;
+  for (auto& r : roots_)
+    if (r->drawMarks.any()) return true;
+  return false;
 }
 
 Node* Scene::root(size_t index) const { return index < roots_.size() ? roots_[index].get() : nullptr; }

@@ -32,6 +32,15 @@ class Scene {
   // snapshot so that fn may change the tree.
   void ForEachNode(const std::function<void(Node&)>& fn) const;
 
+  // Nodes or components were added, removed or reordered somewhere in the scene (see
+  // Node::DrawMarks for the changes marked on nodes). Whatever draws the scene clears it once it
+  // has rebuilt what it draws.
+  void MarkStructureChanged() { structureChanged_ = true; }
+  bool structureChanged() const { return structureChanged_; }
+  void ClearStructureChanged() { structureChanged_ = false; }
+  // True when something was marked that the drawing has not yet caught up with.
+  bool drawChangesPending() const;
+
  private:
   friend class Node;
   friend class Engine;
@@ -39,6 +48,7 @@ class Scene {
   std::unique_ptr<Node> Detach(Node* root);
   void Insert(std::unique_ptr<Node> root);
   std::vector<std::unique_ptr<Node>> roots_;
+  bool structureChanged_ = true;
 };
 
 }  // namespace engine

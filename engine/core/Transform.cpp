@@ -21,6 +21,7 @@ void Transform::SetLocalRotation(Quat q) {
 
 void Transform::MarkWorldStale() {
   changeCount_.fetch_add(1, std::memory_order_relaxed);
+  node_->MarkSubtreeChanged();
   MarkSubtreeStale();
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 namespace {
@@ -77,30 +78,17 @@ bool Device::IsDevelopmentBuild() {
 }
 
 bool Device::OpenURL(std::string_view url) {
-  const bool web = StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
-  const size_t scheme = url.find("://");
-  bool clean = web && scheme + 3 < url.size() && url[scheme + 3] != '/';
-  // The address goes to an outside program; control characters and spaces have no place in
-  // a well-formed URL and could change what that program does.
-  for (char c : url)
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) clean = false;
-  if (!clean) {
+  if (!Platform::IsWebAddress(url)) {
     Log::Error("Device: refused to open \"" + std::string(url) +
                "\": only http and https addresses are opened");
     return false;
   }
   const std::string address(url);
   Log::Info("Device: opening " + address);
-  auto& s = State();
-  if (s.opener) {
-    s.opener(address);
-  } else {
-#if defined(__EMSCRIPTEN__)
-    web::OpenInNewTab(address);
-#else
-    SDL_OpenURL(address.c_str());  // returns 0 even when nothing opened the page
-#endif
-  }
+  if (auto& opener = State().opener)
+    opener(address);
+  else
+    Platform::Current().OpenAddress(address);
   return true;
 }
 

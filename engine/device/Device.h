@@ -31,12 +31,13 @@ class Device {
   // True in builds configured with RB_DEVELOPMENT_BUILD.
   static bool IsDevelopmentBuild();
 
-  // Asks the system to open a web page. Only http:// and https:// addresses are passed on;
-  // others are refused with a logged error and false. The system gives no answer whether a
-  // page opened, so true only means that the request was made (and logged).
+  // Asks the system to open a web page. Only http:// and https:// addresses are passed on (the
+  // rule of Platform::IsWebAddress); others are refused with a logged error and false. The
+  // system gives no answer whether a page opened, so true only means that the request was made
+  // (and logged).
   static bool OpenURL(std::string_view url);
-  // Replaces what OpenURL calls (SDL_OpenURL by default) for this engine; an empty function
-  // restores the default. Tests install a recorder so that nothing really opens.
+  // Replaces what OpenURL calls (the platform's OpenAddress by default) for this engine; an
+  // empty function restores the default. Tests install a recorder so that nothing really opens.
   static void SetUrlOpener(UrlOpener opener);
 };
 

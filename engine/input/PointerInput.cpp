@@ -29,7 +29,10 @@ PointerInputState& State() { return Engine::Current().Statics<PointerInputState>
 
 }  // namespace
 
-void PointerInput::Enqueue(const PointerEvent& event) { State().queue.push_back(event); }
+void PointerInput::Enqueue(const PointerEvent& event) {
+  State().queue.push_back(event);
+  Engine::Current().RequestFrame();
+}
 
 size_t PointerInput::pendingCount() { return State().queue.size(); }
 

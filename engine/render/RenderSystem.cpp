@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/SpriteRenderer.h"
@@ -45,24 +49,6 @@ ScreenQuad ProjectRect(const Mat4& world, const ScreenMap& map, float x0, float 
   return quad;
 }
 
-// Parent × local. Nearly every node of an interface is unrotated, and for those the local
-// matrix is only a scale and a translation, which saves the quaternion work of a full TRS.
-Mat4 ChildWorld(const Mat4& parent, const Transform& t) {
-  if (!(t.localRotation() == Quat{}))
-    return parent * Mat4::TRS(t.localPosition(), t.localRotation(), t.localScale());
-  const Vec3& p = t.localPosition();
-  const Vec3& s = t.localScale();
-  Mat4 out;
-  for (int row = 0; row < 4; ++row) {
-    out.m[0][row] = parent.m[0][row] * s.x;
-    out.m[1][row] = parent.m[1][row] * s.y;
-    out.m[2][row] = parent.m[2][row] * s.z;
-    out.m[3][row] =
-        parent.m[0][row] * p.x + parent.m[1][row] * p.y + parent.m[2][row] * p.z + parent.m[3][row];
-  }
-  return out;
-}
-
 // The pixels a quad can touch, with a pixel to spare on every side for the rasteriser's
 // rounding, clipped to the screen. A quad with a corner that is not a finite number gets the
 // whole screen.
@@ -93,68 +79,109 @@ RenderSystem::RenderSystem(Engine& engine, Renderer& renderer, TextRasterizer* t
   RegisterRenderComponents();
   Camera::SetScreenSize(renderer.width(), renderer.height());
   hook_ = engine_.AddHook(Engine::Phase::Draw, [this] { DrawFrame(); });
+  // Frame captures of the platform's services read back what this system draws.
+  Platform::SetFrameSource([this](auto done) { RequestScreenshot(std::move(done)); });
+  // Whatever was built before drawing existed has never been looked at.
+  engine_.scene().MarkStructureChanged();
 }
 
 RenderSystem::~RenderSystem() {
   engine_.RemoveHook(hook_);
+  Platform::SetFrameSource(nullptr);
   for (auto& [key, label] : labels_)
     if (label.texture) renderer_.DestroyTexture(label.texture);
   for (auto& [key, image] : images_)
     if (image.texture) renderer_.DestroyTexture(image.texture);
 }
 
+void RenderSystem::MarkDirty() {
+  dirty_ = true;
+  engine_.RequestFrame();
+}
+
 void RenderSystem::RequestScreenshot(std::function<void(std::optional<PixelImage>)> done) {
   screenshots_.push_back(std::move(done));
+  engine_.RequestFrame();
+}
+
+std::vector<RenderSystem::Command> RenderSystem::lastCommands() const {
+  std::vector<Command> commands;
+  commands.reserve(order_.size());
+  for (uint32_t index : order_)
+    if (entries_[index].shown) commands.push_back(entries_[index].command);
+  return commands;
 }
 
 bool RenderSystem::DrawFrame() {
-  Camera::SetScreenSize(renderer_.width(), renderer_.height());
-  items_.clear();
+  Scene& scene = engine_.scene();
+  width_ = renderer_.width();
+  height_ = renderer_.height();
+  Camera::SetScreenSize(width_, height_);
   Camera* camera = Camera::Main();
+  haveCamera_ = camera != nullptr;
+  map_ = {};
   if (camera) {
-    Scene& scene = engine_.scene();
     Vec2 screen = Camera::screenSize();
     Vec3 eye = camera->transform().position();
-    ScreenMap map{camera->pixelsPerUnit(), screen.x * 0.5f, screen.y * 0.5f, eye.x, eye.y};
-    Mat4 identity;
-    for (size_t i = 0; i < scene.rootCount(); ++i)
-      if (Node* root = scene.root(i)) Walk(*root, identity, map);
+    map_ = {camera->pixelsPerUnit(), screen.x * 0.5f, screen.y * 0.5f, eye.x, eye.y};
   }
-  // Back to front: larger z first; equal z keeps tree order.
-  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.z > b.z; });
-  current_.clear();
-  current_.reserve(items_.size());
-  for (auto& item : items_) current_.push_back(item.command);
-  SweepCaches();
+  const Color background = camera ? camera->backgroundColor() : Color{0, 0, 0, 1};
+  const bool sameView = haveCamera_ == previousHaveCamera_ && map_ == previousMap_ &&
+                        background == previousBackground_ && width_ == previousWidth_ &&
+                        height_ == previousHeight_;
+  // Unless the whole picture is drawn anyway, the frame must know every box that changed: to
+  // redraw just those on a kept picture, or to tell whether anything changed at all.
+  const bool needDamage = !dirty_ && sameView;
+  const bool mayDrawPart = needDamage && renderer_.keepsPicture();
+  lastImage_ = nullptr;
+  lastImageTexture_ = nullptr;
+  damage_.Reset({0, 0, width_, height_});
+  computedLastFrame_ = 0;
+  bool changed = false;
+  if (scene.structureChanged() || rebuildRequested_) {
+    std::vector<Command> before;
+    if (needDamage) before = lastCommands();
+    Rebuild();
+    if (needDamage) FindDamage(before, lastCommands());
+    changed = true;
+  } else if (!sameView) {
+    // Every quad moves with the view: compute them all, and draw in full below.
+    UpdateRange(0, uint32_t(entries_.size()));
+    for (size_t i = 0; i < scene.rootCount(); ++i) ClearMarks(*scene.root(i));
+    changed = true;
+  } else {
+    for (size_t i = 0; i < scene.rootCount(); ++i)
+      if (Node* root = scene.root(i); root->drawMarks.any()) {
+        UpdateMarked(*root);
+        changed = true;
+      }
+  }
+  if (sortNeeded_) SortOrder();
+  if (changed) SweepCaches();
+  previousMap_ = map_;
+  previousHaveCamera_ = haveCamera_;
 
-  Color background = camera ? camera->backgroundColor() : Color{0, 0, 0, 1};
-  const int width = renderer_.width(), height = renderer_.height();
-  const bool sameView =
-      background == previousBackground_ && width == previousWidth_ && height == previousHeight_;
-  bool partial = !dirty_ && sameView && renderer_.keepsPicture();
+  bool partial = mayDrawPart;
   if (partial) {
-    FindDamage(width, height);
     if (damage_.empty() && screenshots_.empty()) return false;
     // Past half the screen, one plain pass is cheaper than clipped passes.
-    if (damage_.area() * 2 > int64_t(width) * height) partial = false;
-  } else if (!dirty_ && sameView && screenshots_.empty() && current_ == previous_) {
+    if (damage_.area() * 2 > int64_t(width_) * height_) partial = false;
+  } else if (!dirty_ && sameView && damage_.empty() && screenshots_.empty()) {
+    // A picture that is not kept is redrawn whole, but only when something in it changed.
     return false;
   }
 
   if (partial) {
-    currentBounds_.clear();
-    currentBounds_.reserve(current_.size());
-    for (const Command& command : current_) currentBounds_.push_back(BoundsOf(command.quad, width, height));
     for (const PixelBox& box : damage_.boxes()) {
       renderer_.BeginArea(background, box);
-      DrawCommands(&box);
+      DrawEntries(&box);
     }
     ++partialFramesDrawn_;
   } else {
-    damage_.Reset({0, 0, width, height});
-    damage_.Add({0, 0, width, height});
+    damage_.Reset({0, 0, width_, height_});
+    damage_.Add({0, 0, width_, height_});
     renderer_.BeginFrame(background);
-    DrawCommands(nullptr);
+    DrawEntries(nullptr);
   }
   if (!screenshots_.empty()) {
     auto pixels = renderer_.ReadPixels();
@@ -165,88 +192,181 @@ bool RenderSystem::DrawFrame() {
   renderer_.Present();
   ++framesDrawn_;
   dirty_ = false;
-  std::swap(previous_, current_);
   previousBackground_ = background;
-  previousWidth_ = width;
-  previousHeight_ = height;
+  previousWidth_ = width_;
+  previousHeight_ = height_;
   return true;
 }
 
-void RenderSystem::DrawCommands(const PixelBox* area) {
+void RenderSystem::Rebuild() {
+  Scene& scene = engine_.scene();
+  entries_.clear();
+  for (size_t i = 0; i < scene.rootCount(); ++i) Collect(*scene.root(i));
+  scene.ClearStructureChanged();
+  rebuildRequested_ = false;
+  ++rebuilds_;
+  for (Entry& entry : entries_) {
+    entry.shown = Compute(entry, entry.z, entry.command);
+    if (entry.shown) entry.bounds = BoundsOf(entry.command.quad, width_, height_);
+  }
+  computedLastFrame_ = entries_.size();
+  order_.resize(entries_.size());
+  std::iota(order_.begin(), order_.end(), 0u);
+  SortOrder();
+}
+
+void RenderSystem::Collect(Node& node) {
+  node.drawMarks = {};
+  const uint32_t first = uint32_t(entries_.size());
+  if (node.isDestroyed()) {
+    // Going away at the end of the frame; nothing below it is drawn any more.
+    node.drawSlots = {first, 0, first};
+    return;
+  }
+  for (auto& component : node.components()) {
+    // Both classes are final, so comparing the exact type is enough.
+    const Component& held = *component;
+    const std::type_info& type = typeid(held);
+    if (type == typeid(SpriteRenderer))
+      entries_.push_back({&node, static_cast<const SpriteRenderer*>(component.get()), nullptr});
+    else if (type == typeid(TextMesh))
+      entries_.push_back({&node, nullptr, static_cast<const TextMesh*>(component.get())});
+  }
+  const uint32_t own = uint32_t(entries_.size()) - first;
+  for (size_t i = 0; i < node.childCount(); ++i) Collect(*node.child(i));
+  node.drawSlots = {first, own, uint32_t(entries_.size())};
+}
+
+void RenderSystem::UpdateMarked(Node& node) {
+  const Node::DrawMarks marks = node.drawMarks;
+  node.drawMarks = {};
+  if (node.isDestroyed()) {
+    ClearMarks(node);
+    return;
+  }
+  const Node::DrawSlots& slots = node.drawSlots;
+  if (marks.subtree) {
+    UpdateRange(slots.first, slots.end);
+    if (marks.descendant) ClearMarks(node);
+    return;
+  }
+  if (marks.own) UpdateRange(slots.first, slots.first + slots.own);
+  if (!marks.descendant) return;
+  for (size_t i = 0; i < node.childCount(); ++i)
+    if (Node* child = node.child(i); child->drawMarks.any()) UpdateMarked(*child);
+}
+
+void RenderSystem::ClearMarks(Node& node) {
+  const bool descendant = node.drawMarks.descendant;
+  node.drawMarks = {};
+  if (!descendant) return;
+  for (size_t i = 0; i < node.childCount(); ++i)
+    if (Node* child = node.child(i); child->drawMarks.any()) ClearMarks(*child);
+}
+
+void RenderSystem::UpdateRange(uint32_t first, uint32_t end) {
+  end = std::min(end, uint32_t(entries_.size()));
+  for (uint32_t i = first; i < end; ++i) {
+    Entry& entry = entries_[i];
+    float z = entry.z;
+    Command command{};
+    const bool shown = Compute(entry, z, command);
+    ++computedLastFrame_;
+    if (z != entry.z) {
+      entry.z = z;
+      sortNeeded_ = true;
+    } else if (shown == entry.shown && (!shown || command == entry.command)) {
+      continue;
+    }
+    if (entry.shown) damage_.Add(entry.bounds);
+    entry.shown = shown;
+    if (!shown) continue;
+    entry.command = command;
+    entry.bounds = BoundsOf(command.quad, width_, height_);
+    damage_.Add(entry.bounds);
+  }
+}
+
+bool RenderSystem::Compute(const Entry& entry, float& z, Command& command) {
+  const Node& node = *entry.node;
+  const Mat4& world = node.transform().world();
+  z = world.Translation().z;
+  if (!haveCamera_ || !node.activeInHierarchy()) return false;
+  return entry.sprite ? ComputeSprite(*entry.sprite, world, command)
+                      : ComputeText(*entry.text, world, command);
+}
+
+void RenderSystem::SortOrder() {
+  // Back to front: larger z first; equal z keeps tree order.
+  std::stable_sort(order_.begin(), order_.end(),
+                   [this](uint32_t a, uint32_t b) { return entries_[a].z > entries_[b].z; });
+  sortNeeded_ = false;
+}
+
+void RenderSystem::DrawEntries(const PixelBox* area) {
+  auto drawn = [&](const Entry& entry) { return entry.shown && (!area || entry.bounds.Intersects(*area)); };
+  const size_t count = order_.size();
   size_t start = 0;
-  while (start < current_.size()) {
-    if (area && !currentBounds_[start].Intersects(*area)) {
+  while (start < count) {
+    if (!drawn(entries_[order_[start]])) {
       ++start;
       continue;
     }
-    TextureId texture = current_[start].texture;
+    TextureId texture = entries_[order_[start]].command.texture;
     batch_.clear();
     size_t end = start;
-    for (; end < current_.size(); ++end) {
-      if (area && !currentBounds_[end].Intersects(*area)) continue;
-      if (current_[end].texture != texture) break;
-      batch_.push_back(current_[end].quad);
+    for (; end < count; ++end) {
+      const Entry& entry = entries_[order_[end]];
+      if (!drawn(entry)) continue;
+      if (entry.command.texture != texture) break;
+      batch_.push_back(entry.command.quad);
     }
     renderer_.DrawQuads(texture, batch_);
     start = end;
   }
 }
 
-void RenderSystem::FindDamage(int width, int height) {
-  damage_.Reset({0, 0, width, height});
-  auto add = [&](const Command& command) { damage_.Add(BoundsOf(command.quad, width, height)); };
+void RenderSystem::FindDamage(const std::vector<Command>& before, const std::vector<Command>& after) {
+  auto add = [&](const Command& command) { damage_.Add(BoundsOf(command.quad, width_, height_)); };
   // Both lists are in drawing order. Walking them side by side and skipping equal quads pairs
   // up what stayed; a quad that was only inserted or removed is found by looking a few places
   // ahead, so the quads after it are not taken for changed. Whatever is left unpaired differs.
   // Any pairing of equal quads in order is a correct answer: at a pixel outside every damaged
   // box, both frames draw the same quads in the same order.
   constexpr size_t kLookAhead = 4;
-  const size_t oldCount = previous_.size(), newCount = current_.size();
+  const size_t oldCount = before.size(), newCount = after.size();
   size_t i = 0, j = 0;
   while (i < oldCount && j < newCount) {
-    if (previous_[i] == current_[j]) {
+    if (before[i] == after[j]) {
       ++i, ++j;
       continue;
     }
     bool resynced = false;
     for (size_t k = 1; k <= kLookAhead && !resynced; ++k) {
-      if (i + k < oldCount && previous_[i + k] == current_[j]) {
-        for (size_t m = i; m < i + k; ++m) add(previous_[m]);
+      if (i + k < oldCount && before[i + k] == after[j]) {
+        for (size_t m = i; m < i + k; ++m) add(before[m]);
         i += k;
         resynced = true;
-      } else if (j + k < newCount && previous_[i] == current_[j + k]) {
-        for (size_t m = j; m < j + k; ++m) add(current_[m]);
+      } else if (j + k < newCount && before[i] == after[j + k]) {
+        for (size_t m = j; m < j + k; ++m) add(after[m]);
         j += k;
         resynced = true;
       }
     }
     if (!resynced) {
-      add(previous_[i++]);
-      add(current_[j++]);
+      add(before[i++]);
+      add(after[j++]);
     }
   }
-  for (; i < oldCount; ++i) add(previous_[i]);
-  for (; j < newCount; ++j) add(current_[j]);
+  for (; i < oldCount; ++i) add(before[i]);
+  for (; j < newCount; ++j) add(after[j]);
 }
 
-void RenderSystem::Walk(Node& node, const Mat4& parentWorld, const ScreenMap& map) {
-  if (!node.activeSelf() || node.isDestroyed()) return;
-  const Transform& t = node.transform();
-  Mat4 world = ChildWorld(parentWorld, t);
-  for (auto& component : node.components()) {
-    if (auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get()))
-      AddSprite(*sprite, world, map);
-    else if (auto* text = dynamic_cast<const TextMesh*>(component.get()))
-      AddText(*text, world, map);
-  }
-  for (size_t i = 0; i < node.childCount(); ++i) Walk(*node.child(i), world, map);
-}
-
-void RenderSystem::AddSprite(const SpriteRenderer& renderer, const Mat4& world, const ScreenMap& map) {
+bool RenderSystem::ComputeSprite(const SpriteRenderer& renderer, const Mat4& world, Command& command) {
   const auto& sprite = renderer.sprite();
-  if (!sprite || !sprite->image() || renderer.color().a <= 0) return;
+  if (!sprite || !sprite->image() || renderer.color().a <= 0) return false;
   const ImageTexture* texture = TextureFor(sprite->image());
-  if (!texture) return;
+  if (!texture) return false;
   const Image& image = *sprite->image();
   Vec2 size = sprite->size();
   Vec2 pivot = sprite->pivot();
@@ -254,19 +374,19 @@ void RenderSystem::AddSprite(const SpriteRenderer& renderer, const Mat4& world, 
   const PixelRect& r = sprite->rect();
   float u0 = float(r.x) / float(image.width), u1 = float(r.x + r.w) / float(image.width);
   float v0 = float(r.y) / float(image.height), v1 = float(r.y + r.h) / float(image.height);
-  ScreenQuad quad =
-      ProjectRect(world, map, x0, y0, x0 + size.x, y0 + size.y, u0, v0, u1, v1, renderer.color());
-  items_.push_back({world.Translation().z, {texture->plainWhite ? 0 : texture->texture, quad}});
+  command.texture = texture->plainWhite ? 0 : texture->texture;
+  command.quad = ProjectRect(world, map_, x0, y0, x0 + size.x, y0 + size.y, u0, v0, u1, v1, renderer.color());
+  return true;
 }
 
-void RenderSystem::AddText(const TextMesh& text, const Mat4& world, const ScreenMap& map) {
-  if (!text_ || text.text().empty() || text.color().a <= 0) return;
+bool RenderSystem::ComputeText(const TextMesh& text, const Mat4& world, Command& command) {
+  if (!text_ || text.text().empty() || text.color().a <= 0) return false;
   float em = text.emUnits();
-  float onScreen = em * ColumnLength(world, 1) * map.scale;
-  if (!(onScreen >= 0.5f)) return;
+  float onScreen = em * ColumnLength(world, 1) * map_.scale;
+  if (!(onScreen >= 0.5f)) return false;
   int pixelSize = std::clamp(int(std::lround(onScreen)), kMinTextPixels, kMaxTextPixels);
   const Label* label = LabelFor(text, pixelSize);
-  if (!label || !label->texture) return;
+  if (!label || !label->texture) return false;
   // The raster is pixelSize pixels per em; in local units one raster pixel is em / pixelSize.
   float unitsPerPixel = em / float(pixelSize);
   float w = float(label->width) * unitsPerPixel, h = float(label->height) * unitsPerPixel;
@@ -274,10 +394,10 @@ void RenderSystem::AddText(const TextMesh& text, const Mat4& world, const Screen
   int column = anchor % 3, row = anchor / 3;
   float x0 = column == 0 ? 0 : column == 1 ? -w / 2 : -w;
   float yTop = row == 0 ? 0 : row == 1 ? h / 2 : h;
-  ScreenQuad quad = ProjectRect(world, map, x0, yTop - h, x0 + w, yTop, 0, 0, 1, 1, text.color());
-  items_.push_back({world.Translation().z, {label->texture, quad}});
+  command.texture = label->texture;
+  command.quad = ProjectRect(world, map_, x0, yTop - h, x0 + w, yTop, 0, 0, 1, 1, text.color());
+  return true;
 }
-
 const RenderSystem::Label* RenderSystem::LabelFor(const TextMesh& text, int pixelSize) {
   Label& label = labels_[&text];
   bool same = label.owner.get() == &text && label.text == text.text() && label.pixelSize == pixelSize &&
@@ -298,8 +418,7 @@ const RenderSystem::Label* RenderSystem::LabelFor(const TextMesh& text, int pixe
 }
 
 const RenderSystem::ImageTexture* RenderSystem::TextureFor(const std::shared_ptr<const Image>& image) {
-  // Consecutive sprites nearly always share their image (every bar of the chart is the same
-  // white rectangle), so the last answer is checked first.
+  // Every bar of the chart is the same white rectangle, so the last answer is checked first.
   if (lastImage_ == image.get() && lastImageTexture_) return lastImageTexture_;
   auto it = images_.find(image.get());
   if (it != images_.end() && it->second.image.lock() == image) {

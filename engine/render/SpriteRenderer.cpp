@@ -2,6 +2,18 @@
 
 namespace engine {
 
+void SpriteRenderer::SetSprite(std::shared_ptr<const Sprite> sprite) {
+  if (sprite == sprite_) return;
+  sprite_ = std::move(sprite);
+  MarkLookChanged();
+}
+
+void SpriteRenderer::SetColor(Color color) {
+  if (color == color_) return;
+  color_ = color;
+  MarkLookChanged();
+}
+
 Vec3 SpriteRenderer::localBoundsCenter() const {
   if (!sprite_) return {};
   Vec2 size = sprite_->size();

@@ -13,12 +13,12 @@ namespace engine {
 // sprite's pivot sits on the node's origin; its size in units is the sprite's size, scaled by
 // the node's world scale. A BoxCollider on the same node takes the sprite's rectangle as its
 // default size.
-class SpriteRenderer : public ComponentT<SpriteRenderer>, public LocalBoundsProvider {
+class SpriteRenderer final : public ComponentT<SpriteRenderer>, public LocalBoundsProvider {
  public:
   const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
-  void SetSprite(std::shared_ptr<const Sprite> sprite) { sprite_ = std::move(sprite); }
+  void SetSprite(std::shared_ptr<const Sprite> sprite);
   const Color& color() const { return color_; }
-  void SetColor(Color color) { color_ = color; }
+  void SetColor(Color color);
 
   // The sprite's rectangle in the node's local units: centre relative to the node's origin and
   // full size. Empty (size 0) without a sprite.

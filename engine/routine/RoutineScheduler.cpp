@@ -1,6 +1,8 @@
 #include "engine/routine/RoutineScheduler.h"
 
+#include <algorithm>
 #include <cassert>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -58,6 +60,19 @@ void RoutineScheduler::Add(std::shared_ptr<RoutineState> state) {
   } else {
     timeWaiters_.push_back(std::move(state));
   }
+}
+
+double RoutineScheduler::SecondsUntilDue(double now) const {
+  for (const auto& state : frameWaiters_)
+    if (!state->finished) return 0;
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const auto& state : timeWaiters_) {
+    if (state->finished) continue;
+    // The same test as ResumeDue's: due once this much more frame time has passed.
+    const double left = state->waitStart + state->waitSeconds - kWaitSlack - now;
+    nearest = std::min(nearest, std::max(left, 0.0));
+  }
+  return nearest;
 }
 
 void RoutineScheduler::ResumeDue(uint64_t frame, double now) {

@@ -19,6 +19,7 @@
 #include "frame/L4_SystemLayout.h"
 #include "frame/StartScene.h"
 #include "l4/services/L4_Asset.h"
+#include "tests/support/LogCapture.h"
 
 using namespace engine;
 
@@ -26,18 +27,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// Silences stderr and keeps the errors logged meanwhile.
-struct QuietLog {
-  std::vector<std::string> errors;
-  int sink = Log::AddSink([this](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Error) errors.emplace_back(text);
-  });
-  QuietLog() { Log::SetStderrEnabled(false); }
-  ~QuietLog() {
-    Log::RemoveSink(sink);
-    Log::SetStderrEnabled(true);
-  }
-};
+using QuietLog = testsupport::LogCapture;
 
 struct Screen {
   int width, height;

@@ -26,7 +26,7 @@ class Popup_SettingTest : public PopupFixture {
 };
 
 TEST_F(Popup_SettingTest, SwitchingLanguageRelabelsPopupBannerAndEditorAtOnce) {
-  UserData::SetLocalizeSetting("Japanese");
+  ASSERT_TRUE(UserData::SetLocalizeSetting(engine::Engine::Current().store(), "Japanese"));
   StartApp();
   engine::Node* popup = Open("Popup_Setting");
   ASSERT_TRUE(popup);
@@ -47,7 +47,7 @@ TEST_F(Popup_SettingTest, SwitchingLanguageRelabelsPopupBannerAndEditorAtOnce) {
 }
 
 TEST_F(Popup_SettingTest, BackClosesAndKeepsTheChoiceForTheNextStart) {
-  UserData::SetLocalizeSetting("Japanese");
+  ASSERT_TRUE(UserData::SetLocalizeSetting(engine::Engine::Current().store(), "Japanese"));
   StartApp();
   engine::Node* popup = Open("Popup_Setting");
   Tap(popup->Find("Language/English/ClickTarget"));
@@ -73,7 +73,7 @@ TEST_F(Popup_SettingTest, OpeningAndClosingLeavesTheEditorAsItWas) {
 // editor (only "Japanese" switches that), as each screen's own rule says.
 TEST_F(Popup_SettingTest, AnUnexpectedStoredLanguageHighlightsNeither) {
   StartApp();
-  UserData::SetLocalizeSetting("Klingon");
+  ASSERT_TRUE(UserData::SetLocalizeSetting(engine::Engine::Current().store(), "Klingon"));
   engine::Node* popup = Open("Popup_Setting");
   EXPECT_FALSE(ActiveSelf(popup, "Language/English/Selected"));
   EXPECT_FALSE(ActiveSelf(popup, "Language/Japanese/Selected"));

@@ -245,11 +245,11 @@ TEST_F(RealWindowTest, AMouseDragAcrossAChartRowPaintsThatRowAndTheStoreKeepsIt)
   ASSERT_EQ(app.Wait(20s), std::optional<int>(0)) << app.Stderr();
 
   engine::Engine engine;
-  auto store = engine::SqliteKeyValueStore::Open(dataDir_, &error);
-  ASSERT_TRUE(store) << error;
-  engine.SetStore(std::move(store));
-  const auto range = UserData::LoadRangeData(1);
-  const auto flags = UserData::LoadOutOfRangeData(1);
+  auto store = engine::SqliteKeyValueStore::Open(dataDir_);
+  ASSERT_TRUE(store) << store.error();
+  engine.SetStore(std::move(*store));
+  const auto range = UserData::LoadRangeData(engine.store(), 1);
+  const auto flags = UserData::LoadOutOfRangeData(engine.store(), 1);
   ASSERT_TRUE(range && flags);
   ASSERT_EQ(range->size(), 169u);
   std::set<std::string> painted;

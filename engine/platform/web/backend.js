@@ -92,10 +92,22 @@ Module.rb = Module.rb || {};
     requestAnimationFrame(frame);
   }
 
+  // The engine says when it next has work: at the next animation frame (0), after a while (a
+  // timed wait), or only on an event (-1), which calls wake().
+  let timer = 0;
   function frame(time) {
     frameRequested = false;
     rb.stats.frames++;
-    if (Module._rb_web_frame(time)) request();
+    const wait = Module._rb_web_frame(time);
+    clearTimeout(timer);
+    timer = 0;
+    if (wait == 0)
+      request();
+    else if (wait > 0)
+      timer = setTimeout(() => {
+        timer = 0;
+        request();
+      }, wait);
   }
 
   function resize() {

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "tests/engine/audio/WavFixture.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
@@ -19,11 +20,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-struct AudioFixture : ::testing::Test {
-  AudioFixture() { Log::SetStderrEnabled(false); }
-  ~AudioFixture() override { Log::SetStderrEnabled(true); }
-  Engine engine;
-
+struct AudioFixture : testsupport::EngineFixture {
   void StepSeconds(double seconds) {
     for (int i = 0, n = static_cast<int>(std::lround(seconds / kFrame)); i < n; ++i) engine.Step(kFrame);
   }
@@ -40,17 +37,12 @@ TEST_F(AudioFixture, ClipLengthComesFromTheDecodedSamples) {
 }
 
 TEST_F(AudioFixture, DataThatIsNoSoundGivesNothingAndAWarning) {
-  std::vector<std::string> warnings;
-  int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Warning) warnings.emplace_back(text);
-  });
   std::vector<unsigned char> junk(300, 0x5a);
   auto truncated = testsupport::MakeWav(0.5);
   truncated.resize(30);
   EXPECT_FALSE(AudioClip::FromBytes("junk", junk));
   EXPECT_FALSE(AudioClip::FromBytes("cut", truncated));
   EXPECT_FALSE(AudioClip::FromBytes("empty", {}));
-  Log::RemoveSink(sink);
   EXPECT_EQ(warnings.size(), 3u);
 }
 

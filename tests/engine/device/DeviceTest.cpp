@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
@@ -102,19 +103,11 @@ TEST(DeviceBuild, DevelopmentFlagFollowsTheBuildOption) {
 #endif
 }
 
-struct DeviceUrlTest : ::testing::Test {
-  Engine engine;
+struct DeviceUrlTest : testsupport::EngineFixture {
   std::vector<std::string> opened;
-  std::vector<std::pair<LogLevel, std::string>> log;
-  int sink = 0;
+  std::vector<std::pair<LogLevel, std::string>>& log = logs;
   void SetUp() override {
-    Log::SetStderrEnabled(false);
-    sink = Log::AddSink([this](LogLevel level, std::string_view text) { log.emplace_back(level, text); });
     Device::SetUrlOpener([this](const std::string& url) { opened.push_back(url); });
-  }
-  void TearDown() override {
-    Log::RemoveSink(sink);
-    Log::SetStderrEnabled(true);
   }
 };
 

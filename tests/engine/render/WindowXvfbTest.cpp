@@ -21,9 +21,9 @@
 #include "engine/input/PointerDownHandler.h"
 #include "engine/input/PointerEnterHandler.h"
 #include "engine/input/PointerUpHandler.h"
+#include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/sdl/SdlBackend.h"
 #include "tests/support/Process.h"
 
 namespace engine {
@@ -94,9 +94,9 @@ TEST(WindowXvfbTest, MousePressDragAndReleaseReachTheColliders) {
     __lsan::ScopedDisabler leaksOfTheWindowDrivers;
 #endif
     Engine engine;
-    std::string error;
-    auto backend = SdlBackend::Open({.headless = false, .width = 1280, .height = 720}, &error);
-    ASSERT_TRUE(backend) << error;
+    auto opened = SdlBackend::Open({.headless = false, .width = 1280, .height = 720});
+    ASSERT_TRUE(opened) << opened.error();
+    auto backend = std::move(*opened);
     RenderSystem render(engine, backend->renderer(), &backend->text());
     Node* cameraNode = engine.scene().CreateRoot("Camera");
     cameraNode->transform().SetLocalPosition({0, 0, -100});

@@ -1,14 +1,14 @@
-// The editor screen's own controls on the packaged template (the same running app as the
-// popup tests): what it shows when it opens and what each kind of control changes.
+// The editor screen's own controls on the packaged template, in the running app: what it shows when it opens
+// and what each kind of control changes.
 #include <string>
 
 #include "editor/TouchController.h"
 #include "frame/L4_PopupBase.h"
-#include "tests/popups/PopupFixture.h"
+#include "tests/support/AppFixture.h"
 
 namespace {
 
-class EditorScreenTest : public PopupFixture {
+class EditorScreenTest : public AppFixture {
  public:
   void Press(const std::string& path) { Tap(Editor()->Find(path)); }
   std::string Mix() {
