@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libsimdjson-dev libcurl4-openssl-dev libarchive-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xdotool imagemagick clang-14 libclang-rt-14-dev python3
+  emscripten node-acorn chromium
 )
 
 missing=()
@@ -16,11 +17,22 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# npm comes with some Node.js builds; Debian's own package only where there is none.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 
-echo "Installing missing packages: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update
-"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update
+  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The browser tests drive the machine's chromium with playwright-core, installed from the npm
+# registry into the tests' own folder (its lock file records no download addresses).
+web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+if [ ! -f "$web_tests/node_modules/playwright-core/package.json" ]; then
+  echo "Installing playwright-core for the browser tests"
+  (cd "$web_tests" && npm ci --no-audit --no-fund)
+fi
