@@ -30,7 +30,7 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target rangebrush
 	$(BUILD)/app/rangebrush $(RUN_ARGS)
 
-test: deps test-normal test-asan fuzz
+test: deps test-normal test-asan fuzz test-web
 
 test-normal:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB_WERROR=ON
@@ -53,6 +53,12 @@ web: deps
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)-obj -G Ninja -DCMAKE_BUILD_TYPE=Release -DRB_WERROR=ON -DRB_TESTS=OFF -DRB_BENCH=OFF \
 	  -DRB_WEB_OUT=$(CURDIR)/$(WEB_BUILD)
 	$(WEB_ENV) cmake --build $(WEB_BUILD)-obj -j $(JOBS)
+
+# The page in the machine's chromium: the browser tests (a phone in landscape, by touch; the chart
+# against the desktop build's headless picture), then the page's benchmarks.
+test-web: web
+	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) RB_DESKTOP_BUILD=$(BUILD) node --test --test-concurrency=1 tests/web/
+	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) node bench/web/page.bench.mjs
 
 # Serves the page on 127.0.0.1 (WEB_PORT=... for another port).
 web-run: web
