@@ -2,14 +2,18 @@
 # Installs the Debian packages the build, the app and the tests need, when any is missing.
 set -euo pipefail
 
+#   scripts/install-deps.sh        everything: the app, every test, the fuzzers and the web page
+#   scripts/install-deps.sh app    only what configuring and building the desktop app needs
+mode=${1:-all}
 packages=(
   g++ make cmake ninja-build pkg-config
   libsdl2-dev libfontconfig-dev libsdl2-ttf-dev fonts-noto-cjk libsdl2-image-dev libpng-dev zlib1g-dev libsdl2-mixer-dev
   libsqlite3-dev nlohmann-json3-dev libsimdjson-dev libcurl4-openssl-dev libarchive-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xdotool imagemagick clang-14 libclang-rt-14-dev python3
-  emscripten node-acorn chromium
 )
+if [ "$mode" != app ]; then
+  packages+=(xvfb xdotool imagemagick clang-14 libclang-rt-14-dev python3 emscripten node-acorn chromium)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,7 +22,7 @@ for p in "${packages[@]}"; do
   fi
 done
 # npm comes with some Node.js builds; Debian's own package only where there is none.
-command -v npm >/dev/null 2>&1 || missing+=(npm)
+if [ "$mode" != app ]; then command -v npm >/dev/null 2>&1 || missing+=(npm); fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing missing packages: ${missing[*]}"
@@ -52,6 +56,7 @@ fi
 
 # The browser tests drive the machine's chromium with playwright-core, installed from the npm
 # registry into the tests' own folder (its lock file records no download addresses).
+[ "$mode" = app ] && exit 0
 web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
 if [ ! -f "$web_tests/node_modules/playwright-core/package.json" ]; then
   echo "Installing playwright-core for the browser tests"
