@@ -13,13 +13,16 @@
 
 #include "app/AppComponents.h"
 #include "app/CommandLine.h"
+#include "app/RangeCommand.h"
+#include "editor/PendingSaves.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/device/Device.h"
+#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/sdl/SdlBackend.h"
 #include "engine/resources/NodeTemplate.h"
 #include "engine/resources/Resources.h"
 #include "engine/script/Script.h"
@@ -30,15 +33,6 @@
 #include "l4/services/L4_AssetBundleLoader.h"
 
 namespace {
-
-// $XDG_DATA_HOME/rangebrush, or ~/.local/share/rangebrush as the XDG rules say when it is unset.
-std::filesystem::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return std::filesystem::path(xdg) / "rangebrush";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "rangebrush";
-  return std::filesystem::current_path() / "rangebrush-data";
-}
 
 std::optional<std::string> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -80,22 +74,23 @@ int Run(const CommandLine& options) {
   }
 
   engine::Engine engine;
-  std::filesystem::path dataDir =
-      options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
-  std::string error;
-  auto store = engine::SqliteKeyValueStore::Open(dataDir, &error);
+  std::filesystem::path dataDir = options.dataDir.empty() ? engine::SdlPlatform::DefaultDataFolder()
+                                                          : std::filesystem::path(options.dataDir);
+  auto store = engine::SqliteKeyValueStore::Open(dataDir);
   if (!store) {
-    std::cerr << "rangebrush: " << error << "\n";
+    std::cerr << "rangebrush: " << store.error() << "\n";
     return 1;
   }
-  engine.SetStore(std::move(store));
+  engine.SetStore(std::move(*store));
 
-  auto backend = engine::SdlBackend::Open(
-      {.headless = options.headless, .width = options.width, .height = options.height}, &error);
-  if (!backend) {
-    std::cerr << "rangebrush: " << error << "\n";
+  auto opened = engine::SdlBackend::Open(
+      {.headless = options.headless, .width = options.width, .height = options.height});
+  if (!opened) {
+    std::cerr << "rangebrush: " << opened.error() << "\n";
     return 1;
   }
+  auto backend = std::move(*opened);
+  engine::Platform::Current().SetDataFolder(dataDir);
   engine::RenderSystem render(engine, backend->renderer(), &backend->text());
 
   RegisterAppComponents();
@@ -109,9 +104,7 @@ int Run(const CommandLine& options) {
 
   std::unique_ptr<engine::ScriptRunner> runner;
   if (script) {
-    engine::ScriptRunner::Hooks hooks{[&render](auto done) { render.RequestScreenshot(std::move(done)); },
-                                      &engine::SdlBackend::SavePng};
-    runner = std::make_unique<engine::ScriptRunner>(engine, std::move(*script), std::move(hooks));
+    runner = std::make_unique<engine::ScriptRunner>(engine, std::move(*script));
   }
   // A script counts frames, so it gets one at every tick of the frame rate; without one the
   // loop sleeps on events whenever nothing is due.
@@ -123,6 +116,11 @@ int Run(const CommandLine& options) {
     std::cerr << "script:" << runner->failure()->line << ": " << runner->failure()->message << "\n";
     return 1;
   }
+  // Quitting with changes the store did not take: one last try, and a failed run if it fails.
+  if (engine::Result<void> saved = PendingSaves::SaveBeforeExit(engine.store()); !saved) {
+    std::cerr << "rangebrush: " << saved.error() << "\n";
+    return 1;
+  }
   return 0;
 }
 
@@ -130,6 +128,9 @@ int Run(const CommandLine& options) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == RangeCommand::kName)
+    return RangeCommand::Run({args.begin() + 1, args.end()}, engine::SdlPlatform::DefaultDataFolder(),
+                             std::cin, std::cout, std::cerr);
   std::string error;
   auto options = CommandLine::Parse(args, &error);
   if (!options) {

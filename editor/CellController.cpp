@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "editor/CellPaths.h"
 #include "editor/ListMaker.h"
 #include "editor/TouchController.h"
 #include "engine/render/TextMesh.h"
@@ -41,7 +42,7 @@ void CellController::Initialize(const std::string& _handName) {
   engine::Node& self = node();
   handName = _handName;
   self.SetName(handName);
-  if (engine::Node* label = self.Find("HandName")) {
+  if (engine::Node* label = self.Find(CellPaths::kHandName)) {
     if (auto* text = label->GetComponent<engine::TextMesh>()) text->SetText(handName);
   }
 
@@ -49,11 +50,11 @@ void CellController::Initialize(const std::string& _handName) {
   const int32_t n = HandChart::ComboCount(handType);
   const float w = StripWidthFactor(n);
 
-  engine::Node* comboBase = self.Find("Combo/Base");
-  engine::Node* comboParent = self.Find("Combo/Parent");
+  engine::Node* comboBase = self.Find(CellPaths::kComboBase);
+  engine::Node* comboParent = self.Find(CellPaths::kComboParent);
   assert(comboBase && comboParent && "a cell needs \"Combo/Base\" and \"Combo/Parent\"");
   if (!comboBase || !comboParent) return;
-  comboGroup_ = self.Find("Combo");
+  comboGroup_ = self.Find(CellPaths::kCombo);
 
   ListMaker maker;
   maker.listCount = n;
@@ -66,7 +67,9 @@ void CellController::Initialize(const std::string& _handName) {
   bars_.clear();
   bars_.reserve(comboList.size());
   for (auto& [combo, strip] : comboList) {
-    bars_.push_back({strip->Find("Raise"), strip->Find("Call"), strip->Find("Fold")});
+    bars_.push_back({strip->Find(CellPaths::Bar(HandChart::kRaise)),
+                     strip->Find(CellPaths::Bar(HandChart::kCall)),
+                     strip->Find(CellPaths::Bar(HandChart::kFold))});
     assert(bars_.back().raise && bars_.back().call && bars_.back().fold &&
            "a combo strip needs the bars \"Raise\", \"Call\" and \"Fold\"");
   }
@@ -86,8 +89,8 @@ void CellController::Initialize(const std::string& _handName) {
     engine::Vec3 position = tf.localPosition();
     position.x = x;
     tf.SetLocalPosition(position);
-    for (const char* image : {"Fold/Image", "Call/Image", "Raise/Image"}) {
-      if (engine::Node* imageNode = strip->Find(image)) {
+    for (std::string_view action : {HandChart::kFold, HandChart::kCall, HandChart::kRaise}) {
+      if (engine::Node* imageNode = strip->Find(CellPaths::BarImage(action))) {
         engine::Vec3 scale = imageNode->transform().localScale();
         scale.x = w;
         imageNode->transform().SetLocalScale(scale);
@@ -99,7 +102,7 @@ void CellController::Initialize(const std::string& _handName) {
 }
 
 void CellController::RegisterPointerHandlers() {
-  engine::Node* target = node().Find("ClickTarget");
+  engine::Node* target = node().Find(CellPaths::kClickTarget);
   assert(target && "a cell needs a \"ClickTarget\"");
   if (!target) return;
   // The callbacks hold a weak reference: a handler that outlives its cell does nothing.

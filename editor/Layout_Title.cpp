@@ -4,7 +4,15 @@
 #include <string>
 
 #include "editor/CellController.h"
+#include "editor/EditorKeys.h"
+#include "editor/HandReadout.h"
 #include "editor/ListMaker.h"
+#include "editor/PendingSaves.h"
+#include "editor/RangeStats.h"
+#include "editor/RedoHistory.h"
+#include "editor/SaveNotice.h"
+#include "editor/SlotText.h"
+#include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -42,6 +50,8 @@ int32_t NextBackupNumber(engine::KeyValueStore& store, std::string_view rangeKey
   return copyNumber;
 }
 
+engine::KeyValueStore& Store() { return engine::Engine::Current().store(); }
+
 }  // namespace
 
 Layout_Title::State& Layout_Title::state() { return engine::Engine::Current().Statics<State>(); }
@@ -55,8 +65,8 @@ void Layout_Title::BuildChart(engine::Node& screenRoot) {
   ListMaker maker;
   maker.listCount = HandChart::kHandCount;
   maker.columnCount = kChartColumns;
-  maker.baseGO = screenRoot.Find("Table/Base");
-  maker.parentTF = screenRoot.Find("Table/Parent");
+  maker.baseGO = screenRoot.Find(TitlePaths::kTableBase);
+  maker.parentTF = screenRoot.Find(TitlePaths::kTableParent);
   maker.width = kChartWidth;
   maker.height = kChartHeight;
   assert(maker.baseGO && maker.parentTF && "the screen needs \"Table/Base\" and \"Table/Parent\"");
@@ -95,6 +105,7 @@ void Layout_Title::BuildChart(engine::Node& screenRoot) {
 void Layout_Title::ClearHistory() {
   state().paramHistory = {};
   state().outOfRangeHistory = {};
+  RedoHistory::Clear();
 }
 
 RangeParams Layout_Title::CopyRange() {
@@ -154,6 +165,11 @@ void Layout_Title::CopyOutOfRangeInto(OutOfRangeMap& flags) {
 }
 
 void Layout_Title::SetUndo() {
+  RedoHistory::Clear();
+  PushSnapshot();
+}
+
+void Layout_Title::PushSnapshot() {
   State& s = state();
   RangeParams range;
   OutOfRangeMap flags;
@@ -179,12 +195,42 @@ void Layout_Title::Undo() {
   const OutOfRangeMap flags = std::move(s.outOfRangeHistory.back());
   s.paramHistory.pop_back();
   s.outOfRangeHistory.pop_back();
+  RedoHistory::Push(CopyRange(), CopyOutOfRange());
   WriteIntoCells(range, &flags);
   AutoSave();
 }
 
+void Layout_Title::Redo() {
+  std::optional<RedoHistory::Entry> entry = RedoHistory::Pop();
+  if (!entry) return;
+  PushSnapshot();
+  WriteIntoCells(entry->range, &entry->flags);
+  AutoSave();
+}
+
+std::string Layout_Title::CopyText() { return SlotText::Copy(CopyRange(), CopyOutOfRange()); }
+
+std::optional<std::string> Layout_Title::Paste(std::string_view text) {
+  const RangeTextResult<RangeParams> range = SlotText::Paste(text);
+  if (!range) return range.error.Message();
+  SetUndo();
+  const OutOfRangeMap flags = CopyOutOfRange();
+  WriteIntoCells(*range, &flags);
+  AutoSave();
+  return std::nullopt;
+}
+
+void Layout_Title::CellsChanged() {
+  const State& s = state();
+  if (Layout_Title* screen = s.self.get()) RangeStats::Show(screen->node(), s.cellControllers, s.japanese);
+  HandReadout::Refresh();
+}
+
 void Layout_Title::AutoSave() {
-  UserData::SaveRangeData(state().selectedRangeNumber, CopyRange(), CopyOutOfRange());
+  // A save the store does not take stays pending (with what the cells show) and is retried;
+  // the notice on the screen says so until it is saved.
+  PendingSaves::Save(Store(), state().selectedRangeNumber, CopyRange(), CopyOutOfRange());
+  SaveNotice::Refresh();
 }
 
 void Layout_Title::WriteIntoCells(const RangeParams& range, const OutOfRangeMap* flags) {
@@ -233,10 +279,11 @@ void Layout_Title::WriteIntoCells(const RangeParams& range, const OutOfRangeMap*
     cell->isOutOfRange = flag ? *flag : false;
     cell->SetImage();
   }
+  CellsChanged();
 }
 
 void Layout_Title::KeepUnreadableSlot(int32_t rangeNumber) {
-  engine::KeyValueStore& store = engine::Engine::Current().store();
+  engine::KeyValueStore& store = Store();
   const std::string rangeKey = UserData::RangeKey(rangeNumber);
   const std::string flagsKey = UserData::OutOfRangeKey(rangeNumber);
   const std::string rangeText = store.GetString(rangeKey, "");
@@ -247,11 +294,18 @@ void Layout_Title::KeepUnreadableSlot(int32_t rangeNumber) {
   const int32_t copyNumber = NextBackupNumber(store, rangeKey, flagsKey);
   const std::string rangeBackup = BackupKey(rangeKey, copyNumber);
   const std::string flagsBackup = BackupKey(flagsKey, copyNumber);
-  {
+  engine::Result<void> kept = [&]() -> engine::Result<void> {
     engine::KeyValueStore::Transaction transaction(store);
-    store.SetString(rangeBackup, rangeText);
-    if (!flagsText.empty()) store.SetString(flagsBackup, flagsText);
-    transaction.Commit();
+    if (engine::Result<void> saved = store.SetString(rangeBackup, rangeText); !saved) return saved;
+    if (!flagsText.empty()) {
+      if (engine::Result<void> saved = store.SetString(flagsBackup, flagsText); !saved) return saved;
+    }
+    return transaction.Commit();
+  }();
+  if (!kept) {
+    engine::Log::Error("Layout_Title: slot " + std::to_string(rangeNumber) +
+                       " could not be read, and its stored texts could not be kept either: " + kept.error());
+    return;
   }
   std::string message = "Layout_Title: slot " + std::to_string(rangeNumber) +
                         " could not be read and is reset; its stored texts were kept under " + rangeBackup;
@@ -260,7 +314,7 @@ void Layout_Title::KeepUnreadableSlot(int32_t rangeNumber) {
 }
 
 void Layout_Title::KeepUnreadableFlags(int32_t rangeNumber) {
-  engine::KeyValueStore& store = engine::Engine::Current().store();
+  engine::KeyValueStore& store = Store();
   const std::string flagsKey = UserData::OutOfRangeKey(rangeNumber);
   const std::string flagsText = store.GetString(flagsKey, "");
   // Flags that are missing or empty were never saved: every hand in range, nothing to keep.
@@ -275,7 +329,12 @@ void Layout_Title::KeepUnreadableFlags(int32_t rangeNumber) {
   }
   if (flagsBackup.empty()) {
     flagsBackup = BackupKey(flagsKey, nextNumber);
-    store.SetString(flagsBackup, flagsText);
+    if (engine::Result<void> saved = store.SetString(flagsBackup, flagsText); !saved) {
+      engine::Log::Error(
+          "Layout_Title: the out-of-range flags of slot " + std::to_string(rangeNumber) +
+          " could not be read, and their stored text could not be kept either: " + saved.error());
+      return;
+    }
   }
   engine::Log::Warning("Layout_Title: the out-of-range flags of slot " + std::to_string(rangeNumber) +
                        " could not be read and every hand loads in range; their stored text was kept under " +
@@ -283,9 +342,14 @@ void Layout_Title::KeepUnreadableFlags(int32_t rangeNumber) {
 }
 
 bool Layout_Title::WriteSlotIntoCells(int32_t rangeNumber) {
-  const std::optional<RangeParams> range = UserData::LoadRangeData(rangeNumber);
+  // What the user painted last and the store did not take yet is newer than the stored text.
+  if (const PendingSaves::Entry* pending = PendingSaves::Find(rangeNumber)) {
+    WriteIntoCells(pending->range, &pending->flags);
+    return true;
+  }
+  const std::optional<RangeParams> range = UserData::LoadRangeData(Store(), rangeNumber);
   if (!range) return false;
-  const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(rangeNumber);
+  const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(Store(), rangeNumber);
   // Kept before anything can save the slot, which writes its flags text whole.
   if (!flags) KeepUnreadableFlags(rangeNumber);
   WriteIntoCells(*range, flags ? &*flags : nullptr);
@@ -320,6 +384,7 @@ void Layout_Title::Reset() {
   for (const auto& [hand, node] : state().cellTF) {
     if (CellController* cell = CellOf(node)) cell->Reset();
   }
+  CellsChanged();
   AutoSave();
 }
 
@@ -362,15 +427,21 @@ void OnClick(engine::Node& root, const std::string& path, std::function<void()> 
 
 void Layout_Title::OnActiveLayout() {
   state().self = this;
-  if (UserData::GetLocalizeSetting().empty()) {
-    UserData::SetLocalizeSetting(engine::Device::Language() == engine::SystemLanguage::Japanese ? "Japanese"
-                                                                                                : "English");
+  SaveNotice::Attach(node());
+  if (UserData::GetLocalizeSetting(Store()).empty()) {
+    const char* language =
+        engine::Device::Language() == engine::SystemLanguage::Japanese ? "Japanese" : "English";
+    // A store that refuses it asks again at the next start; this run shows English.
+    if (engine::Result<void> saved = UserData::SetLocalizeSetting(Store(), language); !saved)
+      engine::Log::Error("Layout_Title: " + saved.error());
   }
   Localize();
   TouchController::Initialize();
   ClearHistory();
   BuildChart(node());
+  HandReadout::Attach(node(), state().cellControllers);
   WireControls();
+  EditorKeys::Attach();
   LoadData();
   SetImage();
 }
@@ -385,56 +456,87 @@ void Layout_Title::WireControls() {
 
   for (const auto& [step, value] : HandChart::PercentageSteps()) {
     for (std::string_view action : HandChart::kActionNames) {
-      OnPress(root, "UI/" + std::string(action) + "/" + step + "/ClickTarget",
-              [action, value = value, redraw] {
-                TouchController::SetParameter(action, value);
-                TouchController::isSelectedOutOfRange() = false;
-                redraw();
-              });
+      OnPress(root, TitlePaths::PercentTarget(action, step), [action, value = value, redraw] {
+        TouchController::SetParameter(action, value);
+        TouchController::isSelectedOutOfRange() = false;
+        redraw();
+      });
     }
   }
   for (const auto& [suit, on] : TouchController::targetSuit()) {
-    OnPress(root, "UI/Suit/" + suit + "/ClickTarget", [suit = suit, redraw] {
+    OnPress(root, TitlePaths::SuitTarget(suit), [suit = suit, redraw] {
       bool& entry = TouchController::targetSuit()[suit];
       entry = !entry;
       redraw();
     });
   }
   // Reset redraws the cells itself; the controls show nothing that it changes.
-  OnPress(root, "Reset/ClickTarget", [] { Reset(); });
-  OnPress(root, "UI/OutOfRange/Button/ClickTarget", [redraw] {
+  OnPress(root, TitlePaths::kResetTarget, [] { Reset(); });
+  OnPress(root, TitlePaths::kOutOfRangeTarget, [redraw] {
     TouchController::isSelectedOutOfRange() = !TouchController::isSelectedOutOfRange();
     redraw();
   });
-  OnPress(root, "UI/Undo/ClickTarget", [redraw] {
-    Undo();
-    redraw();
-  });
+  OnPress(root, TitlePaths::kUndoTarget, [] { UndoPressed(); });
   for (std::string_view action : HandChart::kActionNames) {
-    OnPress(root, "UI/" + std::string(action) + "/Param/ClickTarget", [redraw] {
+    OnPress(root, TitlePaths::MixTarget(action), [redraw] {
       TouchController::isSelectedOutOfRange() = false;
       redraw();
     });
   }
   for (int32_t i = 1; i <= 4; ++i) {
-    OnPress(root, "Tab/" + std::to_string(i) + "/ClickTarget", [i, redraw] {
-      SelectRange(i);
-      redraw();
-    });
+    OnPress(root, TitlePaths::TabTarget(i), [i] { TabPressed(i); });
   }
-  OnClick(root, "Setting/ClickTarget", [] { L4_LayoutController::OpenPopup("Popup_Setting"); });
-  OnClick(root, "Load/ClickTarget", [] { L4_LayoutController::OpenPopup("Popup_RangeCopy"); });
+  OnClick(root, TitlePaths::kSettingTarget, [] { L4_LayoutController::OpenPopup("Popup_Setting"); });
+  OnClick(root, TitlePaths::kLoadTarget, [] { L4_LayoutController::OpenPopup("Popup_RangeCopy"); });
+}
+
+void Layout_Title::UndoPressed() {
+  Undo();
+  if (Layout_Title* screen = self().get()) screen->SetImage();
+}
+
+void Layout_Title::RedoPressed() {
+  Redo();
+  if (Layout_Title* screen = self().get()) screen->SetImage();
+}
+
+void Layout_Title::TabPressed(int32_t rangeNumber) {
+  SelectRange(rangeNumber);
+  if (Layout_Title* screen = self().get()) screen->SetImage();
 }
 
 void Layout_Title::Localize() {
   Layout_Title* screen = self().get();
   if (!screen) return;
   engine::Node& root = screen->node();
-  const bool japanese = UserData::GetLocalizeSetting() == "Japanese";
-  SetText(root, "Reset/Text", japanese ? "リセット" : "Reset");
-  SetText(root, "UI/Undo/Text", japanese ? "1つ戻す" : "Undo");
-  SetText(root, "UI/OutOfRange/Button/Text", japanese ? "レンジ外" : "Out of\nrange");
-  SetText(root, "Load/Text", japanese ? "レンジ読み込み" : "Load range");
+  const bool japanese = UserData::GetLocalizeSetting(Store()) == "Japanese";
+  SaveNotice::Localize();
+  state().japanese = japanese;
+  HandReadout::SetLanguage(japanese);
+  CellsChanged();
+  SetText(root, TitlePaths::kResetText, japanese ? "リセット" : "Reset");
+  SetText(root, TitlePaths::kUndoText, japanese ? "1つ戻す" : "Undo");
+  SetText(root, TitlePaths::kOutOfRangeText, japanese ? "レンジ外" : "Out of\nrange");
+  SetText(root, TitlePaths::kLoadText, japanese ? "レンジ読み込み" : "Load range");
+  // The template's own captions beyond the four labels above (the title, the mix displays'
+  // captions and the colour key) follow the language too. They are decoration: a template
+  // without one of them is not at fault, so a missing node is passed over quietly.
+  struct Caption {
+    const char* path;
+    const char* english;
+    const char* japanese;
+  };
+  static constexpr Caption kCaptions[] = {
+      {"Title", "Range Brush", "レンジブラシ"},      {"UI/Raise/Param/Label", "Raise %", "レイズ %"},
+      {"UI/Call/Param/Label", "Call %", "コール %"}, {"UI/Fold/Param/Label", "Fold %", "フォールド %"},
+      {"UI/Legend/Raise", "Raise", "レイズ"},        {"UI/Legend/Call", "Call", "コール"},
+      {"UI/Legend/Fold", "Fold", "フォールド"},
+  };
+  for (const Caption& caption : kCaptions) {
+    if (engine::Node* node = root.Find(caption.path))
+      if (auto* text = node->GetComponent<engine::TextMesh>())
+        text->SetText(japanese ? caption.japanese : caption.english);
+  }
 }
 
 void Layout_Title::SetImage() {
@@ -443,14 +545,13 @@ void Layout_Title::SetImage() {
     const float* value = TouchController::param().Find(action);
     // The product is taken in single precision and cut toward zero: 0.75 shows "75".
     const int percent = value ? static_cast<int>(*value * 100.0f) : 0;
-    SetText(root, "UI/" + std::string(action) + "/Param/Text", std::to_string(percent));
+    SetText(root, TitlePaths::MixText(action), std::to_string(percent));
   }
-  SetActive(root, "UI/OutOfRange/Button/Selected", TouchController::isSelectedOutOfRange());
+  SetActive(root, TitlePaths::kOutOfRangeSelected, TouchController::isSelectedOutOfRange());
   for (const auto& [suit, on] : TouchController::targetSuit())
-    SetActive(root, "UI/Suit/" + suit + "/Selected", on);
+    SetActive(root, TitlePaths::SuitSelected(suit), on);
   for (int32_t i = 1; i <= 4; ++i) {
-    const std::string tab = "Tab/" + std::to_string(i);
-    SetActive(root, tab + "/Button", i != selectedRangeNumber());
-    SetActive(root, tab + "/ButtonMini_Blue", i == selectedRangeNumber());
+    SetActive(root, TitlePaths::TabButton(i), i != selectedRangeNumber());
+    SetActive(root, TitlePaths::TabSelected(i), i == selectedRangeNumber());
   }
 }

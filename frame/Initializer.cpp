@@ -11,6 +11,7 @@
 #include "frame/L4.h"
 #include "frame/L4_LayoutController.h"
 #include "frame/L4_SystemLayout.h"
+#include "frame/StartScenePaths.h"
 #include "l4/services/AssetList.h"
 #include "l4/services/L4_Sound.h"
 
@@ -28,10 +29,19 @@ void Initializer::Start() {
   engine::Time::SetTimeScale(1);
   engine::Time::SetTargetFrameRate(60);
 
+  // The reference is the design aspect ratio, taken before the base size is changed; a later
+  // size change keeps measuring against it, whatever base size the last screen chose.
+  const float referenceAspectRatio = L4::baseWidth() / L4::baseHeight();
+  ApplyScreenMetrics(referenceAspectRatio);
+  // The listener holds nothing of this component: it lives as long as the engine's screen.
+  engine::Device::AddScreenSizeListener(
+      [referenceAspectRatio](int, int) { ApplyScreenMetrics(referenceAspectRatio); });
+  StartRoutine(InitializeRoutine());
+}
+
+void Initializer::ApplyScreenMetrics(float referenceAspectRatio) {
   L4::realAspectRatio() =
       static_cast<float>(engine::Device::ScreenWidth()) / static_cast<float>(engine::Device::ScreenHeight());
-  // The reference is the design aspect ratio, taken before the base size below is changed.
-  const float referenceAspectRatio = L4::baseWidth() / L4::baseHeight();
   L4::baseWidth() = 1280;
   L4::baseHeight() = 720;
   if (L4::realAspectRatio() < 1.4f) {
@@ -40,30 +50,32 @@ void Initializer::Start() {
   }
   // The camera always shows 720 units of height, so on a screen narrower than the design
   // area the interface would be cut at the sides; shrinking its roots keeps all of it in view.
-  if (L4::realAspectRatio() < referenceAspectRatio) {
-    const float f = L4::realAspectRatio() / referenceAspectRatio;
-    for (const char* name : {"L4_LayoutController", "L4_SystemLayout"}) {
-      if (engine::Node* root = FindRoot(name)) root->transform().SetLocalScale({f, f, f});
-    }
+  // At start a screen as wide as the design or wider leaves the roots as the scene has them;
+  // after a change it must also undo the shrinking that a narrower screen before it needed.
+  const float f =
+      L4::realAspectRatio() < referenceAspectRatio ? L4::realAspectRatio() / referenceAspectRatio : 1.0f;
+  for (const char* name : {StartScenePaths::kLayoutController, StartScenePaths::kSystemLayout}) {
+    engine::Node* root = FindRoot(name);
+    if (root && !(root->transform().localScale() == engine::Vec3{f, f, f}))
+      root->transform().SetLocalScale({f, f, f});
   }
-  StartRoutine(InitializeRoutine());
 }
 
 engine::Routine Initializer::InitializeRoutine() {
   L4_Sound::Initialize();
   AssetList::Initialize();
-  if (engine::Node* root = FindRoot("L4_LayoutController")) {
+  if (engine::Node* root = FindRoot(StartScenePaths::kLayoutController)) {
     if (auto* controller = root->GetComponent<L4_LayoutController>()) controller->Initialize();
   }
-  if (engine::Node* root = FindRoot("L4_SystemLayout")) {
+  if (engine::Node* root = FindRoot(StartScenePaths::kSystemLayout)) {
     if (auto* overlay = root->GetComponent<L4_SystemLayout>()) overlay->Initialize();
   }
 
   engine::Node* eventSystem = engine::Engine::Current().scene().CreateRoot("EventSystem");
   eventSystem->AddComponent<engine::EventSystem>();
   eventSystem->AddComponent<engine::StandaloneInputModule>();
-  if (engine::Node* cameras = FindRoot("Cameras")) {
-    if (engine::Node* camera = cameras->Find("Default")) {
+  if (engine::Node* cameras = FindRoot(StartScenePaths::kCameras)) {
+    if (engine::Node* camera = cameras->Find(StartScenePaths::kDefaultCamera)) {
       camera->AddComponent<engine::PhysicsRaycaster>();
     } else {
       engine::Log::Error("Initializer:「Cameras/Default」が見つかりません");

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "editor/Layout_Title.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "l4/interaction/L4_ClickEvent.h"
+#include "popups/RangeCopyPaths.h"
 #include "range/UserData.h"
 
 namespace {
@@ -27,17 +29,16 @@ void Popup_RangeCopy::OnActivePopup() {
   // already queued could in principle arrive after the popup was destroyed.
   engine::Ref<Popup_RangeCopy> self(this);
   for (int32_t n = 1; n <= 4; ++n) {
-    const std::string slot = std::to_string(n);
     if (n == current) {
-      if (engine::Node* faceNode = node().Find(slot + "/ButtonLong_Gray")) {
+      if (engine::Node* faceNode = node().Find(RangeCopyPaths::SlotFace(n))) {
         if (auto* face = faceNode->GetComponent<engine::SpriteRenderer>())
           face->SetColor({0.5f, 0.5f, 0.5f, 1});
       }
-      if (engine::Node* target = node().Find(slot + "/ClickTarget")) target->SetActive(false);
+      if (engine::Node* target = node().Find(RangeCopyPaths::SlotTarget(n))) target->SetActive(false);
       continue;
     }
     L4_ClickEvent::SetOnClickEvent(
-        node().Find(slot + "/ClickTarget"),
+        node().Find(RangeCopyPaths::SlotTarget(n)),
         [self, n] {
           if (!self) return;
           Layout_Title::LoadAnotherRange(n);
@@ -46,7 +47,7 @@ void Popup_RangeCopy::OnActivePopup() {
         false, 0);
   }
   L4_ClickEvent::SetOnClickEvent(
-      node().Find("Close/ClickTarget"),
+      node().Find(RangeCopyPaths::kCloseTarget),
       [self] {
         if (self) self->ClosePopup();
       },
@@ -54,8 +55,8 @@ void Popup_RangeCopy::OnActivePopup() {
 }
 
 void Popup_RangeCopy::Localize() {
-  if (UserData::GetLocalizeSetting() == "Japanese") return;
-  SetText(node(), "Title", "Load other range");
-  SetText(node(), "Close/Text", "Close");
-  for (int32_t n = 1; n <= 4; ++n) SetText(node(), std::to_string(n) + "/Text", "Load " + std::to_string(n));
+  if (UserData::GetLocalizeSetting(engine::Engine::Current().store()) == "Japanese") return;
+  SetText(node(), RangeCopyPaths::kTitle, "Load other range");
+  SetText(node(), RangeCopyPaths::kCloseText, "Close");
+  for (int32_t n = 1; n <= 4; ++n) SetText(node(), RangeCopyPaths::SlotText(n), "Load " + std::to_string(n));
 }

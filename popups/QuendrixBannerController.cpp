@@ -5,11 +5,15 @@
 #include "engine/device/Device.h"
 #include "l4/interaction/L4_ClickEvent.h"
 #include "popups/AppSettings.h"
+#include "popups/SettingPaths.h"
 
 void QuendrixBannerController::Localize(const std::string& language) {
+  // A banner that opens nothing would only look broken: without an address it is not shown.
+  // The popup calls this as it opens, before its first frame is drawn.
+  node().SetActive(!AppSettings::developerPageUrl().empty());
   const bool japanese = language == "ja" || language == "Japanese";
-  if (engine::Node* image = node().Find("QuendrixBanner")) image->SetActive(japanese);
-  if (engine::Node* image = node().Find("QuendrixBanner_en")) image->SetActive(!japanese);
+  if (engine::Node* image = node().Find(SettingPaths::kBannerJapanese)) image->SetActive(japanese);
+  if (engine::Node* image = node().Find(SettingPaths::kBannerEnglish)) image->SetActive(!japanese);
 }
 
 void QuendrixBannerController::OpenDeveloperPage() {
@@ -22,7 +26,7 @@ void QuendrixBannerController::OpenDeveloperPage() {
 }
 
 void QuendrixBannerController::Start() {
-  if (engine::Node* target = node().Find("ClickTarget")) {
+  if (engine::Node* target = node().Find(SettingPaths::kBannerTarget)) {
     L4_ClickEvent::SetOnClickEvent(target, &QuendrixBannerController::OpenDeveloperPage, false, 0);
   } else {
     engine::Log::Error("QuendrixBannerController:「ClickTarget」が見つかりません");

@@ -15,9 +15,12 @@ nearer the camera: within a control the face stands at z 0, highlights in front 
 in front of those and the hit area (ClickTarget) in front of everything.
 """
 
+import argparse
 import json
 import os
 
+# Where the packaged templates live; --out writes them somewhere else (the tests compare a fresh
+# run with the packaged files, so the two cannot drift apart).
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Layout")
 
 # The palette: a dark tool theme with the conventional action colours.
@@ -226,8 +229,59 @@ def legend():
     return node("Legend", children=rows)
 
 
+# Text colours of the three actions: the bar colours, lightened to read on the dark panels.
+ACTION_TEXT = {"Raise": "#f0775a", "Call": "#4cc26a", "Fold": "#a3afbf"}
+ACTION_LEFT = (-636, -206, 224)  # left edges of the three action groups in the band
+
+
+def live_numbers():
+    """Per action, the weighted combos of the slot on screen and their share of all combos: a
+    line above the action's group, in the gap between the chart and the band."""
+    lines = []
+    for (name, _), left in zip(ACTIONS, ACTION_LEFT):
+        lines.append(node(name, (left + 2, -261, -1), children=[
+            node("Text", components=[text(name, 14, ACTION_TEXT[name], anchor="MiddleLeft", alignment="Left")])]))
+    return node("Stats", children=lines)
+
+
+READOUT_WIDTH = 290
+
+
+def hand_readout():
+    """The card that describes one hand: its name, a note, the totals per action on the left,
+    one line per combo on the right. Its origin is its top-left corner; the code sizes the back
+    to the lines shown and moves the card into the quarter of the chart away from the hand. It
+    has no hit area, so presses reach the cells under it."""
+    children = [
+        rect("Back", READOUT_WIDTH / 2, -60, 0, READOUT_WIDTH, 120, "#0b0e12"),
+        node("Hand", (12, -20, -1), components=[text("AA", 22, "#ffffff", anchor="MiddleLeft", alignment="Left")]),
+        node("Note", (12, -42, -1), components=[text("", 12, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]),
+    ]
+    totals = [
+        node(name, (12, -62 - 18 * k, -1),
+             components=[text(name, 13, ACTION_TEXT[name], anchor="MiddleLeft", alignment="Left")])
+        for k, (name, _) in enumerate(ACTIONS)
+    ]
+    children.append(node("Totals", children=totals))
+    combos = [
+        node(str(k), (112, -16 - 16 * k, -1), components=[text("", 13, TEXT, anchor="MiddleLeft", alignment="Left")])
+        for k in range(12)
+    ]
+    children.append(node("Combos", children=combos))
+    return node("Readout", (0, 0, -5), children=children, active=False)
+
+
+def message():
+    """A short message across the bottom rows of the chart, shown for a few seconds."""
+    centre_x = CHART_LEFT + (13 * CELL_DX - 1) / 2 + 0.5
+    return node("Message", (centre_x, -218, -6), active=False, children=[
+        rect("Back", 0, 0, 0, 900, 34, "#3a1f24", 0.96),
+        node("Text", (0, 0, -1), components=[text("", 15)]),
+    ])
+
+
 def layout_title():
-    ui = [action_group(name, colour, left) for (name, colour), left in zip(ACTIONS, (-636, -206, 224))]
+    ui = [action_group(name, colour, left) for (name, colour), left in zip(ACTIONS, ACTION_LEFT)]
     suits = [
         suit_toggle(letter, PANEL_X + dx, y)
         for letter, (dx, y) in zip("shdc", [(-40, 271), (40, 271), (-40, 181), (40, 181)])
@@ -281,6 +335,9 @@ def layout_title():
                      children=[face(40, 34, FACE), node("Icon", (0, 0, -1), components=[sprite("Layout/UI/Gear", TEXT)]),
                                target(40, 34)]),
                 button("Load", 373, 338, 190, 34, "Load range", size=16),
+                live_numbers(),
+                hand_readout(),
+                message(),
             ],
         },
     }
@@ -383,8 +440,8 @@ def popup_setting():
     }
 
 
-def write(relative, document):
-    path = os.path.join(ROOT, relative)
+def write(root, relative, document):
+    path = os.path.join(root, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         f.write(dump(document) + "\n")
@@ -414,7 +471,20 @@ def is_flat(value):
     return isinstance(value, list) and all(not isinstance(v, (dict, list)) for v in value)
 
 
+TEMPLATES = {
+    "Title/Layout_Title.json": layout_title,
+    "Popup_RangeCopy/Popup_RangeCopy.json": popup_range_copy,
+    "Popup_Setting/Popup_Setting.json": popup_setting,
+}
+
+
 if __name__ == "__main__":
-    write("Title/Layout_Title.json", layout_title())
-    write("Popup_RangeCopy/Popup_RangeCopy.json", popup_range_copy())
-    write("Popup_Setting/Popup_Setting.json", popup_setting())
+    parser = argparse.ArgumentParser(description="Writes the interface templates.")
+    parser.add_argument("--out", default=ROOT, help="folder to write into (default: the packaged resources/Layout)")
+    parser.add_argument("--list", action="store_true", help="print the relative paths of the templates and stop")
+    args = parser.parse_args()
+    if args.list:
+        print("\n".join(TEMPLATES))
+    else:
+        for relative, build in TEMPLATES.items():
+            write(args.out, relative, build())

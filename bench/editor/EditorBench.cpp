@@ -41,12 +41,11 @@ class Editor {
     if (sqlite) {
       dir_ = std::make_unique<testsupport::TempDir>("rb-editor-bench-");
       if (!dir_->path().empty()) {
-        std::string error;
-        auto store = engine::SqliteKeyValueStore::Open(dir_->path(), &error);
+        auto store = engine::SqliteKeyValueStore::Open(dir_->path());
         if (store)
-          engine_.SetStore(std::move(store));
+          engine_.SetStore(std::move(*store));
         else
-          error_ = error;
+          error_ = store.error();
       } else {
         error_ = "cannot create a temporary folder";
       }
@@ -198,8 +197,8 @@ void BM_LoadFullSlotReadAndParseOnly(benchmark::State& state) {
   editor.PaintEverything();
   Layout_Title::AutoSave();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(UserData::LoadRangeData(1));
-    benchmark::DoNotOptimize(UserData::LoadOutOfRangeData(1));
+    benchmark::DoNotOptimize(UserData::LoadRangeData(engine::Engine::Current().store(), 1));
+    benchmark::DoNotOptimize(UserData::LoadOutOfRangeData(engine::Engine::Current().store(), 1));
   }
 }
 BENCHMARK(BM_LoadFullSlotReadAndParseOnly)->Unit(benchmark::kMicrosecond);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/bundle/ZipArchive.h"
-#include "tests/engine/bundle/ZipBuilder.h"
+#include "tests/support/ZipBuilder.h"
 #include "tests/support/TempDir.h"
 
 namespace {

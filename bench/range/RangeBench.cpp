@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "bench/support/Samples.h"
+#include "engine/store/MemoryKeyValueStore.h"
 #include "engine/store/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/RangeJson.h"
 #include "range/UserData.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -66,20 +68,22 @@ void BM_ParseRange(benchmark::State& state) {
 BENCHMARK(BM_ParseRange)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadRangeDataFromMemoryStore(benchmark::State& state) {
-  engine::Engine engine;
-  UserData::SaveRangeData(1, PaintedRange(), HandChart::FreshOutOfRange());
+  engine::MemoryKeyValueStore store;
+  if (!UserData::SaveRangeData(store, 1, PaintedRange(), HandChart::FreshOutOfRange()))
+    state.SkipWithError("save");
   for (auto _ : state) {
-    auto range = UserData::LoadRangeData(1);
+    auto range = UserData::LoadRangeData(store, 1);
     benchmark::DoNotOptimize(range);
   }
 }
 BENCHMARK(BM_LoadRangeDataFromMemoryStore)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadOutOfRangeDataFromMemoryStore(benchmark::State& state) {
-  engine::Engine engine;
-  UserData::SaveRangeData(1, PaintedRange(), HandChart::FreshOutOfRange());
+  engine::MemoryKeyValueStore store;
+  if (!UserData::SaveRangeData(store, 1, PaintedRange(), HandChart::FreshOutOfRange()))
+    state.SkipWithError("save");
   for (auto _ : state) {
-    auto flags = UserData::LoadOutOfRangeData(1);
+    auto flags = UserData::LoadOutOfRangeData(store, 1);
     benchmark::DoNotOptimize(flags);
   }
 }
@@ -98,42 +102,73 @@ void BM_CopyRange(benchmark::State& state) {
 BENCHMARK(BM_CopyRange)->Unit(benchmark::kMicrosecond);
 
 // One save as the editor makes it after a stroke: both texts in one transaction of the real
-// store (WAL, synchronous=FULL). The median and the 99th percentile of single saves are
-// reported as counters, since a mean hides the spikes that matter here.
+// store (WAL, synchronous=FULL). Every round paints one more row of the chart with the next mix,
+// as a stroke would, so every save writes new pages (a save of identical values writes next to
+// nothing). The median and the 99th percentile of single saves are reported as counters, since a
+// mean hides the spikes that matter here.
+//
+// Argument 0: saves back to back, with no idle moment for the store's deferred work (its
+// journal is folded in by the save that passes the journal limit). Argument 1: the editor's
+// rhythm, a pause after every few strokes in which the app runs the store's deferred work; that
+// work is timed apart (idle_ms), since no stroke waits for it.
 void BM_SaveRangeDataSqlite(benchmark::State& state) {
-  namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::temp_directory_path() / ("rb_bench_range_" + std::to_string(std::random_device()()));
-  engine::Engine engine;
-  std::string error;
-  auto store = engine::SqliteKeyValueStore::Open(dir, &error);
+  const bool idlePauses = state.range(0) == 1;
+  const testsupport::TempDir temp("rb-range-bench-");
+  auto store = engine::SqliteKeyValueStore::Open(temp.path());
   if (!store) {
-    state.SkipWithError(error.c_str());
+    state.SkipWithError(store.error().c_str());
     return;
   }
-  engine.SetStore(std::move(store));
-  const RangeParams ranges[2] = {PaintedRange(), HandChart::FreshRange()};
+  engine::SqliteKeyValueStore& file = **store;
+  RangeParams range = PaintedRange();
   const OutOfRangeMap flags = HandChart::FreshOutOfRange();
+  const float steps[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
   std::vector<double> samples;
-  int i = 0;
+  std::vector<double> idle;
+  int round = 0;
   for (auto _ : state) {
+    // One stroke: a row of 13 hands takes the next mix.
+    const float raise = steps[round % 5];
+    const float call = steps[(round / 5) % 5] * (1.0f - raise);
+    const auto& row = HandChart::handList()[static_cast<size_t>(round % HandChart::kRows)];
+    for (const std::string& hand : row) {
+      for (auto& [combo, mix] : *range.Find(hand)) {
+        mix["Raise"] = raise;
+        mix["Call"] = call;
+        mix["Fold"] = 1.0f - raise - call;
+      }
+    }
+    ++round;
     const auto start = std::chrono::steady_clock::now();
-    UserData::SaveRangeData(1 + i % 4, ranges[i % 2], flags);
+    const engine::Result<void> saved = UserData::SaveRangeData(file, 1, range, flags);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (!saved) {
+      state.SkipWithError(saved.error().c_str());
+      return;
+    }
     state.SetIterationTime(took.count());
     samples.push_back(took.count() * 1e6);
-    ++i;
+    if (idlePauses && round % 5 == 0) {
+      const auto idleStart = std::chrono::steady_clock::now();
+      if (!file.DoDeferredWork()) state.SkipWithError("the deferred work failed");
+      idle.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - idleStart).count());
+    }
   }
-  std::sort(samples.begin(), samples.end());
-  if (!samples.empty()) {
-    state.counters["median_us"] = samples[samples.size() / 2];
-    state.counters["p99_us"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+  state.counters["median_us"] = benchsupport::Percentile(samples, 0.5);
+  state.counters["p99_us"] = benchsupport::Percentile(samples, 0.99);
+  state.counters["max_us"] = benchsupport::Percentile(samples, 1.0);
+  if (!idle.empty()) {
+    state.counters["idle_median_ms"] = benchsupport::Percentile(idle, 0.5);
+    state.counters["idle_max_ms"] = benchsupport::Percentile(idle, 1.0);
   }
-  engine.SetStore(nullptr);
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
 }
-BENCHMARK(BM_SaveRangeDataSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_SaveRangeDataSqlite)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000);
 
 }  // namespace
 namespace {

@@ -12,11 +12,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Node.h"
+#include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
-#include "engine/render/sdl/SdlBackend.h"
 #include "engine/resources/Sprite.h"
 
 namespace {
@@ -26,9 +26,9 @@ using namespace engine;
 struct Scene {
   Scene() {
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    std::string error;
-    backend = SdlBackend::Open({.headless = true, .width = 1280, .height = 720}, &error);
-    if (!backend) return;
+    auto opened = SdlBackend::Open({.headless = true, .width = 1280, .height = 720});
+    if (!opened) return;
+    backend = std::move(*opened);
     render = std::make_unique<RenderSystem>(engine, backend->renderer(), &backend->text());
     Node* cameraNode = engine.scene().CreateRoot("Camera");
     cameraNode->transform().SetLocalPosition({0, 0, -100});

@@ -6,14 +6,21 @@
 #include "frame/StartScene.h"
 #include "l4/services/L4_AssetBundleLoader.h"
 
-InProcessApp::InProcessApp(const std::filesystem::path& dataDir, int width, int height) {
+InProcessApp::InProcessApp(const std::filesystem::path& dataDir, int width, int height, bool window) {
   if (!dataDir.empty()) {
-    auto store = engine::SqliteKeyValueStore::Open(dataDir, &error_);
-    if (!store) return;
-    engine_.SetStore(std::move(store));
+    auto store = engine::SqliteKeyValueStore::Open(dataDir);
+    if (!store) {
+      error_ = store.error();
+      return;
+    }
+    engine_.SetStore(std::move(*store));
   }
-  backend_ = engine::SdlBackend::Open({.headless = true, .width = width, .height = height}, &error_);
-  if (!backend_) return;
+  auto backend = engine::SdlBackend::Open({.headless = !window, .width = width, .height = height});
+  if (!backend) {
+    error_ = backend.error();
+    return;
+  }
+  backend_ = std::move(*backend);
   render_ = std::make_unique<engine::RenderSystem>(engine_, backend_->renderer(), &backend_->text());
   RegisterAppComponents();
   if (!dataDir.empty()) L4_AssetBundleLoader::SetCacheFolder(dataDir / "bundles");

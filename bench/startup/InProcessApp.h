@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/sdl/SdlBackend.h"
 
 // The app put together in this process the way its main does it: the engine, the store (the
 // SQLite file in a data folder, or the engine's in-memory store when no folder is given), the
@@ -15,7 +15,8 @@
 // next frames. Only the command line and the script runner are left out.
 class InProcessApp {
  public:
-  InProcessApp(const std::filesystem::path& dataDir, int width, int height);
+  // With `window`, in a real window (a display is needed) instead of the headless surface.
+  InProcessApp(const std::filesystem::path& dataDir, int width, int height, bool window = false);
   InProcessApp(const InProcessApp&) = delete;
   InProcessApp& operator=(const InProcessApp&) = delete;
 

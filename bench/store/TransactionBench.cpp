@@ -29,12 +29,12 @@ void BM_SaveTwoValuesInOneTransaction(benchmark::State& state) {
   }
   const fs::path& dir = temp.path();
   {
-    std::string error;
-    auto store = engine::SqliteKeyValueStore::Open(dir, &error);
-    if (store == nullptr) {
-      state.SkipWithError(error.c_str());
+    auto opened = engine::SqliteKeyValueStore::Open(dir);
+    if (!opened) {
+      state.SkipWithError(opened.error().c_str());
       return;
     }
+    auto& store = *opened;
     std::string large(47000, 'a');
     std::string small(2000, 'b');
     std::vector<double> millis;
@@ -47,9 +47,11 @@ void BM_SaveTwoValuesInOneTransaction(benchmark::State& state) {
       const auto start = std::chrono::steady_clock::now();
       {
         engine::KeyValueStore::Transaction transaction(*store);
-        store->SetString("range.text", large);
-        store->SetString("range.meta", small);
-        transaction.Commit();
+        if (!store->SetString("range.text", large) || !store->SetString("range.meta", small) ||
+            !transaction.Commit()) {
+          state.SkipWithError("a save failed");
+          return;
+        }
       }
       const auto end = std::chrono::steady_clock::now();
       millis.push_back(std::chrono::duration<double, std::milli>(end - start).count());

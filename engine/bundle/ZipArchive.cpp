@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -20,11 +21,22 @@ uint64_t ReadLe64(std::string_view bytes, size_t at) {
   return uint64_t{ReadLe(bytes, at, 4)} | (uint64_t{ReadLe(bytes, at + 4, 4)} << 32);
 }
 
-// libarchive turns "\" in entry names into "/" before the reader sees them, which would let
-// a name written with Windows separators through under a different name. So the names are
-// also checked as stored, in the central directory. Returns the name that holds a "\", the
-// empty string when none does, or nothing when the directory cannot be walked.
-std::optional<std::string> StoredNameWithBackslash(std::string_view zip) {
+// Where one entry's stored data lie, as the central directory says.
+struct StoredEntry {
+  std::string_view name;
+  uint64_t localHeader = 0;
+  uint64_t compressedSize = 0;
+};
+
+std::string Quoted(std::string_view name) {
+  std::string out = "\"";
+  for (const char c : name) out += c == '\0' ? std::string("\\0") : std::string(1, c);
+  return out + "\"";
+}
+
+// The directory's entries, or nothing when it cannot be walked (a damaged or cut-off file).
+// Sizes and offsets of 0xFFFFFFFF are taken from the entry's Zip64 extra field.
+std::optional<std::vector<StoredEntry>> ReadCentralDirectory(std::string_view zip, uint64_t* directoryStart) {
   constexpr size_t kEndRecord = 22;
   if (zip.size() < kEndRecord) return std::nullopt;
   const size_t searchFrom = zip.size() - kEndRecord;
@@ -49,6 +61,9 @@ std::optional<std::string> StoredNameWithBackslash(std::string_view zip) {
     count = ReadLe64(zip, record + 32);
     offset = ReadLe64(zip, record + 48);
   }
+  if (offset > zip.size()) return std::nullopt;
+  *directoryStart = offset;
+  std::vector<StoredEntry> entries;
   size_t at = offset;
   for (uint64_t i = 0; i < count; ++i) {
     if (at > zip.size() || zip.size() - at < 46 || zip.compare(at, 4, "PK\x01\x02") != 0) return std::nullopt;
@@ -56,11 +71,79 @@ std::optional<std::string> StoredNameWithBackslash(std::string_view zip) {
     const size_t extraLength = ReadLe(zip, at + 30, 2);
     const size_t commentLength = ReadLe(zip, at + 32, 2);
     if (zip.size() - at - 46 < nameLength + extraLength + commentLength) return std::nullopt;
-    const std::string_view name = zip.substr(at + 46, nameLength);
-    if (name.find('\\') != std::string_view::npos) return std::string(name);
+    StoredEntry entry{zip.substr(at + 46, nameLength), ReadLe(zip, at + 42, 4), ReadLe(zip, at + 20, 4)};
+    const bool bigSize = ReadLe(zip, at + 24, 4) == 0xFFFFFFFF;
+    const bool bigCompressed = entry.compressedSize == 0xFFFFFFFF;
+    const bool bigOffset = entry.localHeader == 0xFFFFFFFF;
+    if (bigSize || bigCompressed || bigOffset) {
+      // The Zip64 field holds, in this order, only the values that did not fit.
+      std::string_view extra = zip.substr(at + 46 + nameLength, extraLength);
+      bool found = false;
+      while (extra.size() >= 4 && !found) {
+        const size_t id = ReadLe(extra, 0, 2);
+        const size_t size = ReadLe(extra, 2, 2);
+        if (extra.size() - 4 < size) return std::nullopt;
+        if (id == 0x0001) {
+          const std::string_view field = extra.substr(4, size);
+          size_t next = 0;
+          const auto take = [&](uint64_t& value) {
+            if (field.size() - next < 8) return false;
+            value = ReadLe64(field, next);
+            next += 8;
+            return true;
+          };
+          uint64_t ignored = 0;
+          if ((bigSize && !take(ignored)) || (bigCompressed && !take(entry.compressedSize)) ||
+              (bigOffset && !take(entry.localHeader)))
+            return std::nullopt;
+          found = true;
+        }
+        extra.remove_prefix(4 + size);
+      }
+      if (!found) return std::nullopt;
+    }
+    entries.push_back(entry);
     at += 46 + nameLength + extraLength + commentLength;
   }
-  return std::string();
+  return entries;
+}
+
+// Checks the archive as stored, before libarchive reads it. libarchive turns "\" in entry
+// names into "/" and ends a name at a NUL byte, which would let such a name through as a
+// different one, so the names are checked here. And every entry's data must lie in a range of
+// its own before the central directory: entries that share their compressed data (a small
+// file listing one deflated block thousands of times) are refused.
+Result<void> CheckStoredEntries(std::string_view zip) {
+  uint64_t directoryStart = 0;
+  auto entries = ReadCentralDirectory(zip, &directoryStart);
+  if (!entries) return Fail("zip: damaged archive: no complete central directory");
+  struct Extent {
+    uint64_t begin;
+    uint64_t end;
+    std::string_view name;
+  };
+  std::vector<Extent> extents;
+  extents.reserve(entries->size());
+  for (const StoredEntry& e : *entries) {
+    if (e.name.find('\\') != std::string_view::npos) return Fail("zip: unsafe entry name: " + Quoted(e.name));
+    if (e.name.find('\0') != std::string_view::npos)
+      return Fail("zip: entry name holds a NUL byte: " + Quoted(e.name));
+    // The local header: 30 bytes, then its own name and extra field, then the data.
+    const uint64_t header = e.localHeader;
+    if (header > directoryStart || directoryStart - header < 30 || zip.compare(header, 4, "PK\x03\x04") != 0)
+      return Fail("zip: damaged archive: the local header of " + Quoted(e.name) + " is missing");
+    const uint64_t dataBegin = header + 30 + ReadLe(zip, header + 26, 2) + ReadLe(zip, header + 28, 2);
+    if (dataBegin > directoryStart || directoryStart - dataBegin < e.compressedSize)
+      return Fail("zip: damaged archive: the data of " + Quoted(e.name) + " run past their place");
+    extents.push_back({header, dataBegin + e.compressedSize, e.name});
+  }
+  std::sort(extents.begin(), extents.end(),
+            [](const Extent& a, const Extent& b) { return a.begin < b.begin; });
+  for (size_t i = 1; i < extents.size(); ++i) {
+    if (extents[i].begin < extents[i - 1].end)
+      return Fail("zip: entries overlap: " + Quoted(extents[i - 1].name) + " and " + Quoted(extents[i].name));
+  }
+  return {};
 }
 
 // Names are handed out as UTF-8 whatever the process locale is, so a name that is not valid
@@ -116,9 +199,9 @@ class ZipArchive::Reading {
 
   archive* reader() const { return reader_; }
 
-  std::optional<ZipArchive> Run(int openCode, std::string* error) {
-    if (reader_ == nullptr) return Fail(error, "out of memory");
-    if (openCode != ARCHIVE_OK) return Fail(error, "not a readable zip archive: " + LibraryError());
+  Result<ZipArchive> Run(int openCode) {
+    if (reader_ == nullptr) return Failed("out of memory");
+    if (openCode != ARCHIVE_OK) return Failed("not a readable zip archive: " + LibraryError());
     ZipArchive result;
     for (;;) {
       archive_entry* entry = nullptr;
@@ -126,19 +209,15 @@ class ZipArchive::Reading {
       if (code == ARCHIVE_EOF) break;
       // A warning here is about converting the name to the C library's locale, which this
       // reader does not use: names are taken as UTF-8 below.
-      if (code != ARCHIVE_OK && code != ARCHIVE_WARN)
-        return Fail(error, "damaged archive: " + LibraryError());
+      if (code != ARCHIVE_OK && code != ARCHIVE_WARN) return Failed("damaged archive: " + LibraryError());
       std::string problem;
-      if (!ReadEntry(entry, result, problem)) return Fail(error, problem);
+      if (!ReadEntry(entry, result, problem)) return Failed(problem);
     }
     return result;
   }
 
  private:
-  std::optional<ZipArchive> Fail(std::string* error, std::string text) {
-    if (error != nullptr) *error = "zip: " + std::move(text);
-    return std::nullopt;
-  }
+  static Error Failed(const std::string& text) { return Error{"zip: " + text}; }
 
   std::string LibraryError() const {
     const char* text = reader_ != nullptr ? archive_error_string(reader_) : nullptr;
@@ -232,45 +311,31 @@ bool ZipArchive::IsSafeName(std::string_view name) {
   return true;
 }
 
-std::optional<ZipArchive> ZipArchive::OpenFile(const std::filesystem::path& path, const Limits& limits,
-                                               std::string* error) {
+Result<ZipArchive> ZipArchive::OpenFile(const std::filesystem::path& path, const Limits& limits) {
   // The whole file is read first: the stored names are checked on the raw bytes, and the
   // entries end up in memory anyway. A file far larger than everything it may unpack to is
   // refused before it is read.
-  const auto fail = [error](std::string text) -> std::optional<ZipArchive> {
-    if (error != nullptr) *error = "zip: " + std::move(text);
-    return std::nullopt;
-  };
   std::error_code code;
   const uintmax_t size = std::filesystem::file_size(path, code);
-  if (code) return fail("cannot read the file: " + code.message());
+  if (code) return Fail("zip: cannot read the file: " + code.message());
   const uint64_t slack = uint64_t{16} << 20;
-  if (size > limits.maxTotalBytes + slack) return fail("the file is larger than its contents may be");
+  if (size > limits.maxTotalBytes + slack) return Fail("zip: the file is larger than its contents may be");
   std::ifstream in(path, std::ios::binary);
   std::string bytes(static_cast<size_t>(size), '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return fail("cannot read the file");
-  return OpenMemory(bytes, limits, error);
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    return Fail("zip: cannot read the file");
+  return OpenMemory(bytes, limits);
 }
 
-std::optional<ZipArchive> ZipArchive::OpenMemory(std::string_view bytes, const Limits& limits,
-                                                 std::string* error) {
-  // A directory that cannot be walked means a damaged or cut-off file, even where libarchive
-  // would still find the entries.
-  const auto stored = StoredNameWithBackslash(bytes);
-  if (!stored || !stored->empty()) {
-    if (error != nullptr) {
-      *error = stored ? "zip: unsafe entry name: \"" + *stored + "\""
-                      : "zip: damaged archive: no complete central directory";
-    }
-    return std::nullopt;
-  }
+Result<ZipArchive> ZipArchive::OpenMemory(std::string_view bytes, const Limits& limits) {
+  if (auto stored = CheckStoredEntries(bytes); !stored) return Error{stored.error()};
   Reading reading(limits);
   // libarchive takes a non-const pointer but only reads through it.
   const int code =
       reading.reader() != nullptr
           ? archive_read_open_memory(reading.reader(), const_cast<char*>(bytes.data()), bytes.size())
           : ARCHIVE_FATAL;
-  return reading.Run(code, error);
+  return reading.Run(code);
 }
 
 const std::string* ZipArchive::Find(std::string_view name) const {

@@ -9,14 +9,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 // A zip archive read whole into memory: the entries' names and their uncompressed contents.
 // Opening checks the archive as a whole and fails, with a reason, when anything in it is
 // unsafe or broken: an entry that is not a regular file (directories are skipped), a name
-// that could point outside a folder ("..", a leading "/", a "\", a drive letter), a duplicate
-// name, an entry or a total above the caps (which also stops a zip bomb while it inflates),
-// encryption, or damaged or truncated data. The reader never writes anything to disk.
+// that could point outside a folder ("..", a leading "/", a "\", a drive letter), a name with
+// a NUL byte (which a C string would cut to another name), a duplicate name, entries whose
+// data overlap (one stored byte inflated over and over), an entry or a total above the caps
+// (which also stops a zip bomb while it inflates), encryption, or damaged or truncated data.
+// The reader never writes anything to disk.
 class ZipArchive {
  public:
   struct Limits {
@@ -25,18 +29,12 @@ class ZipArchive {
     size_t maxEntries = 65536;
   };
 
-  // Nothing when the archive cannot be read safely; *error (if given) then says why.
-  static std::optional<ZipArchive> OpenFile(const std::filesystem::path& path, const Limits& limits,
-                                            std::string* error = nullptr);
-  static std::optional<ZipArchive> OpenFile(const std::filesystem::path& path, std::string* error = nullptr) {
-    return OpenFile(path, Limits{}, error);
-  }
+  // The archive, or an error ("zip: ...") that says why it cannot be read safely.
+  static Result<ZipArchive> OpenFile(const std::filesystem::path& path, const Limits& limits);
+  static Result<ZipArchive> OpenFile(const std::filesystem::path& path) { return OpenFile(path, Limits{}); }
   // The bytes are only read during the call.
-  static std::optional<ZipArchive> OpenMemory(std::string_view bytes, const Limits& limits,
-                                              std::string* error = nullptr);
-  static std::optional<ZipArchive> OpenMemory(std::string_view bytes, std::string* error = nullptr) {
-    return OpenMemory(bytes, Limits{}, error);
-  }
+  static Result<ZipArchive> OpenMemory(std::string_view bytes, const Limits& limits);
+  static Result<ZipArchive> OpenMemory(std::string_view bytes) { return OpenMemory(bytes, Limits{}); }
 
   // Whether a name is acceptable for an entry (exposed for the loader's own lookups).
   static bool IsSafeName(std::string_view name);

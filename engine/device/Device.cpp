@@ -1,13 +1,20 @@
 #include "engine/device/Device.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "engine/platform/web/WebSystem.h"
+#else
 #include <SDL.h>
+#endif
 
 #include <cassert>
 #include <cctype>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 namespace {
@@ -16,6 +23,8 @@ struct DeviceState {
   int height = 720;
   std::optional<SystemLanguage> language;
   Device::UrlOpener opener;
+  std::vector<std::pair<int, Device::ScreenSizeListener>> sizeListeners;
+  int nextListenerId = 1;
 };
 DeviceState& State() { return Engine::Current().Statics<DeviceState>(); }
 
@@ -33,8 +42,22 @@ int Device::ScreenHeight() { return State().height; }
 void Device::SetScreenSize(int width, int height) {
   assert(width > 0 && height > 0 && "a screen has a size");
   auto& s = State();
+  if (s.width == width && s.height == height) return;
   s.width = width;
   s.height = height;
+  const auto listeners = s.sizeListeners;  // a listener may add or remove listeners
+  for (const auto& [id, listener] : listeners) listener(width, height);
+}
+
+int Device::AddScreenSizeListener(ScreenSizeListener listener) {
+  auto& s = State();
+  const int id = s.nextListenerId++;
+  s.sizeListeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Device::RemoveScreenSizeListener(int id) {
+  std::erase_if(State().sizeListeners, [id](const auto& entry) { return entry.first == id; });
 }
 
 SystemLanguage Device::LanguageFromLocale(std::string_view locale) {
@@ -51,10 +74,14 @@ SystemLanguage Device::Language() {
   auto& s = State();
   if (s.language) return *s.language;
   SystemLanguage language = SystemLanguage::English;
+#if defined(__EMSCRIPTEN__)
+  language = LanguageFromLocale(web::BrowserLanguage());
+#else
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
     if (locales[0].language) language = LanguageFromLocale(locales[0].language);
     SDL_free(locales);
   }
+#endif
   return language;
 }
 
@@ -69,26 +96,17 @@ bool Device::IsDevelopmentBuild() {
 }
 
 bool Device::OpenURL(std::string_view url) {
-  const bool web = StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
-  const size_t scheme = url.find("://");
-  bool clean = web && scheme + 3 < url.size() && url[scheme + 3] != '/';
-  // The address goes to an outside program; control characters and spaces have no place in
-  // a well-formed URL and could change what that program does.
-  for (char c : url)
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) clean = false;
-  if (!clean) {
+  if (!Platform::IsWebAddress(url)) {
     Log::Error("Device: refused to open \"" + std::string(url) +
                "\": only http and https addresses are opened");
     return false;
   }
   const std::string address(url);
   Log::Info("Device: opening " + address);
-  auto& s = State();
-  if (s.opener) {
-    s.opener(address);
-  } else {
-    SDL_OpenURL(address.c_str());  // returns 0 even when nothing opened the page
-  }
+  if (auto& opener = State().opener)
+    opener(address);
+  else
+    Platform::Current().OpenAddress(address);
   return true;
 }
 

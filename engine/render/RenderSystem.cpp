@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/SpriteRenderer.h"
@@ -82,6 +83,8 @@ RenderSystem::RenderSystem(Engine& engine, Renderer& renderer, TextRasterizer* t
   RegisterRenderComponents();
   Camera::SetScreenSize(renderer.width(), renderer.height());
   hook_ = engine_.AddHook(Engine::Phase::Draw, [this] { DrawFrame(); });
+  // Frame captures of the platform's services read back what this system draws.
+  Platform::SetFrameSource([this](auto done) { RequestScreenshot(std::move(done)); });
   // Whatever was built before drawing existed has never been looked at.
   engine_.scene().MarkStructureChanged();
   engine_.scene().SetDrawn(true);
@@ -90,6 +93,7 @@ RenderSystem::RenderSystem(Engine& engine, Renderer& renderer, TextRasterizer* t
 RenderSystem::~RenderSystem() {
   engine_.RemoveHook(hook_);
   engine_.scene().SetDrawn(false);
+  Platform::SetFrameSource(nullptr);
   for (auto& [key, label] : labels_)
     if (label.texture) renderer_.DestroyTexture(label.texture);
   for (auto& [key, image] : images_)

@@ -20,7 +20,7 @@ namespace engine {
 class Camera;
 class Component;
 class Engine;
-class Image;
+struct Image;
 class Node;
 class SpriteRenderer;
 class TextMesh;

@@ -1,58 +1,138 @@
 #include "engine/resources/ImageDecoder.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <atomic>
+#include <csetjmp>
 #include <cstring>
-#include <limits>
-
-#include "engine/core/Log.h"
+#include <vector>
 
 namespace engine {
+namespace {
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// Ancillary chunks (text, colour profiles) are inflated by libpng into memory of their own;
+// none that a sprite carries comes near this.
+constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{8} << 20;
+
+uint32_t ReadBe32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// libpng reports errors by longjmp; everything that a jump may skip lives in this plain struct,
+// and the functions that call into libpng hold no object with a destructor.
+struct PngReading {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  size_t at = 0;
+  char message[200] = "";
+};
+
+void OnError(png_structp png, png_const_charp text) {
+  auto* reading = static_cast<PngReading*>(png_get_error_ptr(png));
+  std::strncpy(reading->message, text != nullptr ? text : "unknown error", sizeof reading->message - 1);
+  png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void OnRead(png_structp png, png_bytep out, png_size_t length) {
+  auto* reading = static_cast<PngReading*>(png_get_io_ptr(png));
+  if (reading->size - reading->at < length) png_error(png, "the file ends early");
+  std::memcpy(out, reading->data + reading->at, length);
+  reading->at += length;
+}
+
+// Reads the header and sets the transforms that turn every kind of PNG into 8-bit RGBA:
+// palettes and grey expanded, 16-bit samples cut to their high byte, transparency as alpha, an
+// opaque alpha added where the file has none. Interlaced files are read pass by pass.
+bool ReadHeader(PngReading& r, png_uint_32* width, png_uint_32* height, int* passes) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  png_set_read_fn(r.png, &r, OnRead);
+  png_set_user_limits(r.png, ImageDecoder::kMaxSide, ImageDecoder::kMaxSide);
+  png_set_chunk_malloc_max(r.png, kMaxChunkBytes);
+  png_read_info(r.png, r.info);
+  int depth = 0, colour = 0;
+  png_get_IHDR(r.png, r.info, width, height, &depth, &colour, nullptr, nullptr, nullptr);
+  if (depth == 16) png_set_strip_16(r.png);
+  if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(r.png);
+  if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(r.png);
+  if (png_get_valid(r.png, r.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(r.png);
+  if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(r.png);
+  png_set_filler(r.png, 0xFF, PNG_FILLER_AFTER);
+  *passes = png_set_interlace_handling(r.png);
+  png_read_update_info(r.png, r.info);
+  if (png_get_rowbytes(r.png, r.info) != size_t{*width} * 4) png_error(r.png, "unexpected row layout");
+  return true;
+}
+
+bool ReadPixels(PngReading& r, uint8_t* pixels, png_uint_32 width, png_uint_32 height, int passes) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  const size_t rowBytes = size_t{width} * 4;
+  for (int pass = 0; pass < passes; ++pass)
+    for (png_uint_32 y = 0; y < height; ++y) png_read_row(r.png, pixels + rowBytes * y, nullptr);
+  png_read_end(r.png, nullptr);
+  return true;
+}
+
+}  // namespace
 
 uint64_t ImageDecoder::NextImageId() {
   static std::atomic<uint64_t> next{1};
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::shared_ptr<const Image> ImageDecoder::DecodePng(std::span<const uint8_t> bytes,
+Result<ImageDecoder::Size> ImageDecoder::ReadPngSize(std::span<const uint8_t> bytes,
                                                      const std::string& fileName) {
-  if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
-    Log::Error("Resources: " + fileName + ": not a PNG image (empty or too large)");
-    return nullptr;
+  // The signature, then the IHDR chunk (length 13) with width and height first.
+  if (bytes.size() < 33 || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0 ||
+      ReadBe32(bytes.data() + 8) != 13 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+    return Fail(fileName + ": not a PNG image");
+  const uint32_t width = ReadBe32(bytes.data() + 16);
+  const uint32_t height = ReadBe32(bytes.data() + 20);
+  if (width == 0 || height == 0) return Fail(fileName + ": the PNG image has no pixels");
+  if (width > kMaxSide || height > kMaxSide || uint64_t{width} * height > kMaxPixels)
+    return Fail(fileName + ": the image is " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels; an image may be at most " + std::to_string(kMaxSide) + " pixels a side and " +
+                std::to_string(kMaxPixels) + " pixels in all");
+  return Size{static_cast<int>(width), static_cast<int>(height)};
+}
+
+Result<std::shared_ptr<const Image>> ImageDecoder::DecodePng(std::span<const uint8_t> bytes,
+                                                             const std::string& fileName) {
+  auto size = ReadPngSize(bytes, fileName);
+  if (!size) return Error{size.error()};
+  PngReading reading;
+  reading.data = bytes.data();
+  reading.size = bytes.size();
+  reading.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, OnError, OnWarning);
+  if (reading.png != nullptr) reading.info = png_create_info_struct(reading.png);
+  if (reading.info == nullptr) {
+    png_destroy_read_struct(&reading.png, nullptr, nullptr);
+    return Fail(fileName + ": out of memory for the PNG decoder");
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) {
-    Log::Error("Resources: " + fileName + ": " + SDL_GetError());
-    return nullptr;
+  png_uint_32 width = 0, height = 0;
+  int passes = 1;
+  std::shared_ptr<Image> image;
+  bool ok = ReadHeader(reading, &width, &height, &passes);
+  // The header libpng read is the one checked above.
+  if (ok && (width != uint32_t(size->width) || height != uint32_t(size->height))) {
+    std::strncpy(reading.message, "inconsistent header", sizeof reading.message - 1);
+    ok = false;
   }
-  // Only PNG is packaged; naming the type keeps other decoders away from untrusted bytes.
-  SDL_Surface* decoded = IMG_LoadTyped_RW(rw, 1, "PNG");
-  if (!decoded) {
-    Log::Error("Resources: " + fileName + ": not a PNG image (" + IMG_GetError() + ")");
-    return nullptr;
+  if (ok) {
+    image = std::make_shared<Image>();
+    image->width = size->width;
+    image->height = size->height;
+    image->rgba.resize(size->bytes());
+    ok = ReadPixels(reading, image->rgba.data(), width, height, passes);
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(decoded);
-  if (!rgba) {
-    Log::Error("Resources: " + fileName + ": cannot convert to RGBA (" + SDL_GetError() + ")");
-    return nullptr;
-  }
-  auto image = std::make_shared<Image>();
-  image->width = rgba->w;
-  image->height = rgba->h;
+  png_destroy_read_struct(&reading.png, &reading.info, nullptr);
+  if (!ok) return Fail(fileName + ": damaged PNG image (" + reading.message + ")");
   image->id = NextImageId();
-  const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
-  image->rgba.resize(rowBytes * static_cast<size_t>(rgba->h));
-  SDL_LockSurface(rgba);
-  const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(image->rgba.data() + rowBytes * static_cast<size_t>(y),
-                src + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y), rowBytes);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return image;
+  return std::shared_ptr<const Image>(std::move(image));
 }
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/resources/Resources.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cctype>
@@ -36,8 +34,18 @@ struct LoaderEntry {
   Resources::Loader loader;
 };
 
-Assets LoadPng(std::span<const uint8_t> bytes, const std::string& name, const std::string& fileName) {
+// The image, or nothing after logging why it was refused (not a PNG, damaged, too large).
+std::shared_ptr<const Image> DecodeLogged(std::span<const uint8_t> bytes, const std::string& fileName) {
   auto image = ImageDecoder::DecodePng(bytes, fileName);
+  if (!image) {
+    Log::Error("Resources: " + image.error());
+    return nullptr;
+  }
+  return std::move(*image);
+}
+
+Assets LoadPng(std::span<const uint8_t> bytes, const std::string& name, const std::string& fileName) {
+  auto image = DecodeLogged(bytes, fileName);
   if (!image) return {};
   return {std::make_shared<Sprite>(name, image, PixelRect{0, 0, image->width, image->height})};
 }
@@ -160,7 +168,7 @@ const Assets* LoadFile(const Found& found, std::string_view path) {
       Log::Error("Resources: cannot read " + std::string(path) + kSheetSuffix);
       return nullptr;
     }
-    auto image = ImageDecoder::DecodePng(*bytes, found.key);
+    auto image = DecodeLogged(*bytes, found.key);
     if (!image) return nullptr;
     for (auto& s : SpriteSheet::Cut(
              image, std::string_view(reinterpret_cast<const char*>(sheetBytes->data()), sheetBytes->size()),
@@ -206,11 +214,8 @@ fs::path Resources::Root() {
   if (const char* env = std::getenv("RB_RESOURCES"); env && *env) {
     root = env;
   } else {
-    fs::path exeDir;
-    if (char* base = SDL_GetBasePath()) {
-      exeDir = base;
-      SDL_free(base);
-    }
+    // The running program's own folder; where there is no such file (a browser), nothing.
+    const fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
     std::vector<fs::path> candidates;
     if (!exeDir.empty()) {
       candidates.push_back(exeDir / "resources");
@@ -327,7 +332,7 @@ std::vector<std::shared_ptr<Sprite>> Resources::LoadSpriteSheetFromBytes(std::sp
                                                                          std::string_view sheetJson,
                                                                          std::string_view name) {
   const std::string fileName(name);
-  auto image = ImageDecoder::DecodePng(pngBytes, fileName + ".png");
+  auto image = DecodeLogged(pngBytes, fileName + ".png");
   if (!image) return {};
   return SpriteSheet::Cut(image, sheetJson, fileName + kSheetSuffix);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <coroutine>
+#include "engine/routine/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <memory>

@@ -1,10 +1,17 @@
 #include "engine/script/Script.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
+
+#include "engine/input/Key.h"
 
 namespace engine {
 namespace {
+
+// About 193 days of frames at 60 a second, and 115 days of seconds.
+constexpr double kMaxWaitFrames = 1e9;
+constexpr double kMaxWaitSeconds = 1e7;
 
 std::vector<std::string> Tokens(std::string_view line) {
   std::vector<std::string> tokens;
@@ -21,6 +28,41 @@ std::optional<double> Number(std::string_view text) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+// The text of a paste line: everything after the command word, without the white space around
+// it. '#' is text here, and \n, \t and \\ stand for a line break, a tab and a backslash.
+std::optional<std::string> PasteText(std::string_view line, std::string* problem) {
+  const size_t word = line.find("paste");
+  std::string_view rest = line.substr(word + 5);
+  const size_t first = rest.find_first_not_of(" \t");
+  rest = first == std::string_view::npos ? std::string_view{} : rest.substr(first);
+  const size_t last = rest.find_last_not_of(" \t");
+  rest = rest.substr(0, last == std::string_view::npos ? 0 : last + 1);
+  std::string text;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] != '\\') {
+      text += rest[i];
+      continue;
+    }
+    if (i + 1 == rest.size()) {
+      *problem = "paste text ends in a lone \\; write \\\\ for a backslash";
+      return std::nullopt;
+    }
+    const char next = rest[i + 1];
+    if (next == 'n')
+      text += '\n';
+    else if (next == 't')
+      text += '\t';
+    else if (next == '\\')
+      text += '\\';
+    else {
+      *problem = "paste knows the escapes \\n, \\t and \\\\, not \"\\" + std::string(1, next) + "\"";
+      return std::nullopt;
+    }
+    ++i;
+  }
+  return text;
 }
 
 }  // namespace
@@ -56,9 +98,17 @@ std::optional<Script> Script::Parse(std::string_view text, Error* error) {
       bool seconds = amount.size() > 1 && amount.back() == 's';
       if (seconds) amount.remove_suffix(1);
       auto value = Number(amount);
-      if (!value || *value < 0)
+      if (!value || std::isnan(*value) || *value < 0)
         return fail("wait needs a number of frames or seconds, not \"" + args[0] + "\"");
-      if (!seconds && *value != double(int64_t(*value)))
+      // The limits keep every later sum and conversion exact, and a script that waits longer
+      // than that is a typo, not a plan.
+      if (!seconds && *value > kMaxWaitFrames)
+        return fail("wait is at most " + std::to_string(int64_t(kMaxWaitFrames)) + " frames, not \"" +
+                    args[0] + "\"");
+      if (seconds && *value > kMaxWaitSeconds)
+        return fail("wait is at most " + std::to_string(int64_t(kMaxWaitSeconds)) + " seconds, not \"" +
+                    args[0] + "\"");
+      if (!seconds && *value != std::floor(*value))
         return fail("wait counts whole frames; write \"" + args[0] + "s\" for seconds");
       command.kind = seconds ? Kind::WaitSeconds : Kind::WaitFrames;
       command.amount = *value;
@@ -71,6 +121,17 @@ std::optional<Script> Script::Parse(std::string_view text, Error* error) {
     } else if (name == "release" || name == "quit") {
       if (!expectArgs(0, "no arguments")) return std::nullopt;
       command.kind = name == "release" ? Kind::Release : Kind::Quit;
+    } else if (name == "key") {
+      if (!expectArgs(1, "one key chord, such as ctrl+z or escape")) return std::nullopt;
+      if (!KeyChord::Parse(args[0]))
+        return fail("key needs a key chord such as ctrl+z, not \"" + args[0] + "\"");
+      command.kind = Kind::Key;
+    } else if (name == "paste") {
+      std::string problem;
+      auto pasted = PasteText(line, &problem);
+      if (!pasted) return fail(problem);
+      command.args = {std::move(*pasted)};
+      command.kind = Kind::Paste;
     } else if (name == "screenshot") {
       if (!expectArgs(1, "one file name")) return std::nullopt;
       command.kind = Kind::Screenshot;

@@ -13,16 +13,19 @@ namespace engine {
 //   release                 pointer 0 up where it is
 //   tap T                   press, and release on the next frame
 //   drag T T...             press at the first, one move per frame through the others, release
+//   key CHORD               a press and release of the chord: key ctrl+shift+z, key 1, key escape
+//   paste TEXT              TEXT on the clipboard, then the platform's paste chord (ctrl+v);
+//                           TEXT is the rest of the line, \n a line break, \t a tab, \\ a backslash
 //   screenshot FILE.png     the next drawn frame as a PNG file
 //   quit
 // T is "x,y" in design units (origin at the screen's centre, y up) or a node path suffix.
 class Script {
  public:
-  enum class Kind { WaitFrames, WaitSeconds, Press, Move, Release, Tap, Drag, Screenshot, Quit };
+  enum class Kind { WaitFrames, WaitSeconds, Press, Move, Release, Tap, Drag, Key, Paste, Screenshot, Quit };
   struct Command {
     Kind kind;
     int line;
-    std::vector<std::string> args;  // targets, or the file name
+    std::vector<std::string> args;  // targets, the chord, the text to paste or the file name
     double amount = 0;              // frames or seconds of a wait
   };
   struct Error {

@@ -3,14 +3,15 @@
 #include <variant>
 
 #include "engine/core/Engine.h"
+#include "engine/input/KeyInput.h"
 #include "engine/input/PointerEvent.h"
 #include "engine/input/PointerInput.h"
+#include "engine/platform/Platform.h"
 #include "engine/script/ScriptTarget.h"
 
 namespace engine {
 
-ScriptRunner::ScriptRunner(Engine& engine, Script script, Hooks hooks)
-    : engine_(engine), script_(std::move(script)), hooks_(std::move(hooks)) {}
+ScriptRunner::ScriptRunner(Engine& engine, Script script) : engine_(engine), script_(std::move(script)) {}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -27,10 +28,11 @@ void ScriptRunner::BeforeFrame() {
     if (!done) return;  // the command goes on in a later frame
     ++next_;
     phase_ = 0;
-    // Pointer commands end their frame; the others let the next command run at once.
+    // Pointer and key commands end their frame; the others let the next command run at once.
     auto kind = command.kind;
     if (kind == Script::Kind::Press || kind == Script::Kind::Move || kind == Script::Kind::Release ||
-        kind == Script::Kind::Tap || kind == Script::Kind::Drag)
+        kind == Script::Kind::Tap || kind == Script::Kind::Drag || kind == Script::Kind::Key ||
+        kind == Script::Kind::Paste)
       return;
   }
 }
@@ -91,29 +93,29 @@ bool ScriptRunner::Run(const Script::Command& command) {
       }
       pointer(PointerEvent::Up, {});
       return true;
+    case Kind::Key: KeyInput::EnqueueChord(*KeyChord::Parse(args[0])); return true;
+    case Kind::Paste: {
+      Platform& platform = Platform::Current();
+      if (auto written = platform.WriteClipboard(args[0]); !written) {
+        Fail(command, written.error());
+        return false;
+      }
+      KeyInput::EnqueueChord(platform.pasteChord());
+      return true;
+    }
     case Kind::Screenshot: {
       if (phase_ == 0) {
-        if (!hooks_.requestScreenshot) {
-          Fail(command, "screenshots are not available");
-          return false;
-        }
         shot_ = std::make_shared<Shot>();
-        hooks_.requestScreenshot([shot = shot_](std::optional<PixelImage> pixels) {
-          shot->pixels = std::move(pixels);
+        Platform::Current().SaveFrame(args[0], std::nullopt, [shot = shot_](Result<void> saved) {
+          shot->saved.emplace(std::move(saved));
           shot->done = true;
         });
         phase_ = 1;
-        return false;
       }
       if (!shot_->done) return false;
       auto shot = std::move(shot_);
-      if (!shot->pixels) {
-        Fail(command, "the frame could not be read back");
-        return false;
-      }
-      std::string error;
-      if (!hooks_.savePng || !hooks_.savePng(*shot->pixels, args[0], &error)) {
-        Fail(command, error.empty() ? "cannot write " + args[0] : error);
+      if (!*shot->saved) {
+        Fail(command, shot->saved->error());
         return false;
       }
       return true;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/render/PixelImage.h"
+#include "engine/core/Result.h"
 #include "engine/script/Script.h"
 
 namespace engine {
@@ -18,17 +18,11 @@ class Engine;
 // frame. Every pointer command takes one frame: its event goes into the same pointer queue as
 // real input and is ray cast by the EventSystem in that frame's Input phase. When the script
 // ends, or on `quit`, the runner asks the engine to quit; a step that fails records the line
-// and the reason and asks the engine to quit too.
+// and the reason and asks the engine to quit too. Screenshots, the clipboard and the paste chord
+// are the platform's (Platform::Current()).
 class ScriptRunner {
  public:
-  struct Hooks {
-    // Asks the renderer to read back the next drawn frame (and to draw it).
-    std::function<void(std::function<void(std::optional<PixelImage>)>)> requestScreenshot;
-    // Writes a PNG file; false with a reason on failure.
-    std::function<bool(const PixelImage&, const std::string& path, std::string* error)> savePng;
-  };
-
-  ScriptRunner(Engine& engine, Script script, Hooks hooks);
+  ScriptRunner(Engine& engine, Script script);
   ~ScriptRunner();
   ScriptRunner(const ScriptRunner&) = delete;
   ScriptRunner& operator=(const ScriptRunner&) = delete;
@@ -47,7 +41,6 @@ class ScriptRunner {
 
   Engine& engine_;
   Script script_;
-  Hooks hooks_;
   size_t next_ = 0;
   int phase_ = 0;  // progress within a command that spans frames
   uint64_t resumeFrame_ = 0;
@@ -57,7 +50,7 @@ class ScriptRunner {
   // Shared with the screenshot callback, which may run after the runner is gone.
   struct Shot {
     bool done = false;
-    std::optional<PixelImage> pixels;
+    std::optional<Result<void>> saved;
   };
   std::shared_ptr<Shot> shot_;
   bool finished_ = false;

@@ -1,34 +1,56 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Result.h"
 
 namespace engine {
 
 // Persistent strings and integers by key. Each write is durable on its own; a Transaction
 // makes several writes commit as one.
+//
+// A write says whether the store took it: a full disk, a lock held by another program or a
+// file the store cannot change all come back as an Error (kBusy when waiting a moment may
+// help), never only as a log line, so a caller can keep what it could not save and say so.
+//
+// The interface is header-only on purpose: code that only needs a store passed to it (the range
+// module and its tests) links no engine library.
 class KeyValueStore {
  public:
   virtual ~KeyValueStore() = default;
 
   virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) = 0;
-  virtual void SetString(std::string_view key, std::string_view value) = 0;
+  virtual Result<void> SetString(std::string_view key, std::string_view value) = 0;
   virtual int64_t GetInt(std::string_view key, int64_t defaultValue = 0) = 0;
-  virtual void SetInt(std::string_view key, int64_t value) = 0;
+  virtual Result<void> SetInt(std::string_view key, int64_t value) = 0;
   virtual bool HasKey(std::string_view key) = 0;
-  virtual void DeleteKey(std::string_view key) = 0;
+  virtual Result<void> DeleteKey(std::string_view key) = 0;
+
+  // Work the store put off so that writes return quickly (the SQLite file folds its journal
+  // back into the database here). The app runs it when it is idle; it never makes a write
+  // that already returned any more durable, it only keeps the journal short.
+  virtual bool HasDeferredWork() const { return false; }
+  virtual Result<void> DoDeferredWork() { return {}; }
 
   // Scoped transaction: writes made while it lives commit together when Commit() is called;
-  // a transaction destroyed without Commit() rolls back. Nested transactions join the outer one.
+  // a transaction destroyed without Commit() rolls back. Nested transactions join the outer one
+  // (the outer one's Commit gives the outcome). Once one of its writes failed, the rest of it is
+  // not made and Commit rolls it all back and gives that first failure.
   class Transaction {
    public:
-    explicit Transaction(KeyValueStore& store);
-    ~Transaction();
+    explicit Transaction(KeyValueStore& store) : store_(store) { store_.Begin(); }
+    ~Transaction() {
+      if (!done_) store_.Rollback();
+    }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
-    void Commit();
+    Result<void> Commit() {
+      if (done_) return {};
+      done_ = true;
+      return store_.CommitTransaction();
+    }
 
    private:
     KeyValueStore& store_;
@@ -37,7 +59,7 @@ class KeyValueStore {
 
  protected:
   virtual void Begin() = 0;
-  virtual void CommitTransaction() = 0;
+  virtual Result<void> CommitTransaction() = 0;
   virtual void Rollback() = 0;
 };
 

@@ -9,6 +9,8 @@
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -44,46 +46,77 @@ int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
   return sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
-// Looks at an existing file before SQLite gets it, so that a file that is not a SQLite
-// database is refused without SQLite ever opening it for writing. Returns the reason for
-// refusing, or an empty string when the file is missing, empty or starts with the SQLite
-// header.
-std::string CheckExistingFile(const fs::path& file) {
-  // O_NONBLOCK keeps a FIFO in the file's place from blocking the start-up.
-  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return {};
-    return "it cannot be read: " + ErrnoText(errno);
+// A store open in this process, by the file's device and inode. A second store on the same file
+// in this process is refused from this list, before any descriptor of the file is opened: closing
+// a descriptor of a file drops every POSIX lock this process holds on it, and SQLite keeps its
+// own locks that way.
+using FileId = std::pair<dev_t, ino_t>;
+
+std::mutex& OpenFilesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::set<FileId>& OpenFiles() {
+  static std::set<FileId> files;
+  return files;
+}
+
+constexpr const char* kInUseReason = "it is in use by another running copy of Range Brush";
+
+// Opens the database file (creating it empty when it is missing), checks that it is a regular
+// file that is empty or starts with the SQLite header, and takes the store's exclusive lock on
+// it, all before SQLite opens it, so that a file that is not a database, or one that another
+// copy of the app owns, is refused without SQLite ever writing to it. Gives the descriptor that
+// holds the lock.
+Result<int> OpenAndLock(const fs::path& file) {
+  auto refuse = [&](int fd, std::string reason, ErrorKind kind = ErrorKind::kFailed) -> Result<int> {
+    if (fd >= 0) ::close(fd);
+    return Fail(std::move(reason), kind);
+  };
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
+    // O_NONBLOCK keeps a FIFO in the file's place from blocking the start-up. A read-only
+    // descriptor is enough for the lock, and a file that SQLite cannot write is refused later
+    // with its own reason.
+    fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT) break;
+    // O_EXCL: when another copy creates the file at the same moment, this one opens that file
+    // on the next round and the lock below decides between the two.
+    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) return refuse(-1, "it cannot be created: " + ErrnoText(errno));
   }
-  std::string reason;
+  if (fd < 0) return refuse(-1, "it cannot be read: " + ErrnoText(errno));
+
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    reason = "it cannot be examined: " + ErrnoText(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    reason = "it is a folder, not a file";
-  } else if (!S_ISREG(info.st_mode)) {
-    reason = "it is not a regular file";
-  } else if (info.st_size > 0) {
+  if (::fstat(fd, &info) != 0) return refuse(fd, "it cannot be examined: " + ErrnoText(errno));
+  if (S_ISDIR(info.st_mode)) return refuse(fd, "it is a folder, not a file");
+  if (!S_ISREG(info.st_mode)) return refuse(fd, "it is not a regular file");
+
+  int flockResult;
+  do {
+    flockResult = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (flockResult != 0 && errno == EINTR);
+  if (flockResult != 0) {
+    if (errno == EWOULDBLOCK) return refuse(fd, kInUseReason, ErrorKind::kInUse);
+    return refuse(fd, "it cannot be locked: " + ErrnoText(errno));
+  }
+
+  if (info.st_size > 0) {
     static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its terminating zero.
     char head[sizeof kHeader] = {};
     ssize_t got = 0;
     while (got < static_cast<ssize_t>(sizeof head)) {
       ssize_t n = ::pread(fd, head + got, sizeof head - static_cast<size_t>(got), got);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        reason = "it cannot be read: " + ErrnoText(errno);
-        break;
-      }
+      if (n < 0) return refuse(fd, "it cannot be read: " + ErrnoText(errno));
       if (n == 0) break;
       got += n;
     }
-    if (reason.empty() &&
-        (got != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0)) {
-      reason = "it is not a SQLite database";
-    }
+    if (got != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0)
+      return refuse(fd, "it is not a SQLite database");
   }
-  ::close(fd);
-  return reason;
+  return fd;
 }
 
 std::string SqliteReason(sqlite3* db, int rc) {
@@ -95,6 +128,8 @@ std::string SqliteReason(sqlite3* db, int rc) {
     default: return sqlite3_errmsg(db);
   }
 }
+
+bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
 // Runs a statement that returns at most one text row and gives that text in *row.
 int StepOnce(sqlite3* db, const char* sql, std::string* row) {
@@ -116,92 +151,142 @@ int StepOnce(sqlite3* db, const char* sql, std::string* row) {
   return rc;
 }
 
-// Opens the file with SQLite and makes it ready: checks that it reads as a database before
-// anything is written to it, then switches to WAL and creates the table. Returns null and
-// the reason on failure.
-sqlite3* OpenDatabase(const fs::path& file, std::string* reason) {
-  *reason = CheckExistingFile(file);
-  if (!reason->empty()) return nullptr;
+// Closes a connection that was refused without letting SQLite fold a leftover journal into the
+// file on the way out: a refused file keeps every byte.
+void CloseUntouched(sqlite3* db) {
+  if (db == nullptr) return;
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_close(db);
+}
 
+struct Connection {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  auto fail = [&](std::string why) -> sqlite3* {
-    *reason = std::move(why);
-    sqlite3_close(db);
-    return nullptr;
-  };
-  if (rc != SQLITE_OK) {
-    return fail(db != nullptr ? SqliteReason(db, rc) : "SQLite could not allocate a connection");
+  // What sqlite_master says `prefs` is ("table", "view", ...), empty when there is none.
+  std::string prefsType;
+  int rc = SQLITE_OK;
+  std::string reason;
+};
+
+// Opens the file with SQLite and reads its schema, which writes nothing. With privateIndex,
+// the connection keeps the WAL index in its own memory (exclusive locking mode) instead of in
+// the shared-memory file beside the database, which a full disk may not let SQLite create.
+Connection OpenConnection(const fs::path& file, bool privateIndex) {
+  Connection c;
+  c.rc = sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr);
+  if (c.rc != SQLITE_OK) {
+    c.reason = c.db != nullptr ? SqliteReason(c.db, c.rc) : "SQLite could not allocate a connection";
+    CloseUntouched(c.db);
+    c.db = nullptr;
+    return c;
   }
-  sqlite3_extended_result_codes(db, 1);
-  // The lock file keeps other copies of the app away; this only waits out a short read by some
-  // other tool, such as someone inspecting the file while the app runs.
-  sqlite3_busy_timeout(db, 2000);
+  sqlite3_extended_result_codes(c.db, 1);
+  // Only while opening: waits out a short read by some other tool, such as someone inspecting
+  // the file as the app starts. Once open, writes never wait (see the header).
+  sqlite3_busy_timeout(c.db, 2000);
+  auto fail = [&](int rc, std::string reason) {
+    c.rc = rc;
+    c.reason = std::move(reason);
+    CloseUntouched(c.db);
+    c.db = nullptr;
+    return c;
+  };
   // SQLite falls back to read-only when the file cannot be opened for writing.
-  if (sqlite3_db_readonly(db, "main") == 1) return fail("it is read-only");
-
+  if (sqlite3_db_readonly(c.db, "main") == 1) return fail(SQLITE_READONLY, "it is read-only");
+  if (privateIndex) {
+    const int rc = StepOnce(c.db, "PRAGMA locking_mode=EXCLUSIVE", nullptr);
+    if (rc != SQLITE_OK) return fail(rc, SqliteReason(c.db, rc));
+  }
   // A plain read first: it fails on anything that is not a database, and writes nothing.
-  rc = StepOnce(db, "SELECT count(*) FROM sqlite_master", nullptr);
-  if (rc != SQLITE_OK) return fail(SqliteReason(db, rc));
+  const int rc = StepOnce(c.db, "SELECT type FROM sqlite_master WHERE name = 'prefs'", &c.prefsType);
+  if (rc != SQLITE_OK) return fail(rc, SqliteReason(c.db, rc));
+  return c;
+}
 
-  std::string mode;
-  rc = StepOnce(db, "PRAGMA journal_mode=WAL", &mode);
-  if (rc != SQLITE_OK)
-    return fail("it cannot be switched to WAL journal mode (" + SqliteReason(db, rc) + ")");
-  if (mode != "wal") return fail("it cannot be switched to WAL journal mode (it stays in " + mode + " mode)");
-  rc = StepOnce(db, "PRAGMA synchronous=FULL", nullptr);
-  if (rc != SQLITE_OK) return fail(SqliteReason(db, rc));
-  rc = StepOnce(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)",
-                nullptr);
-  if (rc != SQLITE_OK) return fail("its prefs table cannot be created (" + SqliteReason(db, rc) + ")");
-  return db;
+// Whether a failed first read may be the shared-memory index that could not be made.
+bool MayBeIndexFailure(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN;
 }
 
 }  // namespace
 
-std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const fs::path& dataDir, std::string* error) {
-  std::string ignored;
-  if (error == nullptr) error = &ignored;
+Result<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const fs::path& dataDir) {
   const fs::path file = dataDir / kFileName;
-  auto fail = [&](const std::string& reason) {
-    *error = "Cannot open the preferences file " + Quoted(file) + ": " + reason + ".";
-    return nullptr;
+  auto fail = [&](const std::string& reason, ErrorKind kind = ErrorKind::kFailed) {
+    return Fail("Cannot open the preferences file " + Quoted(file) + ": " + reason + ".", kind);
   };
 
   std::error_code ec;
   fs::create_directories(dataDir, ec);
-  if (ec) {
-    *error = "Cannot create the data folder " + Quoted(dataDir) + ": " + ec.message() + ".";
-    return nullptr;
-  }
+  if (ec) return Fail("Cannot create the data folder " + Quoted(dataDir) + ": " + ec.message() + ".");
 
-  const fs::path lockPath = dataDir / kLockFileName;
-  int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (lockFd < 0) return fail("its lock file " + Quoted(lockPath) + " cannot be opened: " + ErrnoText(errno));
-  int flockResult;
-  do {
-    flockResult = ::flock(lockFd, LOCK_EX | LOCK_NB);
-  } while (flockResult != 0 && errno == EINTR);
-  if (flockResult != 0) {
-    const int lockError = errno;
-    ::close(lockFd);
-    if (lockError == EWOULDBLOCK) return fail("it is in use by another running copy of the app");
-    return fail("its lock file " + Quoted(lockPath) + " cannot be locked: " + ErrnoText(lockError));
-  }
+  std::unique_lock<std::mutex> registry(OpenFilesMutex());
+  struct stat existing {};
+  if (::stat(file.c_str(), &existing) == 0 && OpenFiles().contains({existing.st_dev, existing.st_ino}))
+    return fail(kInUseReason, ErrorKind::kInUse);
+  Result<int> locked = OpenAndLock(file);
+  if (!locked) return fail(locked.error(), locked.errorKind());
+  const int lockFd = *locked;
+  struct stat info {};
+  ::fstat(lockFd, &info);
 
-  std::string reason;
-  sqlite3* db = OpenDatabase(file, &reason);
-  if (db == nullptr) {
+  Connection c = OpenConnection(file, false);
+  bool privateIndex = false;
+  if (c.db == nullptr && MayBeIndexFailure(c.rc)) {
+    Connection retry = OpenConnection(file, true);
+    if (retry.db != nullptr) {
+      Log::Warning("The preferences file " + Quoted(file) +
+                   " is opened with its index in memory, because the index file beside it cannot be made (" +
+                   c.reason + "); other programs cannot read it while Range Brush runs.");
+      c = std::move(retry);
+      privateIndex = true;
+    }
+  }
+  if (c.db == nullptr) {
     ::close(lockFd);
+    return fail(c.reason);
+  }
+  std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(file, c.db, lockFd, privateIndex));
+  OpenFiles().insert({info.st_dev, info.st_ino});
+  registry.unlock();
+
+  // Everything that could refuse the file is checked before the first change to it.
+  auto refuse = [&](const std::string& reason) {
+    sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    store.reset();
     return fail(reason);
+  };
+  const bool hasTable = !c.prefsType.empty();
+  if (hasTable && c.prefsType != "table") return refuse("its prefs is a " + c.prefsType + ", not a table");
+  if (hasTable) {
+    if (Result<void> prepared = store->Prepare(); !prepared)
+      return refuse("its prefs table is not usable (" + prepared.error() + ")");
   }
-  std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(file, db, lockFd));
-  if (!store->Prepare(&reason)) return fail("its prefs table is not usable (" + reason + ")");
+
+  sqlite3* db = store->db_;
+  std::string mode;
+  int rc = StepOnce(db, "PRAGMA journal_mode=WAL", &mode);
+  if (rc != SQLITE_OK)
+    return refuse("it cannot be switched to WAL journal mode (" + SqliteReason(db, rc) + ")");
+  if (mode != "wal")
+    return refuse("it cannot be switched to WAL journal mode (it stays in " + mode + " mode)");
+  rc = StepOnce(db, "PRAGMA synchronous=FULL", nullptr);
+  if (rc != SQLITE_OK) return refuse(SqliteReason(db, rc));
+  if (!hasTable) {
+    rc = StepOnce(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)", nullptr);
+    if (rc != SQLITE_OK) return refuse("its prefs table cannot be created (" + SqliteReason(db, rc) + ")");
+    if (Result<void> prepared = store->Prepare(); !prepared)
+      return refuse("its prefs table is not usable (" + prepared.error() + ")");
+  }
+  // Checkpoints happen in DoDeferredWork, when the app is idle, not inside a save; the hook
+  // counts what is left to fold in.
+  sqlite3_wal_hook(db, &SqliteKeyValueStore::OnCommit, store.get());
+  sqlite3_busy_timeout(db, 0);
   return store;
 }
 
-SqliteKeyValueStore::SqliteKeyValueStore(fs::path path, sqlite3* db, int lockFd)
-    : path_(std::move(path)), db_(db), lockFd_(lockFd) {}
+SqliteKeyValueStore::SqliteKeyValueStore(fs::path path, sqlite3* db, int lockFd, bool privateIndex)
+    : path_(std::move(path)), db_(db), lockFd_(lockFd), privateIndex_(privateIndex) {}
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
   // A Transaction holds a reference to its store and must end first.
@@ -209,13 +294,18 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
   for (sqlite3_stmt* statement : {get_, has_, set_, delete_, begin_, commit_, rollback_}) {
     sqlite3_finalize(statement);
   }
-  // Closing the last connection checkpoints the WAL into the file and removes it.
+  // Closing the last connection checkpoints the WAL into the file and removes it. It waits a
+  // little for a reader of some other program, as at start-up: the app is leaving.
+  sqlite3_busy_timeout(db_, 2000);
   sqlite3_close(db_);
   // The lock goes last, so that no other copy can start on the file while it is still open here.
+  std::lock_guard<std::mutex> registry(OpenFilesMutex());
+  struct stat info {};
+  if (::fstat(lockFd_, &info) == 0) OpenFiles().erase({info.st_dev, info.st_ino});
   ::close(lockFd_);
 }
 
-bool SqliteKeyValueStore::Prepare(std::string* error) {
+Result<void> SqliteKeyValueStore::Prepare() {
   struct Entry {
     sqlite3_stmt** statement;
     const char* sql;
@@ -232,12 +322,41 @@ bool SqliteKeyValueStore::Prepare(std::string* error) {
   };
   for (const Entry& entry : entries) {
     int rc = sqlite3_prepare_v3(db_, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr);
-    if (rc != SQLITE_OK) {
-      *error = sqlite3_errmsg(db_);
-      return false;
+    if (rc != SQLITE_OK) return Fail(sqlite3_errmsg(db_));
+  }
+  return {};
+}
+
+int SqliteKeyValueStore::OnCommit(void* self, sqlite3* db, const char* name, int pages) {
+  auto* store = static_cast<SqliteKeyValueStore*>(self);
+  store->journalPages_ = pages;
+  if (pages >= kJournalPageLimit) {
+    // No idle moment came for a long time: keep the journal from growing without end.
+    int logFrames = 0;
+    int folded = 0;
+    if (sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded) == SQLITE_OK &&
+        folded >= logFrames) {
+      store->journalPages_ = 0;
     }
   }
-  return true;
+  return SQLITE_OK;
+}
+
+Result<void> SqliteKeyValueStore::DoDeferredWork() {
+  if (journalPages_ == 0) return {};
+  int logFrames = 0;
+  int folded = 0;
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded);
+  if (rc != SQLITE_OK) return WriteError("Could not fold the journal into " + Quoted(path_), rc);
+  // A reader of another program may hold part of the journal back; the rest is folded in at
+  // the next idle moment.
+  if (folded >= logFrames) journalPages_ = 0;
+  return {};
+}
+
+Error SqliteKeyValueStore::WriteError(std::string what, int rc) const {
+  return Fail(std::move(what) + ": " + sqlite3_errmsg(db_),
+              IsBusy(rc) ? ErrorKind::kBusy : ErrorKind::kFailed);
 }
 
 std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_view defaultValue) {
@@ -285,69 +404,67 @@ bool SqliteKeyValueStore::HasKey(std::string_view key) {
   return false;
 }
 
-void SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
+Result<void> SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
   StatementUse use(set_);
   int rc = BindText(set_, 1, key);
   if (rc == SQLITE_OK) rc = BindText(set_, 2, value);
-  RunWrite(rc == SQLITE_OK ? set_ : nullptr, key, "save");
+  return RunWrite(rc == SQLITE_OK ? set_ : nullptr, key, "save");
 }
 
-void SqliteKeyValueStore::SetInt(std::string_view key, int64_t value) {
+Result<void> SqliteKeyValueStore::SetInt(std::string_view key, int64_t value) {
   StatementUse use(set_);
   int rc = BindText(set_, 1, key);
   if (rc == SQLITE_OK) rc = sqlite3_bind_int64(set_, 2, value);
-  RunWrite(rc == SQLITE_OK ? set_ : nullptr, key, "save");
+  return RunWrite(rc == SQLITE_OK ? set_ : nullptr, key, "save");
 }
 
-void SqliteKeyValueStore::DeleteKey(std::string_view key) {
+Result<void> SqliteKeyValueStore::DeleteKey(std::string_view key) {
   StatementUse use(delete_);
   int rc = BindText(delete_, 1, key);
-  RunWrite(rc == SQLITE_OK ? delete_ : nullptr, key, "delete");
+  return RunWrite(rc == SQLITE_OK ? delete_ : nullptr, key, "delete");
 }
 
-bool SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_view key, std::string_view action) {
-  const std::string what =
-      "Could not " + std::string(action) + " \"" + std::string(key) + "\" in " + Quoted(path_);
-  if (depth_ > 0 && transactionFailed_) {
-    // The transaction already lost a write; making this one alone would leave it half done.
-    Log::Error(what + ": an earlier step of the same transaction failed.");
-    return false;
-  }
+Result<void> SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_view key,
+                                           std::string_view action) {
+  // The transaction already lost a write (or its start); making this one alone would leave it
+  // half done.
+  if (depth_ > 0 && transactionFailure_) return *transactionFailure_;
   // A null statement means binding failed (for example a value beyond SQLite's size limit).
   const int rc = statement != nullptr ? sqlite3_step(statement) : sqlite3_errcode(db_);
-  if (rc == SQLITE_DONE) return true;
-  Log::Error(what + ": " + sqlite3_errmsg(db_));
-  if (depth_ > 0) transactionFailed_ = true;
-  return false;
+  if (rc == SQLITE_DONE) return {};
+  Error error = WriteError(
+      "Could not " + std::string(action) + " \"" + std::string(key) + "\" in " + Quoted(path_), rc);
+  if (depth_ > 0) transactionFailure_ = error;
+  return error;
 }
 
-void SqliteKeyValueStore::Execute(sqlite3_stmt* statement, std::string_view what) {
+Result<void> SqliteKeyValueStore::Execute(sqlite3_stmt* statement, std::string_view what) {
   StatementUse use(statement);
   const int rc = sqlite3_step(statement);
-  if (rc != SQLITE_DONE) {
-    Log::Error("Could not " + std::string(what) + " on " + Quoted(path_) + ": " + sqlite3_errmsg(db_));
-    if (statement == begin_) transactionFailed_ = true;
-  }
+  if (rc == SQLITE_DONE) return {};
+  return WriteError("Could not " + std::string(what) + " on " + Quoted(path_), rc);
 }
 
 void SqliteKeyValueStore::Begin() {
   if (depth_++ > 0) return;  // A nested transaction joins the outer one.
-  transactionFailed_ = false;
-  Execute(begin_, "start a transaction");
+  transactionFailure_.reset();
+  if (Result<void> begun = Execute(begin_, "start a transaction"); !begun)
+    transactionFailure_ = begun.failure();
 }
 
-void SqliteKeyValueStore::CommitTransaction() {
+Result<void> SqliteKeyValueStore::CommitTransaction() {
   assert(depth_ > 0);
-  if (--depth_ > 0) return;
-  if (transactionFailed_) {
-    Log::Error("A transaction on " + Quoted(path_) + " was rolled back because one of its steps failed.");
+  if (--depth_ > 0) return {};
+  if (transactionFailure_) {
+    Error failure = std::move(*transactionFailure_);
     AbandonTransaction();
-    return;
+    return failure;
   }
-  Execute(commit_, "commit a transaction");
+  Result<void> committed = Execute(commit_, "commit a transaction");
   // A failed COMMIT (disk full, I/O error) can leave the transaction open; left so, every later
   // write would join it and be lost at exit.
   AbandonTransaction();
+  return committed;
 }
 
 void SqliteKeyValueStore::Rollback() {
@@ -357,9 +474,12 @@ void SqliteKeyValueStore::Rollback() {
 }
 
 void SqliteKeyValueStore::AbandonTransaction() {
-  transactionFailed_ = false;
+  transactionFailure_.reset();
   // SQLite may already have rolled back by itself after an I/O error or a full disk.
-  if (sqlite3_get_autocommit(db_) == 0) Execute(rollback_, "roll back a transaction");
+  if (sqlite3_get_autocommit(db_) == 0) {
+    if (Result<void> rolledBack = Execute(rollback_, "roll back a transaction"); !rolledBack)
+      Log::Error(rolledBack.error());
+  }
 }
 
 }  // namespace engine

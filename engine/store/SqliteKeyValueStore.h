@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/core/Result.h"
 #include "engine/store/KeyValueStore.h"
 
 struct sqlite3;
@@ -19,57 +21,81 @@ namespace engine {
 //
 // The file runs in WAL mode with synchronous=FULL and every write outside a Transaction is its
 // own transaction, so a crash, kill or power cut at any moment leaves every entry whole: the
-// old value or the new one. A Transaction is all or nothing: if one of its writes fails, the
-// writes after it are not made either and the whole transaction is rolled back, so a pair of
-// entries that belong together never ends up half new.
+// old value or the new one, and a write that returned success is on disk. A Transaction is all
+// or nothing: if one of its writes fails, the writes after it are not made either and the whole
+// transaction is rolled back, so a pair of entries that belong together never ends up half new.
 //
-// Write failures at run time (disk full, I/O errors) are logged as errors; the interface has
-// no way to return them and the app keeps running on what it has in memory.
+// Writes never wait for a lock: when another program (a backup tool, the sqlite3 shell) holds
+// the file's write lock, a write fails at once with ErrorKind::kBusy, so the app's main thread
+// is never held up by someone else; the caller keeps what it could not save and tries again.
+// Other failures (disk full, I/O errors, a schema or trigger of someone else's that refuses the
+// row) come back as ErrorKind::kFailed, with SQLite's reason in the message.
 //
-// While the store lives it holds an exclusive lock on `prefs.sqlite3.lock` next to the file, so
-// a second running copy of the app cannot open the same folder and overwrite its entries.
+// SQLite folds the journal back into the database ("checkpoint") only in DoDeferredWork, which
+// the app runs when it is idle, so no save pays for it; a journal that grows past a few
+// megabytes without an idle moment is folded in at the end of the save that passed the limit.
+//
+// One owner per file: while the store lives it holds an exclusive lock (flock) on the database
+// file itself, taken before SQLite looks at the file, so no second copy of the app, nor the
+// command line, can open the same folder while this one runs; deleting files next to it cannot
+// take the lock away. Such a refusal is ErrorKind::kInUse. The lock is only advisory for other
+// programs, which may still read the file.
+//
+// A file that is not a usable store (not a database, a damaged one, a `prefs` with the wrong
+// columns or that is a view) is refused before anything is written to it: every byte stays.
 //
 // Not thread-safe: the app uses its store from the main thread only.
 class SqliteKeyValueStore : public KeyValueStore {
  public:
   static constexpr const char* kFileName = "prefs.sqlite3";
-  static constexpr const char* kLockFileName = "prefs.sqlite3.lock";
+  // Journal pages after which a save folds the journal in itself instead of leaving it to the
+  // next idle moment (4 KiB pages: 16 MiB, a few hundred range saves).
+  static constexpr int kJournalPageLimit = 4096;
 
-  // Opens (or creates) the store in dataDir, creating the folder if it does not exist. On
-  // failure returns null and sets *error (when given) to a sentence that names the file and
-  // the reason. A file that is not a usable SQLite database is refused and never modified.
-  static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& dataDir,
-                                                   std::string* error = nullptr);
+  // Opens (or creates) the store in dataDir, creating the folder if it does not exist. The
+  // error names the file and the reason.
+  static Result<std::unique_ptr<SqliteKeyValueStore>> Open(const std::filesystem::path& dataDir);
 
   ~SqliteKeyValueStore() override;
   SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
   SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
 
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) override;
-  void SetString(std::string_view key, std::string_view value) override;
+  Result<void> SetString(std::string_view key, std::string_view value) override;
   int64_t GetInt(std::string_view key, int64_t defaultValue = 0) override;
-  void SetInt(std::string_view key, int64_t value) override;
+  Result<void> SetInt(std::string_view key, int64_t value) override;
   bool HasKey(std::string_view key) override;
-  void DeleteKey(std::string_view key) override;
+  Result<void> DeleteKey(std::string_view key) override;
+
+  // Journal pages not yet folded into the database.
+  bool HasDeferredWork() const override { return journalPages_ > 0; }
+  Result<void> DoDeferredWork() override;
 
   const std::filesystem::path& filePath() const { return path_; }
+  // True when the store had to keep SQLite's shared-memory index in its own memory because the
+  // index file next to the database could not be made (a full disk): other programs then cannot
+  // read the file while the app runs.
+  bool privateIndex() const { return privateIndex_; }
 
  protected:
   void Begin() override;
-  void CommitTransaction() override;
+  Result<void> CommitTransaction() override;
   void Rollback() override;
 
  private:
-  SqliteKeyValueStore(std::filesystem::path path, sqlite3* db, int lockFd);
-  bool Prepare(std::string* error);
-  // Runs a prepared write statement; logs and returns false when it fails.
-  bool RunWrite(sqlite3_stmt* statement, std::string_view key, std::string_view action);
-  void Execute(sqlite3_stmt* statement, std::string_view what);
+  SqliteKeyValueStore(std::filesystem::path path, sqlite3* db, int lockFd, bool privateIndex);
+  Result<void> Prepare();
+  // Runs a prepared write statement (null when binding failed).
+  Result<void> RunWrite(sqlite3_stmt* statement, std::string_view key, std::string_view action);
+  Result<void> Execute(sqlite3_stmt* statement, std::string_view what);
   void AbandonTransaction();
+  Error WriteError(std::string what, int rc) const;
+  static int OnCommit(void* self, sqlite3* db, const char* name, int pages);
 
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;
   int lockFd_ = -1;
+  bool privateIndex_ = false;
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* has_ = nullptr;
   sqlite3_stmt* set_ = nullptr;
@@ -78,9 +104,10 @@ class SqliteKeyValueStore : public KeyValueStore {
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
   int depth_ = 0;
-  // Set when a write or the BEGIN of the current outermost transaction failed; the rest of
-  // that transaction is then skipped and it ends in a rollback.
-  bool transactionFailed_ = false;
+  int journalPages_ = 0;
+  // The first failure of the current outermost transaction (its BEGIN or a write); the rest of
+  // that transaction is then skipped and it ends in a rollback that reports this.
+  std::optional<Error> transactionFailure_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "l4/services/L4_AssetBundleLoader.h"
 
+#include <cctype>
 #include <mutex>
 #include <span>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "engine/net/HttpGet.h"
 #include "engine/net/HttpLibrary.h"
 #include "engine/net/ThreadPool.h"
+#include "engine/resources/ImageDecoder.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Sprite.h"
 
@@ -25,6 +27,7 @@ constexpr const char* kUserAgent = "Android";
 
 struct LoaderSettings {
   std::filesystem::path cacheFolder = std::filesystem::temp_directory_path() / "rangebrush-bundles";
+  L4_AssetBundleLoader::MemoryLimits limits;
 };
 
 // The workers of every loader of one engine. They go with the engine, which waits for a fetch
@@ -58,13 +61,51 @@ std::span<const uint8_t> Bytes(std::string_view s) {
 
 constexpr std::string_view kSheetSuffix = ".sprites.json";
 
+bool IsPng(std::string_view entry) {
+  if (entry.size() < 4) return false;
+  std::string tail(entry.substr(entry.size() - 4));
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".png";
+}
+
+// A bundle checked whole: the archive and what it will hold once its images are decoded.
+struct CheckedBundle {
+  engine::ZipArchive archive;
+  uint64_t bytes = 0;
+};
+
+// Opens the archive within the bundle's limit and adds up what its images will take, from
+// their headers alone; an image the decoder would refuse fails the whole bundle, so that a
+// bundle is either sound or not loaded (and not cached).
+engine::Result<CheckedBundle> CheckBundle(std::string_view bytes,
+                                          const L4_AssetBundleLoader::MemoryLimits& limits) {
+  const engine::ZipArchive::Limits zip{.maxEntryBytes = limits.bundleBytes,
+                                       .maxTotalBytes = limits.bundleBytes};
+  auto archive = engine::ZipArchive::OpenMemory(bytes, zip);
+  if (!archive) return engine::Error{archive.error()};
+  uint64_t total = archive->totalBytes();
+  for (const std::string& entry : archive->names()) {
+    if (!IsPng(entry)) continue;
+    auto size = engine::ImageDecoder::ReadPngSize(Bytes(*archive->Read(entry)), entry);
+    if (!size) return engine::Error{size.error()};
+    total += size->bytes();
+    if (total > limits.bundleBytes)
+      return engine::Fail("the bundle would hold more than " + std::to_string(limits.bundleBytes) +
+                          " bytes with its images decoded");
+  }
+  return CheckedBundle{std::move(*archive), total};
+}
+
 }  // namespace
 
 // One open bundle: the checked archive in memory and the assets already made from it, so that
 // a second load of the same asset returns the same object without decoding it again.
 class L4_AssetBundleLoader::Bundle {
  public:
-  explicit Bundle(engine::ZipArchive archive) : archive_(std::move(archive)) {}
+  Bundle(engine::ZipArchive archive, uint64_t bytes) : archive_(std::move(archive)), bytes_(bytes) {}
+
+  // What it holds or will hold: see CheckBundle.
+  uint64_t bytes() const { return bytes_; }
 
   std::shared_ptr<engine::Asset> Load(const std::string& fileName, std::optional<engine::AssetType> type) {
     const engine::AssetType wanted = type.value_or(engine::AssetType::Any);
@@ -106,6 +147,7 @@ class L4_AssetBundleLoader::Bundle {
 
  private:
   engine::ZipArchive archive_;
+  uint64_t bytes_ = 0;
   std::map<std::pair<std::string, int>, std::shared_ptr<engine::Asset>> assets_;
   std::optional<std::vector<std::shared_ptr<engine::Sprite>>> allSprites_;
 };
@@ -115,29 +157,36 @@ class L4_AssetBundleLoader::Bundle {
 struct L4_AssetBundleLoader::Fetch {
   std::mutex mutex;
   bool done = false;
-  std::optional<engine::ZipArchive> archive;
+  std::optional<CheckedBundle> bundle;
+  std::string why;  // why there is no bundle, when there is a reason worth logging
 
   bool IsDone() {
     std::lock_guard lock(mutex);
     return done;
   }
-  void Finish(std::optional<engine::ZipArchive> result) {
+  void Finish(engine::Result<CheckedBundle> result) {
     std::lock_guard lock(mutex);
-    archive = std::move(result);
+    if (result)
+      bundle = std::move(*result);
+    else
+      why = result.error();
     done = true;
   }
 
   // Runs on a worker: the cached copy when there is a sound one, else a download that is
   // checked whole before it is cached, so a broken response never poisons the cache.
   static void Run(const std::shared_ptr<Fetch>& fetch, const std::filesystem::path& folder,
-                  const std::string& url) {
+                  const std::string& url, const MemoryLimits& limits) {
     engine::BundleCache cache(folder);
     if (std::optional<std::string> cached = cache.Load(url, kCacheVersion)) {
-      if (auto archive = engine::ZipArchive::OpenMemory(*cached)) {
-        fetch->Finish(std::move(archive));
+      auto checked = CheckBundle(*cached, limits);
+      if (checked) {
+        fetch->Finish(std::move(checked));
         return;
       }
-      // With the version fixed, a damaged copy would fail every later run: drop it and fetch anew.
+      // With the version fixed, a refused copy would fail every later run: drop it and fetch anew.
+      engine::Log::Warning("L4_AssetBundleLoader: the cached copy of " + url + " is refused and dropped (" +
+                           checked.error() + ")");
       std::error_code ignored;
       std::filesystem::remove(cache.PathFor(url, kCacheVersion), ignored);
     }
@@ -145,12 +194,12 @@ struct L4_AssetBundleLoader::Fetch {
     options.decodeText = false;  // a bundle is binary: its bytes must arrive exactly as sent
     engine::HttpResult response = engine::HttpGet(url, kFetchTimeoutMs, kUserAgent, options);
     if (!response.ok) {
-      fetch->Finish(std::nullopt);
+      fetch->Finish(engine::Fail(""));
       return;
     }
-    auto archive = engine::ZipArchive::OpenMemory(response.body);
-    if (archive) cache.Store(url, kCacheVersion, response.body);
-    fetch->Finish(std::move(archive));
+    auto checked = CheckBundle(response.body, limits);
+    if (checked) cache.Store(url, kCacheVersion, response.body);
+    fetch->Finish(std::move(checked));
   }
 };
 
@@ -171,6 +220,20 @@ std::filesystem::path L4_AssetBundleLoader::CacheFolder() {
   return engine::Engine::Current().Statics<LoaderSettings>().cacheFolder;
 }
 
+void L4_AssetBundleLoader::SetMemoryLimits(MemoryLimits limits) {
+  engine::Engine::Current().Statics<LoaderSettings>().limits = limits;
+}
+
+L4_AssetBundleLoader::MemoryLimits L4_AssetBundleLoader::memoryLimits() {
+  return engine::Engine::Current().Statics<LoaderSettings>().limits;
+}
+
+uint64_t L4_AssetBundleLoader::heldBytes() const {
+  uint64_t held = 0;
+  for (const auto& [name, bundle] : loadedBundles) held += bundle->bytes();
+  return held;
+}
+
 engine::Routine L4_AssetBundleLoader::LoadAssetBundleFromWWW(std::string assetBundleName, std::string url,
                                                              std::function<void()> loadingAction,
                                                              std::function<void()> successAction,
@@ -189,24 +252,40 @@ engine::Routine L4_AssetBundleLoader::LoadAssetBundleFromWWW(std::string assetBu
   auto fetch = std::make_shared<Fetch>();
   ReleaseOnExit<Fetch> release{fetch};
   engine::Engine::Current().Statics<LoaderWorkers>().pool.Submit(
-      [job = fetch, folder = CacheFolder(), url] { Fetch::Run(job, folder, url); });
+      [job = fetch, folder = CacheFolder(), url, limits = memoryLimits()] {
+        Fetch::Run(job, folder, url, limits);
+      });
   for (;;) {
     bool done = fetch->IsDone();
     if (done) break;
     loadingAction();
     co_await engine::NextFrame{};
   }
-  std::optional<engine::ZipArchive> archive;
+  std::optional<CheckedBundle> bundle;
+  std::string why;
   {
     std::lock_guard lock(fetch->mutex);
-    archive = std::move(fetch->archive);
+    bundle = std::move(fetch->bundle);
+    why = std::move(fetch->why);
   }
-  if (!archive) {
+  if (bundle) {
+    // A bundle of the same name that this one replaces gives its share back.
+    const auto replaced = loadedBundles.find(assetBundleName);
+    const uint64_t held = heldBytes() - (replaced != loadedBundles.end() ? replaced->second->bytes() : 0);
+    const uint64_t total = memoryLimits().totalBytes;
+    if (held > total || total - held < bundle->bytes) {
+      why = "it needs " + std::to_string(bundle->bytes) + " bytes, and the loaded bundles already hold " +
+            std::to_string(held) + " of the " + std::to_string(total) + " they may";
+      bundle.reset();
+    }
+  }
+  if (!bundle) {
+    if (!why.empty()) engine::Log::Error("L4_AssetBundleLoader: " + assetBundleName + ": " + why);
     engine::Log::Error("L4_Asset " + assetBundleName + " のダウンロードに失敗しました");
     errorActoin();
     co_return;
   }
-  loadedBundles[assetBundleName] = std::make_shared<Bundle>(std::move(*archive));
+  loadedBundles[assetBundleName] = std::make_shared<Bundle>(std::move(bundle->archive), bundle->bytes);
   engine::Log::Info("L3_Asset " + assetBundleName + " のダウンロードが完了しました");
   successAction();
 }

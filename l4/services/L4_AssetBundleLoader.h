@@ -26,10 +26,21 @@ class Sprite;
 // A download runs on a worker thread (the HTTP request, the cache, and the check of the whole
 // archive); the routine on the frame loop only polls for the result, so no frame ever waits.
 // An archive that is damaged or unsafe (names that leave a folder, links, entries past the size
-// caps) is a failed fetch, and nothing is ever written outside the cache folder, whose file
-// names come from a hash of the URL and version alone.
+// caps, an image whose header declares more pixels than the decoder takes) is a failed fetch,
+// and nothing is ever written outside the cache folder, whose file names come from a hash of
+// the URL and version alone. A cached copy that fails these checks is dropped from the cache.
+//
+// Memory is bounded per bundle and for all loaded bundles together, since they stay loaded for
+// the whole run: what a bundle holds counts its inflated entries and its images as decoded
+// (from their headers, before any is decoded).
 class L4_AssetBundleLoader : public engine::ComponentT<L4_AssetBundleLoader> {
  public:
+  struct MemoryLimits {
+    // One bundle: its inflated entries and decoded images together (one entry at most this).
+    uint64_t bundleBytes = uint64_t{64} << 20;
+    // Every bundle loaded by one loader together.
+    uint64_t totalBytes = uint64_t{128} << 20;
+  };
   // The version under which every bundle is fetched and cached, whatever the caller passes:
   // a bundle once cached for a URL is served from the cache on every later run. Letting the
   // caller's version select the cached copy instead would be the other reasonable choice;
@@ -40,6 +51,9 @@ class L4_AssetBundleLoader : public engine::ComponentT<L4_AssetBundleLoader> {
   // then a folder under the system's temporary folder is used. Class-wide, per engine.
   static void SetCacheFolder(std::filesystem::path folder);
   static std::filesystem::path CacheFolder();
+  // The limits of every loader of the current engine (tests make them small).
+  static void SetMemoryLimits(MemoryLimits limits);
+  static MemoryLimits memoryLimits();
 
   const char* TypeName() const override { return "L4_AssetBundleLoader"; }
 
@@ -60,6 +74,8 @@ class L4_AssetBundleLoader : public engine::ComponentT<L4_AssetBundleLoader> {
   // empty when the bundle is not loaded.
   std::vector<std::shared_ptr<engine::Sprite>> GetLoadedBundlesAllSprite(const std::string& assetBundleName);
   bool IsDownLoaded(const std::string& name) const;
+  // What the loaded bundles hold together, as counted against MemoryLimits::totalBytes.
+  uint64_t heldBytes() const;
 
  private:
   class Bundle;

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "l4/services/L4_Asset.h"
 #include "l4/services/L4_SoundPlayer.h"
 
@@ -108,16 +109,27 @@ void L4_Sound::StopAllSound() {
   StopAllVoice();
 }
 
+namespace {
+
+// The switch takes effect at once whatever the store says; only its survival to the next run
+// depends on the store taking it.
+void StoreEnable(int64_t value) {
+  if (engine::Result<void> saved = engine::Engine::Current().store().SetInt(kEnableKey, value); !saved)
+    engine::Log::Error("L4_Sound: " + saved.error());
+}
+
+}  // namespace
+
 void L4_Sound::SetSoundEnable() {
   state()._isEnable = true;
   engine::AudioListener::SetVolume(1);
-  engine::Engine::Current().store().SetInt(kEnableKey, 1);
+  StoreEnable(1);
 }
 
 void L4_Sound::SetSoundDisable() {
   state()._isEnable = false;
   engine::AudioListener::SetVolume(0);
-  engine::Engine::Current().store().SetInt(kEnableKey, 0);
+  StoreEnable(0);
 }
 
 bool L4_Sound::isEnable() { return state()._isEnable; }

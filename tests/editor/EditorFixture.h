@@ -9,34 +9,18 @@
 #include "editor/CellController.h"
 #include "editor/Layout_Title.h"
 #include "editor/TouchController.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/input/BoxCollider.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/TextMesh.h"
-#include "engine/store/MemoryKeyValueStore.h"
+#include "tests/support/EngineFixture.h"
 
-// A fresh engine with an in-memory store and a log capture, and the node trees the editor
+// The shared engine fixture with the node trees the editor
 // expects: a cell template ("HandName", "Combo/Base" with its three bars, "Combo/Parent",
 // "ClickTarget") and a screen root holding it as "Table/Base" beside "Table/Parent".
-class EditorFixture : public ::testing::Test {
+class EditorFixture : public testsupport::EngineFixture {
  public:
-  EditorFixture() {
-    auto memory = std::make_unique<engine::MemoryKeyValueStore>();
-    store = memory.get();
-    engine.SetStore(std::move(memory));
-    engine::Log::SetStderrEnabled(false);
-    sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
-      if (level == engine::LogLevel::Warning) warnings.emplace_back(text);
-    });
-  }
-  ~EditorFixture() override {
-    engine::Log::RemoveSink(sink);
-    engine::Log::SetStderrEnabled(true);
-  }
-
   // A cell template under parent, named "Base", as a screen template would hold it.
   static engine::Node* MakeCellTemplate(engine::Node& parent) {
     engine::Node* cell = parent.AddChild("Base");
@@ -73,10 +57,7 @@ class EditorFixture : public ::testing::Test {
     Layout_Title::LoadData();
   }
 
-  static constexpr double kFrame = 1.0 / 60.0;
-  void Frame(int count = 1) {
-    for (int i = 0; i < count; ++i) engine.Step(kFrame);
-  }
+  void Frame(int count = 1) { Frames(count); }
 
   // Pointer events go through the engine's queue, the event system's ray cast (the identity
   // mapping: screen x, y is world x, y) and the click guards to the cells' handlers.
@@ -126,9 +107,5 @@ class EditorFixture : public ::testing::Test {
     return *node->GetComponent<CellController>();
   }
 
-  engine::Engine engine;
-  engine::MemoryKeyValueStore* store = nullptr;
   engine::Node* screen = nullptr;
-  std::vector<std::string> warnings;
-  int sink = 0;
 };

@@ -181,7 +181,7 @@ TEST_F(Layout_TitleTest, StoredRangeThatLacksAHandLeavesThatCellAsItWas) {
   partial.Set("KK", kk);
   OutOfRangeMap flags;
   flags.Set("KK", true);
-  UserData::SaveRangeData(2, partial, flags);
+  ASSERT_TRUE(UserData::SaveRangeData(*store, 2, partial, flags));
 
   const Snapshot before = Cells();
   Layout_Title::SelectRange(2);
@@ -199,11 +199,11 @@ TEST_F(Layout_TitleTest, StoredRangeThatDoesNotFitTheChartLoadsWhatFits) {
   const Snapshot fresh = Cells();
   // Unknown hand, combo index out of the hand's range, unknown action, a valid combo; flags
   // that name another hand only.
-  store->SetString("RangeData_2",
-                   R"({"XYz":{"0":{"Fold":0,"Call":0,"Raise":1}},)"
-                   R"("AKs":{"7":{"Fold":0,"Call":0,"Raise":1},"-1":{"Raise":1},)"
-                   R"("1":{"Bet":1,"Fold":0.5,"Call":0.5}},"AA":{"2":{"Raise":0.25,"Fold":0.75}}})");
-  store->SetString("RangeOutOfRangeData_2", R"({"QQ":true,"XYz":true})");
+  ASSERT_TRUE(store->SetString(
+      "RangeData_2", R"({"XYz":{"0":{"Fold":0,"Call":0,"Raise":1}},)"
+                     R"("AKs":{"7":{"Fold":0,"Call":0,"Raise":1},"-1":{"Raise":1},)"
+                     R"("1":{"Bet":1,"Fold":0.5,"Call":0.5}},"AA":{"2":{"Raise":0.25,"Fold":0.75}}})"));
+  ASSERT_TRUE(store->SetString("RangeOutOfRangeData_2", R"({"QQ":true,"XYz":true})"));
   Cell("AKs").SetOutOfRange();
   Cell("AA").SetOutOfRange();
 
@@ -223,7 +223,7 @@ TEST_F(Layout_TitleTest, StoredRangeThatDoesNotFitTheChartLoadsWhatFits) {
 
   // Flags that cannot be read at all leave every loaded hand in range.
   Cell("AA").SetOutOfRange();
-  store->SetString("RangeOutOfRangeData_2", "[not flags");
+  ASSERT_TRUE(store->SetString("RangeOutOfRangeData_2", "[not flags"));
   Layout_Title::SelectRange(2);
   EXPECT_FALSE(Cell("AA").isOutOfRange);
 }
@@ -232,9 +232,9 @@ TEST_F(Layout_TitleTest, StoredRangeThatDoesNotFitTheChartLoadsWhatFits) {
 TEST_F(Layout_TitleTest, UnreadableSlotIsKeptUnderBackupKeysBeforeTheReset) {
   const std::string badRange = R"({"AA":{"zero":{"Fold":1}}})";
   const std::string flags = R"({"AA":true})";
-  store->SetString("RangeData_1", badRange);
-  store->SetString("RangeOutOfRangeData_1", flags);
-  store->SetString("RangeData_11", "{}");
+  ASSERT_TRUE(store->SetString("RangeData_1", badRange));
+  ASSERT_TRUE(store->SetString("RangeOutOfRangeData_1", flags));
+  ASSERT_TRUE(store->SetString("RangeData_11", "{}"));
   OpenScreen();
 
   EXPECT_EQ(store->GetString("Backup.RangeData_1.1", ""), badRange);
@@ -250,7 +250,7 @@ TEST_F(Layout_TitleTest, UnreadableSlotIsKeptUnderBackupKeysBeforeTheReset) {
   EXPECT_EQ(Layout_Title::paramHistory().size(), 1u);
 
   // A second damaged text of the same slot never overwrites the first backup.
-  store->SetString("RangeData_1", "not json");
+  ASSERT_TRUE(store->SetString("RangeData_1", "not json"));
   Layout_Title::SelectRange(1);
   EXPECT_EQ(store->GetString("Backup.RangeData_1.1", ""), badRange);
   EXPECT_EQ(store->GetString("Backup.RangeData_1.2", ""), "not json");
@@ -273,10 +273,10 @@ TEST_F(Layout_TitleTest, UnreadableFlagsBesideAGoodRangeAreKeptBeforeTheNextSave
   aa0.Set("Raise", 1.0f);
   const std::string rangeText = RangeJson::WriteRange(range);
   const std::string badFlags = R"({"AA":true,"KK":tru)";
-  store->SetString("RangeData_1", rangeText);
-  store->SetString("RangeOutOfRangeData_1", badFlags);
+  ASSERT_TRUE(store->SetString("RangeData_1", rangeText));
+  ASSERT_TRUE(store->SetString("RangeOutOfRangeData_1", badFlags));
   // A backup from an earlier reset of the slot keeps its number.
-  store->SetString("Backup.RangeData_1.1", "older");
+  ASSERT_TRUE(store->SetString("Backup.RangeData_1.1", "older"));
   BuildScreen();
   Cell("AA").SetOutOfRange();
   Cell("KK").SetOutOfRange();

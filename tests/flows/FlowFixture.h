@@ -57,8 +57,7 @@ class FlowFixture : public ::testing::Test {
   // The script's lines are joined with line feeds. A run that fails is reported with its
   // output, so a broken step names its line.
   Result Run(const std::vector<std::string>& lines, const FlowOptions& options = FlowOptions{}) {
-    store_ = nullptr;
-    engine_.reset();
+    CloseStore();
     std::string script;
     for (const std::string& line : lines) script += line + "\n";
     const std::string path = dir_ + "/script" + std::to_string(runs_++) + ".txt";
@@ -79,24 +78,30 @@ class FlowFixture : public ::testing::Test {
   engine::KeyValueStore& Store() {
     if (!store_) {
       engine_ = std::make_unique<engine::Engine>();
-      std::string error;
-      auto opened = engine::SqliteKeyValueStore::Open(dataDir, &error);
-      EXPECT_TRUE(opened) << error;
-      store_ = opened.get();
-      engine_->SetStore(std::move(opened));
+      auto opened = engine::SqliteKeyValueStore::Open(dataDir);
+      EXPECT_TRUE(opened) << (opened ? "" : opened.error());
+      if (opened) {
+        store_ = opened->get();
+        engine_->SetStore(std::move(*opened));
+      }
     }
     return *store_;
   }
   std::string Stored(const std::string& key) { return Store().GetString(key, ""); }
+  // Lets go of the store, as the app must have the folder to itself.
+  void CloseStore() {
+    store_ = nullptr;
+    engine_.reset();
+  }
   RangeParams Range(int slot) {
     Store();
-    auto range = UserData::LoadRangeData(slot);
+    auto range = UserData::LoadRangeData(Store(), slot);
     EXPECT_TRUE(range) << "slot " << slot << " holds no range";
     return range ? *range : RangeParams{};
   }
   OutOfRangeMap Flags(int slot) {
     Store();
-    auto flags = UserData::LoadOutOfRangeData(slot);
+    auto flags = UserData::LoadOutOfRangeData(Store(), slot);
     EXPECT_TRUE(flags) << "slot " << slot << " holds no flags";
     return flags ? *flags : OutOfRangeMap{};
   }
@@ -137,13 +142,13 @@ class FlowFixture : public ::testing::Test {
     if (!image) return std::nullopt;
     std::set<uint32_t> colours;
     double luma = 0;
-    const auto& px = image->rgba;
+    const auto& px = (*image)->rgba;
     for (size_t i = 0; i + 3 < px.size(); i += 4) {
       colours.insert(uint32_t(px[i]) << 16 | uint32_t(px[i + 1]) << 8 | px[i + 2]);
       luma += 0.299 * px[i] + 0.587 * px[i + 1] + 0.114 * px[i + 2];
     }
     const size_t pixels = px.size() / 4;
-    return Picture{image->width, image->height, colours.size(), pixels ? luma / double(pixels) : 0};
+    return Picture{(*image)->width, (*image)->height, colours.size(), pixels ? luma / double(pixels) : 0};
   }
 
   std::string dataDir;

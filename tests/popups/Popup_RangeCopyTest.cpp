@@ -53,7 +53,7 @@ TEST_F(Popup_RangeCopyTest, TheCurrentSlotsButtonIsGreyAndInertTheOthersReact) {
 TEST_F(Popup_RangeCopyTest, LoadingSlotThreeReplacesTheCurrentSlotSavesItAndCloses) {
   OutOfRangeMap flags = HandChart::FreshOutOfRange();
   flags.Set("72o", true);
-  UserData::SaveRangeData(3, RangeWithRaise("AKs"), flags);
+  ASSERT_TRUE(UserData::SaveRangeData(engine::Engine::Current().store(), 3, RangeWithRaise("AKs"), flags));
   const std::string slot3Range = Stored("RangeData_3");
   const std::string slot3Flags = Stored("RangeOutOfRangeData_3");
   StartApp();
@@ -81,7 +81,8 @@ TEST_F(Popup_RangeCopyTest, LoadingSlotThreeReplacesTheCurrentSlotSavesItAndClos
 }
 
 TEST_F(Popup_RangeCopyTest, LoadingANeverSavedSlotResetsTheCurrentOne) {
-  UserData::SaveRangeData(1, RangeWithRaise("AA"), HandChart::FreshOutOfRange());
+  ASSERT_TRUE(UserData::SaveRangeData(engine::Engine::Current().store(), 1, RangeWithRaise("AA"),
+                                      HandChart::FreshOutOfRange()));
   StartApp();
   ASSERT_EQ(RaiseOf(Cell("AA"), 0), 1.0f);
 
@@ -118,7 +119,7 @@ TEST_F(Popup_RangeCopyTest, TextsFollowTheLanguage) {
   StartApp();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
-    UserData::SetLocalizeSetting(c.language);
+    ASSERT_TRUE(UserData::SetLocalizeSetting(engine::Engine::Current().store(), c.language));
     engine::Node* popup = Open("Popup_RangeCopy");
     EXPECT_EQ(TextOf(popup, "Title"), c.title);
     EXPECT_EQ(TextOf(popup, "Close/Text"), c.close);

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <string>
 
+#include "engine/core/Node.h"
+#include "engine/render/TextMesh.h"
 #include "popups/Popup_Setting.h"
 #include "tests/popups/PopupFixture.h"
 
@@ -22,11 +25,30 @@ class Popup_SettingTest : public PopupFixture {
     EXPECT_EQ(TextOf(Editor(), "UI/Undo/Text"), english ? "Undo" : "1つ戻す");
     EXPECT_EQ(TextOf(Editor(), "UI/OutOfRange/Button/Text"), english ? "Out of\nrange" : "レンジ外");
     EXPECT_EQ(TextOf(Editor(), "Load/Text"), english ? "Load range" : "レンジ読み込み");
+    EXPECT_EQ(TextOf(Editor(), "Title"), english ? "Range Brush" : "レンジブラシ");
+    EXPECT_EQ(TextOf(Editor(), "UI/Call/Param/Label"), english ? "Call %" : "コール %");
+    EXPECT_EQ(TextOf(Editor(), "UI/Legend/Fold"), english ? "Fold" : "フォールド");
+    if (!english) {
+      // Nothing on either screen stays English: every text with Latin letters is a hand name
+      // or the English button's own label, which names its language in that language.
+      for (engine::Node* root : {Editor(), popup}) ExpectNoEnglish(*root);
+    }
+  }
+
+  static void ExpectNoEnglish(engine::Node& node) {
+    if (!node.activeSelf()) return;
+    if (auto* text = node.GetComponent<engine::TextMesh>()) {
+      const bool latin = std::any_of(text->text().begin(), text->text().end(),
+                                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+      const bool allowed = node.name() == "HandName" || node.Path().ends_with("Language/English/Label");
+      EXPECT_FALSE(latin && !allowed) << node.Path() << ": " << text->text();
+    }
+    for (size_t i = 0; i < node.childCount(); ++i) ExpectNoEnglish(*node.child(i));
   }
 };
 
 TEST_F(Popup_SettingTest, SwitchingLanguageRelabelsPopupBannerAndEditorAtOnce) {
-  UserData::SetLocalizeSetting("Japanese");
+  ASSERT_TRUE(UserData::SetLocalizeSetting(engine::Engine::Current().store(), "Japanese"));
   StartApp();
   engine::Node* popup = Open("Popup_Setting");
   ASSERT_TRUE(popup);
@@ -47,7 +69,7 @@ TEST_F(Popup_SettingTest, SwitchingLanguageRelabelsPopupBannerAndEditorAtOnce) {
 }
 
 TEST_F(Popup_SettingTest, BackClosesAndKeepsTheChoiceForTheNextStart) {
-  UserData::SetLocalizeSetting("Japanese");
+  ASSERT_TRUE(UserData::SetLocalizeSetting(engine::Engine::Current().store(), "Japanese"));
   StartApp();
   engine::Node* popup = Open("Popup_Setting");
   Tap(popup->Find("Language/English/ClickTarget"));
@@ -73,7 +95,7 @@ TEST_F(Popup_SettingTest, OpeningAndClosingLeavesTheEditorAsItWas) {
 // editor (only "Japanese" switches that), as each screen's own rule says.
 TEST_F(Popup_SettingTest, AnUnexpectedStoredLanguageHighlightsNeither) {
   StartApp();
-  UserData::SetLocalizeSetting("Klingon");
+  ASSERT_TRUE(UserData::SetLocalizeSetting(engine::Engine::Current().store(), "Klingon"));
   engine::Node* popup = Open("Popup_Setting");
   EXPECT_FALSE(ActiveSelf(popup, "Language/English/Selected"));
   EXPECT_FALSE(ActiveSelf(popup, "Language/Japanese/Selected"));

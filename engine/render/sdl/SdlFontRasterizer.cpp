@@ -78,21 +78,17 @@ std::optional<SdlFontRasterizer::FontFile> SdlFontRasterizer::FindJapaneseFont(s
   return found;
 }
 
-std::unique_ptr<SdlFontRasterizer> SdlFontRasterizer::Create(std::string* error) {
-  auto fail = [error](std::string message) -> std::unique_ptr<SdlFontRasterizer> {
-    if (error) *error = std::move(message);
-    return nullptr;
-  };
-  if (!TTF_WasInit() && TTF_Init() != 0) return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+Result<std::unique_ptr<SdlFontRasterizer>> SdlFontRasterizer::Create() {
+  if (!TTF_WasInit() && TTF_Init() != 0) return Fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
   auto file = FindJapaneseFont(kJapaneseSample);
   if (!file)
-    return fail(std::string("no font with Japanese glyphs was found (install \"") + kPreferredFamily +
+    return Fail(std::string("no font with Japanese glyphs was found (install \"") + kPreferredFamily +
                 "\", Debian package fonts-noto-cjk)");
   std::unique_ptr<SdlFontRasterizer> rasterizer(new SdlFontRasterizer(*file));
   // fontconfig's character map and the face SDL_ttf opens could disagree (a damaged file, a
   // wrong index), so the glyphs are checked once more in the face that will draw them.
-  if (!rasterizer->FontAt(32)) return fail("cannot open the font " + file->path + ": " + TTF_GetError());
-  if (!rasterizer->Covers(kJapaneseSample)) return fail("the font " + file->path + " lacks Japanese glyphs");
+  if (!rasterizer->FontAt(32)) return Fail("cannot open the font " + file->path + ": " + TTF_GetError());
+  if (!rasterizer->Covers(kJapaneseSample)) return Fail("the font " + file->path + " lacks Japanese glyphs");
   return rasterizer;
 }
 

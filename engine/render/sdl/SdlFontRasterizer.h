@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
 #include "engine/render/TextRasterizer.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -22,8 +23,8 @@ class SdlFontRasterizer : public TextRasterizer {
     std::string family;
   };
 
-  // Finds and opens the face. On failure returns null and a sentence saying why in *error.
-  static std::unique_ptr<SdlFontRasterizer> Create(std::string* error);
+  // Finds and opens the face, or says why it cannot.
+  static Result<std::unique_ptr<SdlFontRasterizer>> Create();
   // The face fontconfig offers for Japanese, checked against `mustCover`; nothing if none.
   static std::optional<FontFile> FindJapaneseFont(std::string_view mustCover);
   // The Japanese texts of the interface; a face that lacks one of their glyphs is refused.

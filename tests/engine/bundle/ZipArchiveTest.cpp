@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/bundle/ZipArchive.h"
-#include "tests/engine/bundle/ZipBuilder.h"
+#include "tests/support/ZipBuilder.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -39,10 +39,8 @@ TEST(ZipArchiveTest, ReadsEntriesByNameFromMemoryAndFromAFile) {
   TempDir dir;
   WriteFile(dir.path() / "bundle.zip", zip);
 
-  std::string error;
-  for (auto archive :
-       {ZipArchive::OpenMemory(zip, &error), ZipArchive::OpenFile(dir.path() / "bundle.zip", &error)}) {
-    ASSERT_TRUE(archive.has_value()) << error;
+  for (auto archive : {ZipArchive::OpenMemory(zip), ZipArchive::OpenFile(dir.path() / "bundle.zip")}) {
+    ASSERT_TRUE(archive.ok()) << archive.error();
     EXPECT_EQ(archive->names(),
               (std::vector<std::string>{"Layout/Title.json", "images/カード.png", "empty.txt"}));
     EXPECT_EQ(archive->Read("Layout/Title.json"), "{\"a\":1}");
@@ -60,9 +58,8 @@ TEST(ZipArchiveTest, UnicodeNamesDoNotDependOnTheProcessLocale) {
   for (const char* locale : {"C", "C.UTF-8"}) {
     if (std::setlocale(LC_ALL, locale) == nullptr) continue;
     SCOPED_TRACE(locale);
-    std::string error;
-    const auto archive = ZipArchive::OpenMemory(zip, &error);
-    ASSERT_TRUE(archive.has_value()) << error;
+    const auto archive = ZipArchive::OpenMemory(zip);
+    ASSERT_TRUE(archive.ok()) << archive.error();
     EXPECT_EQ(archive->names(), std::vector<std::string>{"日本語/名前.txt"});
   }
   std::setlocale(LC_ALL, before.c_str());
@@ -106,25 +103,28 @@ TEST(ZipArchiveTest, HostileArchivesFailAsAWholeAndWriteNothing) {
       {"random bytes", Noise(10000, 4)},
       {"empty input", ""},
   };
-  TempDir dir;
+  // The archives are opened from a folder inside the test's own, so that an entry that climbs
+  // out ("../x") would land in a folder that nothing else writes to.
+  TempDir outer;
+  const std::filesystem::path work = outer.path() / "work";
+  std::filesystem::create_directories(work);
   const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
+  std::filesystem::current_path(work);
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    std::string error;
-    EXPECT_FALSE(ZipArchive::OpenMemory(k.bytes, limits, &error).has_value());
-    EXPECT_EQ(error.rfind("zip: ", 0), 0u) << error;
-    WriteFile(dir.path() / "input.zip", k.bytes);
-    error.clear();
-    EXPECT_FALSE(ZipArchive::OpenFile(dir.path() / "input.zip", limits, &error).has_value());
-    EXPECT_FALSE(error.empty());
-    std::filesystem::remove(dir.path() / "input.zip");
+    const auto inMemory = ZipArchive::OpenMemory(k.bytes, limits);
+    ASSERT_FALSE(inMemory.ok());
+    EXPECT_EQ(inMemory.error().rfind("zip: ", 0), 0u) << inMemory.error();
+    WriteFile(work / "input.zip", k.bytes);
+    const auto fromFile = ZipArchive::OpenFile(work / "input.zip", limits);
+    ASSERT_FALSE(fromFile.ok());
+    EXPECT_FALSE(fromFile.error().empty());
+    std::filesystem::remove(work / "input.zip");
   }
   std::filesystem::current_path(cwd);
-  EXPECT_TRUE(dir.Listing().empty());
-  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "x"));
+  EXPECT_EQ(outer.Listing(), std::vector<std::string>{"work"});
   // The good archive passes with the same limits: the cases above fail for their own fault.
-  EXPECT_TRUE(ZipArchive::OpenMemory(good, limits).has_value());
+  EXPECT_TRUE(ZipArchive::OpenMemory(good, limits).ok());
 }
 
 TEST(ZipArchiveTest, ABombThatUnderstatesItsSizeIsStoppedWhileInflating) {
@@ -135,9 +135,79 @@ TEST(ZipArchiveTest, ABombThatUnderstatesItsSizeIsStoppedWhileInflating) {
   for (size_t offset : {directory + 24}) {
     zip[offset] = 100, zip[offset + 1] = 0, zip[offset + 2] = 0, zip[offset + 3] = 0;
   }
-  std::string error;
-  EXPECT_FALSE(ZipArchive::OpenMemory(zip, {.maxEntryBytes = 1 << 20}, &error).has_value());
-  EXPECT_FALSE(error.empty());
+  const auto archive = ZipArchive::OpenMemory(zip, {.maxEntryBytes = 1 << 20});
+  ASSERT_FALSE(archive.ok());
+  EXPECT_NE(archive.error().find("entry is larger than"), std::string::npos) << archive.error();
+}
+
+// Offsets of the central directory records, in archive order.
+std::vector<size_t> DirectoryRecords(const std::string& zip) {
+  std::vector<size_t> at;
+  for (size_t i = zip.find("PK\x01\x02"); i != std::string::npos; i = zip.find("PK\x01\x02", i + 1))
+    at.push_back(i);
+  return at;
+}
+
+void Put32(std::string& zip, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) zip[at + size_t(i)] = static_cast<char>(value >> (8 * i));
+}
+
+uint32_t Get32(const std::string& zip, size_t at) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= uint32_t(static_cast<unsigned char>(zip[at + size_t(i)])) << (8 * i);
+  return value;
+}
+
+// Faults that only the stored bytes show: libarchive would read past them (a name cut at its
+// NUL byte, or one compressed block inflated for every entry that points at it).
+TEST(ZipArchiveTest, StoredDirectoryFaultsAreRefusedWithTheirReason) {
+  const std::string zeros(1 << 20, '\0');
+  const std::string two = ZipBuilder::Build({{"a.bin", zeros}, {"b.bin", zeros}});
+  const auto records = DirectoryRecords(two);
+  ASSERT_EQ(records.size(), 2u);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  };
+  std::vector<Case> cases;
+  {
+    // "evil.png\0.txt" as stored, in the local header and in the directory alike.
+    std::string zip = ZipBuilder::Build({{"evil.pngX.txt", "x"}});
+    for (size_t at = zip.find("evil.pngX"); at != std::string::npos; at = zip.find("evil.pngX", at + 1))
+      zip[at + 8] = '\0';
+    cases.push_back({"NUL in a name", zip, "zip: entry name holds a NUL byte: \"evil.png\\0.txt\""});
+  }
+  {
+    // The second entry's record points at the first entry's data.
+    std::string zip = two;
+    Put32(zip, records[1] + 42, Get32(zip, records[0] + 42));
+    cases.push_back({"shared data", zip, "zip: entries overlap: \"a.bin\" and \"b.bin\""});
+  }
+  {
+    // The second entry starts inside the first one's data.
+    std::string zip = two;
+    Put32(zip, records[1] + 42, Get32(zip, records[0] + 42) + 40);
+    cases.push_back({"data inside another's", zip, "zip: "});
+  }
+  {
+    std::string zip = two;
+    Put32(zip, records[1] + 42, static_cast<uint32_t>(zip.size() + 1000));
+    cases.push_back(
+        {"header past the end", zip, "zip: damaged archive: the local header of \"b.bin\" is missing"});
+  }
+  {
+    std::string zip = two;
+    Put32(zip, records[0] + 20, static_cast<uint32_t>(zip.size()));
+    cases.push_back({"data past the directory", zip, "zip: damaged archive: the data of \"a.bin\" run past"});
+  }
+  for (const Case& c : cases) {
+    const auto archive = ZipArchive::OpenMemory(c.bytes);
+    ASSERT_FALSE(archive.ok()) << c.what;
+    EXPECT_EQ(archive.error().rfind(c.message, 0), 0u) << c.what << ": " << archive.error();
+  }
+  // Untouched, the same archive opens: the faults above are the patches' own.
+  EXPECT_TRUE(ZipArchive::OpenMemory(two).ok());
 }
 
 TEST(ZipArchiveTest, NameRules) {
@@ -154,9 +224,9 @@ TEST(ZipArchiveTest, NameRules) {
 }
 
 TEST(ZipArchiveTest, MissingFileIsAnError) {
-  std::string error;
-  EXPECT_FALSE(ZipArchive::OpenFile(std::filesystem::temp_directory_path() / "rb-no-such-file.zip", &error));
-  EXPECT_FALSE(error.empty());
+  const auto archive = ZipArchive::OpenFile(std::filesystem::temp_directory_path() / "rb-no-such-file.zip");
+  ASSERT_FALSE(archive.ok());
+  EXPECT_NE(archive.error().find("cannot read the file"), std::string::npos) << archive.error();
 }
 
 }  // namespace

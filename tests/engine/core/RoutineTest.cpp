@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
@@ -36,24 +37,15 @@ Routine CountForever(int* count, int* destroyed) {
   }
 }
 
-struct RoutineFixture : ::testing::Test {
-  // Declared before the engine so that they outlive routines freed with it.
+// A base of the fixture made before the engine, so that the counters outlive routines freed
+// with it.
+struct RoutineCounters {
   int count = 0, destroyed = 0, after = 0, reached = 0;
-  Engine engine;
+};
+
+struct RoutineFixture : RoutineCounters, testsupport::EngineFixture {
   Node* node = engine.scene().CreateRoot("n");
   Host* host = node->AddComponent<Host>();
-  std::vector<std::string> errors;
-  int sink = Log::AddSink([this](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Error) errors.emplace_back(text);
-  });
-  RoutineFixture() { Log::SetStderrEnabled(false); }
-  ~RoutineFixture() override {
-    Log::RemoveSink(sink);
-    Log::SetStderrEnabled(true);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Step(kFrame);
-  }
 };
 
 TEST_F(RoutineFixture, FirstStepRunsInsideStart) {

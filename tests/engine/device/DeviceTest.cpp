@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
@@ -102,19 +103,30 @@ TEST(DeviceBuild, DevelopmentFlagFollowsTheBuildOption) {
 #endif
 }
 
-struct DeviceUrlTest : ::testing::Test {
+TEST(DeviceScreen, ListenersHearEachChangeOfSizeOnce) {
   Engine engine;
+  std::vector<std::string> heard;
+  const int first = Device::AddScreenSizeListener(
+      [&](int w, int h) { heard.push_back("a " + std::to_string(w) + "x" + std::to_string(h)); });
+  Device::AddScreenSizeListener([&](int w, int h) {
+    heard.push_back("b " + std::to_string(w) + "x" + std::to_string(h));
+    // Removing a listener while the change is reported takes effect from the next change.
+    Device::RemoveScreenSizeListener(first);
+  });
+  Device::SetScreenSize(1280, 720);  // the size it already has: no change to report
+  Device::SetScreenSize(1024, 768);
+  Device::SetScreenSize(1024, 768);
+  Device::SetScreenSize(800, 600);
+  EXPECT_EQ(heard, (std::vector<std::string>{"a 1024x768", "b 1024x768", "b 800x600"}));
+  EXPECT_EQ(Device::ScreenWidth(), 800);
+  EXPECT_EQ(Device::ScreenHeight(), 600);
+}
+
+struct DeviceUrlTest : testsupport::EngineFixture {
   std::vector<std::string> opened;
-  std::vector<std::pair<LogLevel, std::string>> log;
-  int sink = 0;
+  std::vector<std::pair<LogLevel, std::string>>& log = logs;
   void SetUp() override {
-    Log::SetStderrEnabled(false);
-    sink = Log::AddSink([this](LogLevel level, std::string_view text) { log.emplace_back(level, text); });
     Device::SetUrlOpener([this](const std::string& url) { opened.push_back(url); });
-  }
-  void TearDown() override {
-    Log::RemoveSink(sink);
-    Log::SetStderrEnabled(true);
   }
 };
 

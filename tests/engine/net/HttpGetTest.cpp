@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/net/HttpGet.h"
-#include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 

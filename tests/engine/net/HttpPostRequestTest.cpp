@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/net/HttpPostRequest.h"
-#include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpGet.h"
 #include "engine/net/ThreadPool.h"
-#include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 
@@ -68,13 +69,7 @@ TEST(ThreadPoolTest, ShutdownWaitsForRunningTasksAndDropsQueuedOnes) {
 }
 
 TEST(ThreadPoolTest, AFailingTaskIsLoggedAndTheWorkerGoesOn) {
-  std::mutex mutex;
-  std::vector<std::string> errors;
-  engine::Log::SetStderrEnabled(false);
-  const int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view text) {
-    std::lock_guard lock(mutex);
-    if (level == engine::LogLevel::Error) errors.emplace_back(text);
-  });
+  testsupport::LogCapture log;
   std::atomic<bool> ranAfter = false;
   {
     ThreadPool pool(1);
@@ -82,8 +77,7 @@ TEST(ThreadPoolTest, AFailingTaskIsLoggedAndTheWorkerGoesOn) {
     pool.Submit([&] { ranAfter = true; });
     EXPECT_TRUE(WaitFor([&] { return ranAfter.load(); }));
   }
-  engine::Log::RemoveSink(sink);
-  engine::Log::SetStderrEnabled(true);
+  const std::vector<std::string> errors = log.Logged(engine::LogLevel::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "ThreadPool: a task failed: boom");
 }

@@ -8,8 +8,9 @@
 
 #include "RenderTestScene.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/sdl/SdlBackend.h"
+#include "engine/resources/PngEncoder.h"
 
 namespace engine {
 namespace {
@@ -33,9 +34,9 @@ Rgb At(const PixelImage& image, int x, int y) {
 class HeadlessDrawTest : public ::testing::Test {
  protected:
   void Open(int w, int h) {
-    std::string error;
-    backend = SdlBackend::Open({.headless = true, .width = w, .height = h}, &error);
-    ASSERT_TRUE(backend) << error;
+    auto opened = SdlBackend::Open({.headless = true, .width = w, .height = h});
+    ASSERT_TRUE(opened) << opened.error();
+    backend = std::move(*opened);
     render = std::make_unique<RenderSystem>(engine, backend->renderer(), &backend->text());
     camera = rendertest::AddCamera(engine);
     camera->SetBackgroundColor({0, 0, 0, 1});
@@ -103,9 +104,9 @@ TEST(HeadlessWidthTest, FillsTheWholeWidthOnScreensOfOtherShapes) {
   } cases[] = {{400, 300, 480}, {440, 200, 792}};
   for (const auto& c : cases) {
     Engine caseEngine;
-    std::string error;
-    auto b = SdlBackend::Open({.headless = true, .width = c.w, .height = c.h}, &error);
-    ASSERT_TRUE(b) << error;
+    auto opened = SdlBackend::Open({.headless = true, .width = c.w, .height = c.h});
+    ASSERT_TRUE(opened) << opened.error();
+    auto b = std::move(*opened);
     RenderSystem r(caseEngine, b->renderer(), nullptr);
     rendertest::AddCamera(caseEngine);
     Node* n = caseEngine.scene().CreateRoot("Root");
@@ -184,15 +185,16 @@ TEST_F(HeadlessDrawTest, ScreenshotIsWrittenAsPng) {
   AddSprite(root, "red", {0, 0, 0}, {1, 0, 0, 1}, {20, 20, 1});
   PixelImage frame = Capture();
   auto path = std::filesystem::temp_directory_path() / ("rb_shot_" + std::to_string(::getpid()) + ".png");
-  std::string error;
-  ASSERT_TRUE(SdlBackend::SavePng(frame, path.string(), &error)) << error;
+  auto saved = PngEncoder::Save(frame, path);
+  ASSERT_TRUE(saved) << saved.error();
   std::ifstream in(path, std::ios::binary);
   char magic[4] = {};
   in.read(magic, 4);
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
   std::filesystem::remove(path);
-  EXPECT_FALSE(SdlBackend::SavePng(frame, "/nonexistent-folder/x.png", &error));
-  EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos) << error;
+  auto failed = PngEncoder::Save(frame, "/nonexistent-folder/x.png");
+  ASSERT_FALSE(failed);
+  EXPECT_NE(failed.error().find("/nonexistent-folder/x.png"), std::string::npos) << failed.error();
 }
 
 }  // namespace

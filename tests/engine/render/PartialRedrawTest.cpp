@@ -10,8 +10,8 @@
 
 #include "RenderTestScene.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/sdl/SdlBackend.h"
 
 namespace engine {
 namespace {
@@ -46,9 +46,9 @@ class PartialRedrawTest : public ::testing::Test {
   static constexpr int kWidth = 640, kHeight = 360;  // half the design size: 0.5 px per unit
 
   void SetUp() override {
-    std::string error;
-    backend = SdlBackend::Open({.headless = true, .width = kWidth, .height = kHeight}, &error);
-    ASSERT_TRUE(backend) << error;
+    auto opened = SdlBackend::Open({.headless = true, .width = kWidth, .height = kHeight});
+    ASSERT_TRUE(opened) << opened.error();
+    backend = std::move(*opened);
     render = std::make_unique<RenderSystem>(engine, backend->renderer(), &backend->text());
     rendertest::AddCamera(engine)->SetBackgroundColor({0.1f, 0.1f, 0.2f, 1});
     root = engine.scene().CreateRoot("Root");

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Sprite.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace rbtest {
@@ -57,27 +58,10 @@ inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
 inline std::filesystem::path Fixtures() { return RB_TEST_FIXTURES; }
 
 // A fresh engine with the resource root on the test fixtures and the log captured.
-struct ResourcesFixture : ::testing::Test {
-  engine::Engine engine;
-  std::vector<std::string> errors;
-  int sink = 0;
-
+struct ResourcesFixture : testsupport::EngineFixture {
   void SetUp() override {
     TestWidget::Register();
-    engine::Log::SetStderrEnabled(false);
-    sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
-      if (level == engine::LogLevel::Error) errors.emplace_back(text);
-    });
     engine::Resources::SetRoot(Fixtures());
-  }
-  void TearDown() override {
-    engine::Log::RemoveSink(sink);
-    engine::Log::SetStderrEnabled(true);
-  }
-  std::string AllErrors() const {
-    std::string all;
-    for (auto& e : errors) all += e + "\n";
-    return all;
   }
 };
 

@@ -9,13 +9,15 @@
 #include "engine/core/Node.h"
 #include "engine/input/BoxCollider.h"
 #include "engine/input/EventSystem.h"
+#include "engine/input/KeyInput.h"
 #include "engine/input/PhysicsRaycaster.h"
 #include "engine/input/PointerDownHandler.h"
 #include "engine/input/PointerEnterHandler.h"
 #include "engine/input/PointerUpHandler.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/sdl/SdlBackend.h"
 #include "engine/script/Script.h"
 #include "engine/script/ScriptRunner.h"
 
@@ -50,6 +52,63 @@ TEST(ScriptParseTest, ReadsEveryCommand) {
   EXPECT_EQ(script->commands()[6].args.size(), 3u);
 }
 
+TEST(ScriptParseTest, KeyChordsAndPasteTexts) {
+  Script::Error error{};
+  auto script = Script::Parse(
+      "key ctrl+shift+z\n"
+      "key Escape  # closes the popup\n"
+      "paste   Raise: AA,KK:0.5 # kept, '#' is text here  \n"
+      "paste Raise: AA\\nCall: KK\\t\\\\x\n"
+      "paste\n",
+      &error);
+  ASSERT_TRUE(script) << error.line << ": " << error.message;
+  using K = Script::Kind;
+  const auto& c = script->commands();
+  ASSERT_EQ(c.size(), 5u);
+  EXPECT_EQ(c[0].kind, K::Key);
+  EXPECT_EQ(c[0].args, (std::vector<std::string>{"ctrl+shift+z"}));
+  EXPECT_EQ(c[1].args, (std::vector<std::string>{"Escape"}));
+  EXPECT_EQ(c[2].kind, K::Paste);
+  EXPECT_EQ(c[2].args, (std::vector<std::string>{"Raise: AA,KK:0.5 # kept, '#' is text here"}));
+  EXPECT_EQ(c[3].args, (std::vector<std::string>{"Raise: AA\nCall: KK\t\\x"}));
+  EXPECT_EQ(c[4].args, (std::vector<std::string>{""}));
+}
+
+// Counts that are not a finite number within the limits are refused with a message that
+// says which rule they break (a huge count once reached a conversion with no defined result).
+TEST(ScriptParseTest, RefusesWaitsThatAreNotSensibleCounts) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"wait 1e19", "wait is at most 1000000000 frames, not \"1e19\""},
+      {"wait 9223372036854775808", "wait is at most 1000000000 frames, not \"9223372036854775808\""},
+      {"wait 1000000001", "wait is at most 1000000000 frames, not \"1000000001\""},
+      {"wait 1e300s", "wait is at most 10000000 seconds, not \"1e300s\""},
+      {"wait inf", "wait is at most 1000000000 frames, not \"inf\""},
+      {"wait infs", "wait is at most 10000000 seconds, not \"infs\""},
+      {"wait nan", "wait needs a number of frames or seconds, not \"nan\""},
+      {"wait nans", "wait needs a number of frames or seconds, not \"nans\""},
+      {"wait -nan", "wait needs a number of frames or seconds, not \"-nan\""},
+      {"wait -inf", "wait needs a number of frames or seconds, not \"-inf\""},
+      {"wait -1s", "wait needs a number of frames or seconds, not \"-1s\""},
+      {"wait 1e999", "wait needs a number of frames or seconds, not \"1e999\""},
+      {"wait 2.5", "wait counts whole frames; write \"2.5s\" for seconds"},
+      {"wait s", "wait needs a number of frames or seconds, not \"s\""},
+  };
+  for (const auto& c : cases) {
+    Script::Error error{};
+    EXPECT_FALSE(Script::Parse(c.text, &error)) << c.text;
+    EXPECT_EQ(error.line, 1) << c.text;
+    EXPECT_EQ(error.message, c.message) << c.text;
+  }
+  // The limits themselves are accepted, and so are whole counts written with an exponent.
+  for (const char* text : {"wait 1000000000", "wait 10000000s", "wait 1e3", "wait 0", "wait 0s"}) {
+    Script::Error error{};
+    EXPECT_TRUE(Script::Parse(text, &error)) << text << ": " << error.message;
+  }
+}
+
 TEST(ScriptParseTest, NamesTheLineOfTheFirstBadCommand) {
   struct Case {
     const char* text;
@@ -66,6 +125,12 @@ TEST(ScriptParseTest, NamesTheLineOfTheFirstBadCommand) {
       {"drag A\n", 1, "drag takes two or more targets"},
       {"release now\n", 1, "release takes no arguments"},
       {"screenshot\n", 1, "screenshot takes one file name"},
+      {"key\n", 1, "key takes one key chord"},
+      {"key ctrl+z x\n", 1, "key takes one key chord"},
+      {"key ctrl+\n", 1, "key needs a key chord such as ctrl+z, not \"ctrl+\""},
+      {"key hyper+z\n", 1, "not \"hyper+z\""},
+      {"wait 1\npaste a\\qb\n", 2, "paste knows the escapes"},
+      {"paste ends in \\\n", 1, "lone \\"},
   };
   for (const auto& c : cases) {
     Script::Error error{};
@@ -100,10 +165,10 @@ class Recorder : public ComponentT<Recorder>,
 class ScriptWorld {
  public:
   ScriptWorld() {
-    std::string error;
-    backend = SdlBackend::Open({.headless = true, .width = 640, .height = 360}, &error);
-    EXPECT_TRUE(backend) << error;
-    if (!backend) return;
+    auto opened = SdlBackend::Open({.headless = true, .width = 640, .height = 360});
+    EXPECT_TRUE(opened) << opened.error();
+    if (!opened) return;
+    backend = std::move(*opened);
     render = std::make_unique<RenderSystem>(engine, backend->renderer(), &backend->text());
     Node* cameraNode = engine.scene().CreateRoot("Cameras")->AddChild("Default");
     cameraNode->transform().SetLocalPosition({0, 0, -100});
@@ -132,9 +197,7 @@ class ScriptWorld {
     auto script = Script::Parse(text, &error);
     EXPECT_TRUE(script) << error.message;
     if (!script || !render) return error;
-    ScriptRunner runner(
-        engine, *script,
-        {[this](auto done) { render->RequestScreenshot(std::move(done)); }, &SdlBackend::SavePng});
+    ScriptRunner runner(engine, *script);
     for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
       runner.BeforeFrame();
       if (engine.quitRequested()) break;
@@ -172,8 +235,10 @@ TEST(ScriptRunnerTest, PressMoveReleaseAndTimedWaits) {
       "move -200,0\n"
       "release\n");
   ASSERT_FALSE(failure) << failure->message;
-  // 0.5 s is 30 frames of 1/60 s: the move comes in frame 2 + 30.
-  EXPECT_EQ(log, (std::vector<std::string>{"enter C @1", "down C @1", "enter A @32", "up C @33"}));
+  // 0.5 s is 30 frames of 1/60 s: the move comes in frame 2 + 30, and its way from C to A
+  // passes over B.
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"enter C @1", "down C @1", "enter B @32", "enter A @32", "up C @33"}));
   EXPECT_EQ(world.engine.frameCount, 33u) << "the script's end quits at once";
 }
 
@@ -195,6 +260,29 @@ TEST(ScriptRunnerTest, FailingStepsReportTheirLine) {
     EXPECT_EQ(failure->line, c.line) << c.script;
     EXPECT_NE(failure->message.find(c.message), std::string::npos) << failure->message;
   }
+}
+
+TEST(ScriptRunnerTest, KeysAndPastesReachTheKeyListenersOneFrameEach) {
+  ScriptWorld world;
+  std::vector<std::string> keys;
+  KeyInput::AddKeyListener([&](const KeyEvent& event) {
+    if (event.kind != KeyEvent::Down) return false;
+    std::string line =
+        KeyChord{event.key, event.modifiers}.ToString() + " @" + std::to_string(world.engine.frameCount);
+    // A paste reads the clipboard when its chord arrives, as the editor does.
+    if (event.Is(Platform::Current().pasteChord()))
+      Platform::Current().ReadClipboard([&](Result<std::string> text) { line += " " + *text; });
+    keys.push_back(line);
+    return true;
+  });
+  auto failure = world.Run(
+      "key ctrl+shift+Z\n"
+      "key 1\n"
+      "paste AA,KK\\nCall: QQ\n"
+      "key esc\n");
+  ASSERT_FALSE(failure) << failure->line << ": " << failure->message;
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"ctrl+shift+z @1", "1 @2", "ctrl+v @3 AA,KK\nCall: QQ", "escape @4"}));
 }
 
 TEST(ScriptRunnerTest, ScreenshotWritesTheNextDrawnFrameAndQuitStops) {

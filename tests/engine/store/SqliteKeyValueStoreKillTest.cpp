@@ -45,20 +45,22 @@ constexpr size_t kSingleBody = 20000;
 // Writes until killed: a pair of keys in one transaction, then two single writes, each with a
 // counter that goes on from what the file held at the start.
 [[noreturn]] void WriteUntilKilled(const fs::path& dir, int readyFd) {
-  auto store = SqliteKeyValueStore::Open(dir);
-  if (store == nullptr) _exit(3);
+  auto opened = SqliteKeyValueStore::Open(dir);
+  if (!opened) _exit(3);
+  std::unique_ptr<SqliteKeyValueStore>& store = *opened;
   int64_t counter = store->GetInt("pair.a", 0);
   bool announced = false;
   for (;;) {
     ++counter;
     {
       KeyValueStore::Transaction transaction(*store);
-      store->SetInt("pair.a", counter);
-      store->SetString("pair.b", Payload(counter, kPairBody));
-      transaction.Commit();
+      if (!store->SetInt("pair.a", counter) || !store->SetString("pair.b", Payload(counter, kPairBody)) ||
+          !transaction.Commit()) {
+        _exit(4);
+      }
     }
-    store->SetString("single", Payload(counter, kSingleBody));
-    store->SetInt("single.count", counter);
+    if (!store->SetString("single", Payload(counter, kSingleBody)) || !store->SetInt("single.count", counter))
+      _exit(4);
     if (!announced) {
       const char byte = 'r';
       (void)!write(readyFd, &byte, 1);
@@ -113,9 +115,9 @@ TEST(SqliteKeyValueStoreKill, KillNineAtRandomMomentsLeavesEveryEntryWhole) {
     ASSERT_TRUE(started) << "the writer did not start; exit status " << status;
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-    std::string error;
-    auto store = SqliteKeyValueStore::Open(dir.path(), &error);
-    ASSERT_NE(store, nullptr) << error;
+    auto opened = SqliteKeyValueStore::Open(dir.path());
+    ASSERT_TRUE(opened) << opened.error();
+    std::unique_ptr<SqliteKeyValueStore>& store = *opened;
     const int64_t pair = store->GetInt("pair.a", -1);
     EXPECT_EQ(ParsePayload(store->GetString("pair.b"), kPairBody), pair);
     const int64_t single = ParsePayload(store->GetString("single"), kSingleBody);

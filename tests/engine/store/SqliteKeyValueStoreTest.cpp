@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/MemoryKeyValueStore.h"
 #include "engine/store/SqliteKeyValueStore.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace engine {
@@ -25,24 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 
-// Collects the error lines logged while it lives and keeps them off stderr.
-class ErrorCapture {
- public:
-  ErrorCapture() {
-    Log::SetStderrEnabled(false);
-    id_ = Log::AddSink([this](LogLevel level, std::string_view text) {
-      if (level == LogLevel::Error) errors.emplace_back(text);
-    });
-  }
-  ~ErrorCapture() {
-    Log::RemoveSink(id_);
-    Log::SetStderrEnabled(true);
-  }
-  std::vector<std::string> errors;
-
- private:
-  int id_ = 0;
-};
+using ErrorCapture = testsupport::LogCapture;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,10 +39,16 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 std::unique_ptr<SqliteKeyValueStore> OpenOrFail(const fs::path& dir) {
-  std::string error;
-  auto store = SqliteKeyValueStore::Open(dir, &error);
-  EXPECT_NE(store, nullptr) << error;
-  return store;
+  auto store = SqliteKeyValueStore::Open(dir);
+  EXPECT_TRUE(store) << store.error();
+  return store ? std::move(*store) : nullptr;
+}
+
+// The error of an Open that must be refused, or "" (with a test failure) when it opened.
+std::string Refusal(const fs::path& dir) {
+  auto store = SqliteKeyValueStore::Open(dir);
+  EXPECT_FALSE(store) << "opened " << dir;
+  return store ? std::string() : store.error();
 }
 
 // Runs one query on a separate connection and gives its rows as text, one per element.
@@ -109,15 +99,16 @@ TEST(SqliteKeyValueStore, ValuesSurviveCloseAndReopen) {
   {
     auto store = OpenOrFail(dir.path());
     ASSERT_NE(store, nullptr);
-    for (const auto& c : StringCases()) store->SetString(c.key, c.value);
-    for (size_t i = 0; i < IntCases().size(); ++i) store->SetInt("int" + std::to_string(i), IntCases()[i]);
+    for (const auto& c : StringCases()) EXPECT_TRUE(store->SetString(c.key, c.value));
+    for (size_t i = 0; i < IntCases().size(); ++i)
+      EXPECT_TRUE(store->SetInt("int" + std::to_string(i), IntCases()[i]));
     // A default-constructed view has no data pointer; it must still be stored as an empty text.
-    store->SetString("null-view", std::string_view{});
-    store->SetString("replaced", "first");
-    store->SetString("replaced", "second");
-    store->SetString("deleted", "gone soon");
-    store->DeleteKey("deleted");
-    store->DeleteKey("never-there");
+    EXPECT_TRUE(store->SetString("null-view", std::string_view{}));
+    EXPECT_TRUE(store->SetString("replaced", "first"));
+    EXPECT_TRUE(store->SetString("replaced", "second"));
+    EXPECT_TRUE(store->SetString("deleted", "gone soon"));
+    EXPECT_TRUE(store->DeleteKey("deleted"));
+    EXPECT_TRUE(store->DeleteKey("never-there"));
   }
   auto store = OpenOrFail(dir.path());
   ASSERT_NE(store, nullptr);
@@ -140,15 +131,15 @@ TEST(SqliteKeyValueStore, IntegerAndTextEntriesReadAcrossTypes) {
   TempDir dir;
   auto store = OpenOrFail(dir.path());
   ASSERT_NE(store, nullptr);
-  store->SetInt("number", std::numeric_limits<int64_t>::min());
-  store->SetString("text", "42");
+  EXPECT_TRUE(store->SetInt("number", std::numeric_limits<int64_t>::min()));
+  EXPECT_TRUE(store->SetString("text", "42"));
   EXPECT_EQ(store->GetString("number"), "-9223372036854775808");
   // Text that looks like a number is still text: the default comes back.
   EXPECT_EQ(store->GetInt("text", 9), 9);
   // A key may change type when it is written again.
-  store->SetInt("text", 5);
+  EXPECT_TRUE(store->SetInt("text", 5));
   EXPECT_EQ(store->GetInt("text", 9), 5);
-  store->SetString("number", "now text");
+  EXPECT_TRUE(store->SetString("number", "now text"));
   EXPECT_EQ(store->GetInt("number", 9), 9);
   EXPECT_EQ(store->GetString("number"), "now text");
 }
@@ -158,8 +149,8 @@ TEST(SqliteKeyValueStore, FileHasTheAgreedLayout) {
   {
     auto store = OpenOrFail(dir.path());
     ASSERT_NE(store, nullptr);
-    store->SetString("s", "text");
-    store->SetInt("i", 3);
+    EXPECT_TRUE(store->SetString("s", "text"));
+    EXPECT_TRUE(store->SetInt("i", 3));
   }
   const fs::path file = dir.path() / "prefs.sqlite3";
   EXPECT_EQ(Query(file, "SELECT sql FROM sqlite_master WHERE name = 'prefs'"),
@@ -194,22 +185,26 @@ TEST(SqliteKeyValueStore, TransactionsKeepPairsWholeLikeTheMemoryStore) {
     MemoryKeyValueStore memory;
     for (KeyValueStore* store :
          {static_cast<KeyValueStore*>(file.get()), static_cast<KeyValueStore*>(&memory)}) {
-      store->SetString("range.name", "old");
-      store->SetInt("range.count", 1);
+      EXPECT_TRUE(store->SetString("range.name", "old"));
+      EXPECT_TRUE(store->SetInt("range.count", 1));
       {
         KeyValueStore::Transaction outer(*store);
-        store->SetString("range.name", "new");
+        EXPECT_TRUE(store->SetString("range.name", "new"));
         if (c.nested) {
           KeyValueStore::Transaction inner(*store);
-          store->SetInt("range.count", 2);
-          if (c.commitInner) inner.Commit();
+          EXPECT_TRUE(store->SetInt("range.count", 2));
+          if (c.commitInner) {
+            EXPECT_TRUE(inner.Commit());
+          }
         } else {
-          store->SetInt("range.count", 2);
+          EXPECT_TRUE(store->SetInt("range.count", 2));
         }
         // Inside the transaction its own writes are visible.
         EXPECT_EQ(store->GetString("range.name"), "new");
         EXPECT_EQ(store->GetInt("range.count"), 2);
-        if (c.commitOuter) outer.Commit();
+        if (c.commitOuter) {
+          EXPECT_TRUE(outer.Commit());
+        }
       }
       EXPECT_EQ(store->GetString("range.name"), c.expectNew ? "new" : "old");
       EXPECT_EQ(store->GetInt("range.count"), c.expectNew ? 2 : 1);
@@ -223,15 +218,18 @@ TEST(SqliteKeyValueStore, TransactionsKeepPairsWholeLikeTheMemoryStore) {
 }
 
 // A write that the file system refuses (here: the file size limit, which behaves like a full
-// disk) is logged, takes the rest of its transaction down with it, and leaves the store usable.
-TEST(SqliteKeyValueStore, WriteFailureIsLoggedAndLeavesTransactionWhole) {
+// disk) is reported to the caller with the key and the file, takes the rest of its transaction
+// down with it, and leaves the store usable.
+TEST(SqliteKeyValueStore, WriteFailureIsReportedAndLeavesTransactionWhole) {
   TempDir dir;
   auto store = OpenOrFail(dir.path());
   ASSERT_NE(store, nullptr);
-  store->SetString("a", "old");
-  store->SetString("c", "old");
+  EXPECT_TRUE(store->SetString("a", "old"));
+  EXPECT_TRUE(store->SetString("c", "old"));
   const std::string huge(4 << 20, 'h');
-  ErrorCapture capture;
+  Result<void> single;
+  Result<void> inside[3];
+  Result<void> committed;
   {
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -240,27 +238,35 @@ TEST(SqliteKeyValueStore, WriteFailureIsLoggedAndLeavesTransactionWhole) {
     small.rlim_cur = 1 << 20;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
-    store->SetString("single", huge);
+    single = store->SetString("single", huge);
     {
       KeyValueStore::Transaction transaction(*store);
-      store->SetString("a", "new");
-      store->SetString("big", huge);
-      store->SetString("c", "new");
-      transaction.Commit();
+      inside[0] = store->SetString("a", "new");
+      inside[1] = store->SetString("big", huge);
+      inside[2] = store->SetString("c", "new");
+      committed = transaction.Commit();
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, savedHandler);
   }
-  ASSERT_FALSE(capture.errors.empty());
-  EXPECT_NE(capture.errors.front().find("\"single\""), std::string::npos) << capture.errors.front();
-  EXPECT_NE(capture.errors.front().find("prefs.sqlite3"), std::string::npos) << capture.errors.front();
+  ASSERT_FALSE(single);
+  EXPECT_EQ(single.errorKind(), ErrorKind::kFailed);
+  EXPECT_NE(single.error().find("\"single\""), std::string::npos) << single.error();
+  EXPECT_NE(single.error().find("prefs.sqlite3"), std::string::npos) << single.error();
+  EXPECT_TRUE(inside[0]);
+  ASSERT_FALSE(inside[1]);
+  EXPECT_NE(inside[1].error().find("\"big\""), std::string::npos) << inside[1].error();
+  // The write after the failed one is not made, and the commit gives the first failure.
+  ASSERT_FALSE(inside[2]);
+  ASSERT_FALSE(committed);
+  EXPECT_EQ(committed.error(), inside[1].error());
   EXPECT_FALSE(store->HasKey("single"));
   EXPECT_EQ(store->GetString("a"), "old");
   EXPECT_EQ(store->GetString("c"), "old");
   EXPECT_FALSE(store->HasKey("big"));
 
   // The connection must not be left inside a dead transaction: later writes reach the file.
-  store->SetString("after", "saved");
+  EXPECT_TRUE(store->SetString("after", "saved"));
   store.reset();
   store = OpenOrFail(dir.path());
   ASSERT_NE(store, nullptr);
@@ -276,7 +282,7 @@ TEST(SqliteKeyValueStore, MissingDataFolderIsCreated) {
   {
     auto store = OpenOrFail(nested);
     ASSERT_NE(store, nullptr);
-    store->SetInt("k", 1);
+    EXPECT_TRUE(store->SetInt("k", 1));
   }
   EXPECT_TRUE(fs::is_regular_file(nested / "prefs.sqlite3"));
   auto store = OpenOrFail(nested);
@@ -289,7 +295,7 @@ TEST(SqliteKeyValueStore, EmptyFileBecomesAStore) {
   WriteFile(dir.path() / "prefs.sqlite3", "");
   auto store = OpenOrFail(dir.path());
   ASSERT_NE(store, nullptr);
-  store->SetString("k", "v");
+  EXPECT_TRUE(store->SetString("k", "v"));
   EXPECT_EQ(store->GetString("k"), "v");
 }
 
@@ -315,8 +321,7 @@ TEST(SqliteKeyValueStore, NonDatabaseFileIsRefusedUntouched) {
     TempDir dir;
     const fs::path file = dir.path() / "prefs.sqlite3";
     WriteFile(file, c.bytes);
-    std::string error;
-    EXPECT_EQ(SqliteKeyValueStore::Open(dir.path(), &error), nullptr);
+    const std::string error = Refusal(dir.path());
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     EXPECT_NE(error.find("not a SQLite database"), std::string::npos) << error;
     EXPECT_EQ(ReadFile(file), c.bytes);
@@ -329,8 +334,7 @@ TEST(SqliteKeyValueStore, UnusablePathsAreRefused) {
     SCOPED_TRACE("a folder where the file should be");
     TempDir dir;
     fs::create_directory(dir.path() / "prefs.sqlite3");
-    std::string error;
-    EXPECT_EQ(SqliteKeyValueStore::Open(dir.path(), &error), nullptr);
+    const std::string error = Refusal(dir.path());
     EXPECT_NE(error.find((dir.path() / "prefs.sqlite3").string()), std::string::npos) << error;
     EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
   }
@@ -339,8 +343,7 @@ TEST(SqliteKeyValueStore, UnusablePathsAreRefused) {
     TempDir dir;
     const fs::path notAFolder = dir.path() / "data";
     WriteFile(notAFolder, "plain file");
-    std::string error;
-    EXPECT_EQ(SqliteKeyValueStore::Open(notAFolder, &error), nullptr);
+    const std::string error = Refusal(notAFolder);
     EXPECT_NE(error.find(notAFolder.string()), std::string::npos) << error;
     EXPECT_EQ(ReadFile(notAFolder), "plain file");
   }
@@ -352,8 +355,7 @@ TEST(SqliteKeyValueStore, ReadOnlyFolderOrFileIsRefused) {
     SCOPED_TRACE("read-only folder");
     TempDir dir;
     ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-    std::string error;
-    EXPECT_EQ(SqliteKeyValueStore::Open(dir.path(), &error), nullptr);
+    const std::string error = Refusal(dir.path());
     EXPECT_NE(error.find("prefs.sqlite3"), std::string::npos) << error;
     chmod(dir.path().c_str(), 0755);
   }
@@ -364,8 +366,7 @@ TEST(SqliteKeyValueStore, ReadOnlyFolderOrFileIsRefused) {
     const fs::path file = dir.path() / "prefs.sqlite3";
     const std::string before = ReadFile(file);
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
-    std::string error;
-    EXPECT_EQ(SqliteKeyValueStore::Open(dir.path(), &error), nullptr);
+    const std::string error = Refusal(dir.path());
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     EXPECT_EQ(ReadFile(file), before);
   }
@@ -385,12 +386,11 @@ TEST(SqliteKeyValueStore, SecondOpenerIsRefusedWhileTheFirstLives) {
     close(ready[0]);
     close(release[1]);
     auto store = SqliteKeyValueStore::Open(dir.path());
-    const char status = store != nullptr ? 'y' : 'n';
-    if (store != nullptr) store->SetString("owner", "child");
+    const char status = store && (*store)->SetString("owner", "child") ? 'y' : 'n';
     (void)!write(ready[1], &status, 1);
     char unused;
     (void)!read(release[0], &unused, 1);  // Returns when the parent closes its end.
-    store.reset();
+    if (store) store->reset();
     _exit(0);
   }
   close(ready[1]);
@@ -399,8 +399,7 @@ TEST(SqliteKeyValueStore, SecondOpenerIsRefusedWhileTheFirstLives) {
   ASSERT_EQ(read(ready[0], &status, 1), 1);
   ASSERT_EQ(status, 'y');
 
-  std::string error;
-  EXPECT_EQ(SqliteKeyValueStore::Open(dir.path(), &error), nullptr);
+  std::string error = Refusal(dir.path());
   EXPECT_NE(error.find((dir.path() / "prefs.sqlite3").string()), std::string::npos) << error;
   EXPECT_NE(error.find("is in use by another running copy"), std::string::npos) << error;
 
@@ -413,10 +412,10 @@ TEST(SqliteKeyValueStore, SecondOpenerIsRefusedWhileTheFirstLives) {
   auto first = OpenOrFail(dir.path());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetString("owner"), "child");
-  EXPECT_EQ(SqliteKeyValueStore::Open(dir.path(), &error), nullptr);
+  error = Refusal(dir.path());
   EXPECT_NE(error.find("is in use by another running copy"), std::string::npos) << error;
   first.reset();
-  EXPECT_NE(SqliteKeyValueStore::Open(dir.path()), nullptr);
+  EXPECT_TRUE(SqliteKeyValueStore::Open(dir.path()));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "l4/interaction/L4_OnPointerEnter.h"
 #include "l4/interaction/L4_OnPointerPress.h"
 #include "l4/interaction/L4_OnPointerUp.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
@@ -40,22 +41,14 @@ class SphereLike : public ComponentT<SphereLike, Collider> {
 
 // Pointer events go the real way: the queue, the EventSystem's ray cast (identity mapping, so
 // screen = world x, y), then the pointer components. Cells are 10 × 10 boxes 20 units apart.
-struct ClickFixture : ::testing::Test {
+// A base of the fixture made before the engine, so that what the handlers record outlives them.
+struct ClickCalls {
   Strings calls;
-  Strings warnings;
-  Strings errors;
-  Engine engine;
+};
+
+struct ClickFixture : ClickCalls, testsupport::EngineFixture {
   Node* systemNode = engine.scene().CreateRoot("EventSystem");
   EventSystem* system = systemNode->AddComponent<EventSystem>();
-  int sink = Log::AddSink([this](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Warning) warnings.emplace_back(text);
-    if (level == LogLevel::Error) errors.emplace_back(text);
-  });
-  ClickFixture() { Log::SetStderrEnabled(false); }
-  ~ClickFixture() override {
-    Log::RemoveSink(sink);
-    Log::SetStderrEnabled(true);
-  }
 
   Node* Cell(const std::string& name, int column) {
     Node* n = engine.scene().CreateRoot(name);

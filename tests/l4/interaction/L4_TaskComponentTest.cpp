@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "l4/interaction/L4_Easing.h"
 #include "l4/interaction/L4_TaskComponent.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace engine;
 
@@ -18,23 +19,14 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-struct TaskFixture : ::testing::Test {
+// A base of the fixture made before the engine, so that what the tasks record outlives them.
+struct TaskEvents {
   std::vector<std::string> events;  // "what@frame"
-  std::vector<std::string> errors;
-  Engine engine;
+};
+
+struct TaskFixture : TaskEvents, testsupport::EngineFixture {
   Node* node = engine.scene().CreateRoot("n");
   L4_TaskComponent* tasks = node->AddComponent<L4_TaskComponent>();
-  int sink = Log::AddSink([this](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Error) errors.emplace_back(text);
-  });
-  TaskFixture() { Log::SetStderrEnabled(false); }
-  ~TaskFixture() override {
-    Log::RemoveSink(sink);
-    Log::SetStderrEnabled(true);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Step(kFrame);
-  }
   std::function<void()> Mark(std::string what) {
     return [this, what] { events.push_back(what + "@" + std::to_string(Time::frameCount())); };
   }

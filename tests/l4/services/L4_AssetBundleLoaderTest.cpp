@@ -20,8 +20,9 @@
 #include "l4/services/L4_Asset.h"
 #include "l4/services/L4_AssetBundleLoader.h"
 #include "tests/engine/audio/WavFixture.h"
-#include "tests/engine/bundle/ZipBuilder.h"
+#include "tests/support/ZipBuilder.h"
 #include "tests/l4/services/ServicesFixture.h"
+#include "tests/support/PngFixture.h"
 
 using namespace engine;
 
@@ -283,6 +284,86 @@ TEST_F(BundleFixture, HostileOrBrokenDownloadsFailWithoutWritingAnything) {
         << cases[i].label;
   }
   EXPECT_TRUE(FilesUnder(root).empty());
+}
+
+// An image whose header declares more pixels than the decoder takes fails the whole bundle
+// before anything is decoded: a download is not cached, and a copy already in the cache is
+// dropped, so that a later run does not meet it again.
+TEST_F(BundleFixture, ABundleWithAnImageTooLargeIsRefusedAndNotKeptInTheCache) {
+  const std::string bomb = ZipBuilder::Build({{"ui/big.png", testsupport::ZeroPng(16384, 16384)}});
+  BundleCache cache(dataFolder / "bundles");
+  server.Serve("/bomb.zip", bomb);
+  L4_Asset::AddAssetBundleUrl("bomb", server.Url("/bomb.zip"));
+  Outcome downloaded;
+  Download("bomb", downloaded);
+  WaitFor(downloaded);
+  EXPECT_EQ(downloaded.error, 1);
+  EXPECT_FALSE(L4_Asset::IsDownLoaded("bomb"));
+  EXPECT_FALSE(cache.Has(server.Url("/bomb.zip"), 1));
+  EXPECT_TRUE(
+      Logged(LogLevel::Error,
+             "L4_AssetBundleLoader: bomb: ui/big.png: the image is 16384 x 16384 pixels; an image may be at "
+             "most 8192 pixels a side and 33554432 pixels in all"));
+
+  // The same bundle already cached (by an earlier build) under a URL that now gives 404.
+  const std::string url = server.Url("/gone.zip");
+  ASSERT_TRUE(cache.Store(url, 1, bomb));
+  L4_Asset::AddAssetBundleUrl("cached", url);
+  Outcome fromCache;
+  Download("cached", fromCache);
+  WaitFor(fromCache);
+  EXPECT_EQ(fromCache.error, 1);
+  EXPECT_FALSE(cache.Has(url, 1));
+  bool warned = false;
+  for (auto& [level, text] : logs)
+    warned |= level == LogLevel::Warning &&
+              text.rfind("L4_AssetBundleLoader: the cached copy of " + url +
+                             " is refused and dropped (ui/big.png: the image is 16384 x 16384",
+                         0) == 0;
+  EXPECT_TRUE(warned);
+}
+
+// What bundles hold counts their inflated entries and their images as decoded, per bundle and
+// for all loaded bundles together; a bundle refused for want of room stays sound in the cache.
+TEST_F(BundleFixture, LoadedBundlesStayWithinTheirMemoryLimits) {
+  // Two bundles of 1.5 MiB are one byte too many.
+  L4_AssetBundleLoader::SetMemoryLimits({.bundleBytes = 2 << 20, .totalBytes = (3 << 20) - 1});
+  const std::string half(size_t{1536} << 10, '\0');  // 1.5 MiB
+  server.Serve("/a.zip", ZipBuilder::Build({{"a.txt", half}}));
+  server.Serve("/b.zip", ZipBuilder::Build({{"b.txt", half}}));
+  server.Serve("/big.zip", ZipBuilder::Build({{"1.txt", half}, {"2.txt", half}}));
+  // 512 x 512 pixels are 1 MiB decoded: with 1.5 MiB of text that is past one bundle's limit.
+  server.Serve("/image.zip",
+               ZipBuilder::Build({{"a.txt", half}, {"ui/zero.png", testsupport::ZeroPng(512, 512)}}));
+  struct Case {
+    const char* bundle;
+    bool loaded;
+    const char* reason;  // the start of the logged reason of a refusal
+  };
+  const std::vector<Case> cases = {
+      {"a", true, ""},
+      {"big", false, "L4_AssetBundleLoader: big: zip: archive is larger than 2097152 bytes"},
+      {"image", false, "L4_AssetBundleLoader: image: the bundle would hold more than 2097152 bytes"},
+      {"b", false,
+       "L4_AssetBundleLoader: b: it needs 1572864 bytes, and the loaded bundles already hold 1572864 of the "
+       "3145727 they may"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bundle);
+    L4_Asset::AddAssetBundleUrl(c.bundle, server.Url(std::string("/") + c.bundle + ".zip"));
+    Outcome out;
+    Download(c.bundle, out);
+    WaitFor(out);
+    EXPECT_EQ(out.success, c.loaded ? 1 : 0);
+    EXPECT_EQ(L4_Asset::IsDownLoaded(c.bundle), c.loaded);
+    if (c.loaded) continue;
+    bool logged = false;
+    for (auto& [level, text] : logs) logged |= level == LogLevel::Error && text.rfind(c.reason, 0) == 0;
+    EXPECT_TRUE(logged) << c.reason;
+  }
+  auto* loader = engine.scene().FindRoot("L4_AssetBundleLoader")->GetComponent<L4_AssetBundleLoader>();
+  EXPECT_EQ(loader->heldBytes(), uint64_t{1536} << 10);
+  EXPECT_TRUE(BundleCache(dataFolder / "bundles").Has(server.Url("/b.zip"), 1));
 }
 
 TEST_F(BundleFixture, NoServerIsAFailedFetch) {

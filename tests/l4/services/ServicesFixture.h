@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -15,37 +14,19 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "tests/support/EngineFixture.h"
 
 namespace testsupport {
 
 // A fresh engine whose packaged resources are a temporary folder of the test's own files, with
 // every log line captured.
-struct ServicesFixture : ::testing::Test {
-  engine::Engine engine;
-  // The real packaged resources (the card images serve as PNG fixtures) and the test's own.
+struct ServicesFixture : EngineFixture {
+  // The real packaged resources (the card images serve as PNG fixtures) and the test's own,
+  // in the fixture's temporary folder.
   std::filesystem::path packaged = engine::Resources::Root();
-  std::filesystem::path root;
-  std::vector<std::pair<engine::LogLevel, std::string>> logs;
-  int sink = 0;
+  std::filesystem::path root = TempPath();
 
-  ServicesFixture() {
-    static int counter = 0;
-    root = std::filesystem::temp_directory_path() /
-           ("rb-services-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-    engine::Resources::SetRoot(root);
-    engine::Log::SetStderrEnabled(false);
-    sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
-      logs.emplace_back(level, std::string(text));
-    });
-  }
-  ~ServicesFixture() override {
-    engine::Log::RemoveSink(sink);
-    engine::Log::SetStderrEnabled(true);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
+  ServicesFixture() { engine::Resources::SetRoot(root); }
 
   void WriteFile(const std::string& relative, std::string_view bytes) {
     auto path = root / relative;
@@ -56,10 +37,7 @@ struct ServicesFixture : ::testing::Test {
     WriteFile(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
 
-  static constexpr double kFrame = 1.0 / 60.0;
-  void StepFrames(int frames) {
-    for (int i = 0; i < frames; ++i) engine.Step(kFrame);
-  }
+  void StepFrames(int frames) { Frames(frames); }
   void StepSeconds(double seconds) { StepFrames(static_cast<int>(std::lround(seconds / kFrame))); }
 
   // The bytes of a packaged card image ("As", "Ura").
@@ -69,6 +47,7 @@ struct ServicesFixture : ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
+  using LogCapture::Logged;
   bool Logged(engine::LogLevel level, std::string_view text) const {
     for (auto& [l, t] : logs)
       if (l == level && t == text) return true;

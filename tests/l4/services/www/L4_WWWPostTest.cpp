@@ -12,7 +12,7 @@
 #include "engine/core/Node.h"
 #include "l4/services/L4_WWWPost.h"
 #include "l4/services/L4_WWWPostData.h"
-#include "tests/engine/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/l4/services/www/WWWFixture.h"
 #include "tests/support/CallbackOutcome.h"
 

@@ -12,29 +12,15 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/support/EngineFixture.h"
 
 namespace wwwtest {
 
 // A fresh engine per test with every log line captured, and frame stepping that gives the
 // loopback server real time between frames.
-struct WWWFixture : ::testing::Test {
-  engine::Engine engine;
-  std::vector<std::pair<engine::LogLevel, std::string>> logs;
-  int sink = 0;
+struct WWWFixture : testsupport::EngineFixture {
   std::thread::id mainThread = std::this_thread::get_id();
 
-  WWWFixture() {
-    engine::Log::SetStderrEnabled(false);
-    sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
-      logs.emplace_back(level, std::string(text));
-    });
-  }
-  ~WWWFixture() override {
-    engine::Log::RemoveSink(sink);
-    engine::Log::SetStderrEnabled(true);
-  }
-
-  static constexpr double kFrame = 1.0 / 60.0;
   void Step() { engine.Step(kFrame); }
 
   // Runs frames (a millisecond apart) until done() holds, for at most ten seconds; returns

@@ -1,0 +1,423 @@
+#include "app/RangeCommand.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <istream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+#include "app/AppComponents.h"
+#include "app/CommandLine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/script/Script.h"
+#include "engine/script/ScriptRunner.h"
+#include "engine/store/MemoryKeyValueStore.h"
+#include "engine/store/SqliteKeyValueStore.h"
+#include "frame/StartScene.h"
+#include "range/HandChart.h"
+#include "range/RangeJson.h"
+#include "range/RangeText.h"
+#include "range/UserData.h"
+
+namespace {
+
+constexpr int kSlots = 4;
+
+struct Options {
+  std::string subcommand;
+  int slot = 0;
+  std::string dataDir;
+  std::string action;  // "Raise", "Call" or "Fold"; empty: all three
+  bool compact = false;
+  std::optional<std::string> raise;
+  std::optional<std::string> call;
+  std::optional<std::string> outOfRange;
+  bool fromInput = false;  // "-": the texts come from standard input
+  std::string file;
+  int width = 1280;
+  int height = 720;
+};
+
+// The options after the subcommand, in any order; what each subcommand takes is checked after.
+std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
+  Options options;
+  auto isSubcommand = [](const std::string& arg) {
+    return arg == "export" || arg == "import" || arg == "stats" || arg == "render";
+  };
+  std::vector<std::string> seen;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](const char* what) -> std::optional<std::string> {
+      if (i + 1 >= args.size()) {
+        error = arg + " needs " + what;
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    if (arg.starts_with("--")) {
+      if (std::find(seen.begin(), seen.end(), arg) != seen.end()) {
+        error = arg + " is given twice";
+        return std::nullopt;
+      }
+      seen.push_back(arg);
+    }
+    if (arg == "--slot") {
+      const auto text = value("a slot number from 1 to 4");
+      if (!text) return std::nullopt;
+      const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), options.slot);
+      if (ec != std::errc() || end != text->data() + text->size() || options.slot < 1 ||
+          options.slot > kSlots) {
+        error = "--slot needs a slot number from 1 to 4, not \"" + *text + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--data-dir") {
+      const auto text = value("a folder");
+      if (!text || text->empty()) {
+        error = "--data-dir needs a folder";
+        return std::nullopt;
+      }
+      options.dataDir = *text;
+    } else if (arg == "--action") {
+      const auto text = value("raise, call or fold");
+      if (!text) return std::nullopt;
+      for (std::string_view action : HandChart::kActionNames) {
+        std::string lower(action);
+        lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+        if (*text == lower) options.action = action;
+      }
+      if (options.action.empty()) {
+        error = "--action needs raise, call or fold, not \"" + *text + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--compact") {
+      options.compact = true;
+    } else if (arg == "--raise" || arg == "--call" || arg == "--out-of-range") {
+      const auto text = value("a range text (it may be empty: \"\")");
+      if (!text) return std::nullopt;
+      (arg == "--raise" ? options.raise : arg == "--call" ? options.call : options.outOfRange) = *text;
+    } else if (arg == "--size") {
+      const auto text = value("WxH, such as 1280x720");
+      if (!text) return std::nullopt;
+      // The app's own reading of --size, so both take the same sizes.
+      const auto size = CommandLine::Parse({"--size", *text}, &error);
+      if (!size) return std::nullopt;
+      options.width = size->width;
+      options.height = size->height;
+    } else if (arg == "-") {
+      options.fromInput = true;
+    } else if (arg.starts_with("-")) {
+      error = "unknown option \"" + arg + "\"";
+      return std::nullopt;
+    } else if (options.subcommand.empty()) {
+      // The first word names the subcommand, wherever the options around it stand.
+      if (!isSubcommand(arg)) {
+        error = "unknown range command \"" + arg + "\"";
+        return std::nullopt;
+      }
+      options.subcommand = arg;
+    } else if (options.file.empty()) {
+      options.file = arg;
+    } else {
+      error = "unexpected argument \"" + arg + "\"";
+      return std::nullopt;
+    }
+  }
+
+  if (options.subcommand.empty()) {
+    error = "range needs export, import, stats or render";
+    return std::nullopt;
+  }
+  const bool exporting = options.subcommand == "export", importing = options.subcommand == "import",
+             rendering = options.subcommand == "render";
+  if (options.slot == 0) error = options.subcommand + " needs --slot N";
+  if (!exporting && (!options.action.empty() || options.compact))
+    error = "--action and --compact belong to export";
+  if (!importing && (options.raise || options.call || options.outOfRange || options.fromInput))
+    error = "--raise, --call, --out-of-range and - belong to import";
+  if (importing && options.fromInput && (options.raise || options.call))
+    error = "import reads its texts either from --raise and --call or from standard input (-), not both";
+  if (!rendering && (!options.file.empty() || std::find(seen.begin(), seen.end(), "--size") != seen.end()))
+    error =
+        options.file.empty() ? "--size belongs to render" : "unexpected argument \"" + options.file + "\"";
+  if (rendering && options.file.empty()) error = "render needs the FILE.png to write";
+  if (!error.empty()) return std::nullopt;
+  return options;
+}
+
+// Up to two decimals, without trailing zeros: 16, 200.5, 0.33.
+std::string Combos(double combos) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", combos);
+  std::string text = buffer;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text == "-0" ? "0" : text;
+}
+
+std::string Percent(double combos) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", combos / RangeText::kComboCount * 100.0);
+  return buffer;
+}
+
+// The data folder's store, opened the way the app opens it. A folder that holds no store yet
+// has nothing stored: the reading subcommands then use an empty store instead of creating one.
+struct OpenedStore {
+  std::unique_ptr<engine::KeyValueStore> store;
+  int code = RangeCommand::kExitOk;
+  std::string error;
+};
+
+OpenedStore OpenStore(const std::filesystem::path& dataDir, bool forWriting) {
+  OpenedStore opened;
+  std::error_code ignored;
+  if (!forWriting && !std::filesystem::exists(dataDir / engine::SqliteKeyValueStore::kFileName, ignored)) {
+    opened.store = std::make_unique<engine::MemoryKeyValueStore>();
+    return opened;
+  }
+  auto store = engine::SqliteKeyValueStore::Open(dataDir);
+  if (!store) {
+    const bool inUse = store.errorKind() == engine::ErrorKind::kInUse;
+    opened.code = inUse ? RangeCommand::kExitInUse : RangeCommand::kExitFailed;
+    opened.error = inUse ? "the data folder " + dataDir.string() +
+                               " is in use by a running Range Brush; close it and try again"
+                         : store.error();
+    return opened;
+  }
+  opened.store = std::move(*store);
+  return opened;
+}
+
+// The slot as the editor would show it: a slot never saved, or one whose range cannot be read,
+// shows every combo folding (the editor resets such a slot; here nothing is written).
+struct Slot {
+  RangeParams range;
+  OutOfRangeMap flags;
+  bool flagsUnreadable = false;
+};
+
+Slot ReadSlot(int slot, std::ostream& err) {
+  Slot shown;
+  engine::KeyValueStore& store = engine::Engine::Current().store();
+  const std::optional<RangeParams> range = UserData::LoadRangeData(store, slot);
+  if (!range && !store.GetString(UserData::RangeKey(slot), "").empty())
+    err << "rangebrush: slot " << slot
+        << " holds a range that cannot be read; it shows as every combo folding\n";
+  shown.range = RangeText::OntoChart(range.value_or(RangeParams()));
+  const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(store, slot);
+  shown.flagsUnreadable = !flags && !store.GetString(UserData::OutOfRangeKey(slot), "").empty();
+  shown.flags = RangeText::OntoChart(flags.value_or(OutOfRangeMap()));
+  return shown;
+}
+
+int Export(const Options& options, std::ostream& out, std::ostream& err) {
+  const Slot slot = ReadSlot(options.slot, err);
+  const RangeText::Form form = options.compact ? RangeText::Form::kCompact : RangeText::Form::kPerHand;
+  if (options.action.empty()) {
+    out << RangeText::ExportLines(slot.range, form);
+  } else {
+    out << RangeText::Export(slot.range, options.action, form) << "\n";
+  }
+  return RangeCommand::kExitOk;
+}
+
+int Stats(const Options& options, std::ostream& out, std::ostream& err) {
+  const Slot slot = ReadSlot(options.slot, err);
+  for (std::string_view action : HandChart::kActionNames) {
+    const double combos = RangeText::WeightedCombos(slot.range, action);
+    out << action << ": " << Combos(combos) << " combos, " << Percent(combos) << " %\n";
+  }
+  int played = 0, inRange = 0;
+  for (const auto& [hand, combos] : slot.range) {
+    bool plays = false;
+    for (const auto& [combo, mix] : combos) {
+      const float* raise = mix.Find(HandChart::kRaise);
+      const float* call = mix.Find(HandChart::kCall);
+      plays = plays || (raise && *raise > 0.0f) || (call && *call > 0.0f);
+    }
+    played += plays ? 1 : 0;
+  }
+  for (const auto& [hand, outOfRange] : slot.flags) inRange += outOfRange ? 0 : 1;
+  out << "Hands played: " << played << " of " << HandChart::kHandCount << "\n";
+  out << "Hands in range: " << inRange << " of " << HandChart::kHandCount << "\n";
+  return RangeCommand::kExitOk;
+}
+
+int Import(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+  std::string raise = options.raise.value_or(""), call = options.call.value_or("");
+  if (options.fromInput) {
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto lines = RangeText::ReadLines(text);
+    if (!lines) {
+      err << "rangebrush: standard input: " << lines.error.Message() << "; slot " << options.slot
+          << " is unchanged\n";
+      return RangeCommand::kExitBadText;
+    }
+    raise = lines->raise.value_or("");
+    call = lines->call.value_or("");
+  }
+  const RangeTextResult<RangeParams> range = RangeText::BuildRange(raise, call);
+  if (!range) {
+    err << "rangebrush: " << range.error.Message() << "; slot " << options.slot << " is unchanged\n";
+    return RangeCommand::kExitBadText;
+  }
+  std::optional<OutOfRangeMap> flags;
+  if (options.outOfRange) {
+    RangeTextResult<OutOfRangeMap> marks = RangeText::BuildOutOfRange(*options.outOfRange);
+    if (!marks) {
+      marks.error.action = "Out-of-range";
+      err << "rangebrush: " << marks.error.Message() << "; slot " << options.slot << " is unchanged\n";
+      return RangeCommand::kExitBadText;
+    }
+    flags = std::move(marks.value);
+  }
+
+  engine::KeyValueStore& store = engine::Engine::Current().store();
+  engine::Result<void> written;
+  if (!flags) {
+    const Slot slot = ReadSlot(options.slot, err);
+    // Flags that cannot be read stay as they are stored, for the editor to keep when it next
+    // loads the slot; only the range is written then.
+    if (slot.flagsUnreadable) {
+      err << "rangebrush: the out-of-range marks of slot " << options.slot
+          << " cannot be read and are left as they are\n";
+      engine::KeyValueStore::Transaction transaction(store);
+      written = store.SetString(UserData::RangeKey(options.slot), RangeJson::WriteRange(*range));
+      if (written) written = transaction.Commit();
+    } else {
+      flags = slot.flags;
+    }
+  }
+  if (flags) written = UserData::SaveRangeData(store, options.slot, *range, *flags);
+  if (!written) {
+    err << "rangebrush: slot " << options.slot << " could not be written: " << written.error() << "\n";
+    return RangeCommand::kExitFailed;
+  }
+  out << "Slot " << options.slot << ": Raise " << Combos(RangeText::WeightedCombos(*range, HandChart::kRaise))
+      << " combos, Call " << Combos(RangeText::WeightedCombos(*range, HandChart::kCall)) << " combos\n";
+  return RangeCommand::kExitOk;
+}
+
+// The editor drawn headless, as the app draws it, with the slot's tab pressed. It runs on a copy
+// of the stored slots and the language in memory, so that nothing it does reaches the store.
+int Render(const Options& options, engine::KeyValueStore& stored, std::ostream& err) {
+  engine::Engine engine;
+  auto copy = std::make_unique<engine::MemoryKeyValueStore>();
+  // Writes into memory cannot fail.
+  auto keep = [&](const std::string& key) {
+    if (stored.HasKey(key)) static_cast<void>(copy->SetString(key, stored.GetString(key, "")));
+  };
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    keep(UserData::RangeKey(slot));
+    keep(UserData::OutOfRangeKey(slot));
+  }
+  keep("LocalizeSetting");
+  engine.SetStore(std::move(copy));
+
+  auto opened =
+      engine::SdlBackend::Open({.headless = true, .width = options.width, .height = options.height});
+  if (!opened) {
+    err << "rangebrush: " << opened.error() << "\n";
+    return RangeCommand::kExitFailed;
+  }
+  auto backend = std::move(*opened);
+  engine::RenderSystem render(engine, backend->renderer(), &backend->text());
+  RegisterAppComponents();
+  if (!StartScene::Load()) {
+    err << "rangebrush: cannot load the start scene " << StartScene::kPath << "\n";
+    return RangeCommand::kExitFailed;
+  }
+  // The editor opens through a black-out and a fade of 0.2 s each; a second leaves it settled.
+  engine::Script::Error scriptError{};
+  auto script = engine::Script::Parse(
+      "wait 1s\ntap Tab/" + std::to_string(options.slot) + "/ClickTarget\nwait 0.5s\nquit\n", &scriptError);
+  engine::ScriptRunner runner(engine, std::move(*script));
+  engine::RunFrameLoop(engine, [&](double) { backend->PumpEvents(engine, &render); },
+                       {.fixedStep = true, .beforeFrame = [&] { runner.BeforeFrame(); }});
+  if (runner.failure()) {
+    err << "rangebrush: cannot draw the chart into " << options.file << ": " << runner.failure()->message
+        << "\n";
+    return RangeCommand::kExitFailed;
+  }
+  // One more frame, drawn in full, is the picture that goes into the file.
+  std::optional<engine::Result<void>> saved;
+  engine::Platform::Current().SaveFrame(options.file, std::nullopt,
+                                        [&saved](engine::Result<void> r) { saved.emplace(std::move(r)); });
+  render.MarkDirty();
+  engine.Step(1.0 / 60);
+  if (!saved || !*saved) {
+    err << "rangebrush: cannot draw the chart into " << options.file;
+    if (saved) err << ": " << saved->error();
+    err << "\n";
+    return RangeCommand::kExitFailed;
+  }
+  return RangeCommand::kExitOk;
+}
+
+}  // namespace
+
+const char* RangeCommand::HelpText() {
+  return "usage: rangebrush range export --slot N [--action raise|call|fold] [--compact] [--data-dir DIR]\n"
+         "       rangebrush range import --slot N [--raise TEXT] [--call TEXT] [--out-of-range TEXT] [-]\n"
+         "                               [--data-dir DIR]\n"
+         "       rangebrush range stats --slot N [--data-dir DIR]\n"
+         "       rangebrush range render --slot N FILE.png [--size WxH] [--data-dir DIR]\n"
+         "\n"
+         "The range slots 1 to 4 of the app's data folder, as range texts such as\n"
+         "AA,KK:0.5,A2s+,99-66,T9s-65s,AsKs:0.25 (options in any order).\n"
+         "\n"
+         "  export  print the slot's Raise, Call and Fold texts, one line each (\"Raise: ...\");\n"
+         "          with --action, only that action's bare text; --compact folds runs (QQ+, A2s+)\n"
+         "  import  set the slot from a Raise text and a Call text (each empty when left out);\n"
+         "          every combo folds what they leave: Fold = 1 - Raise - Call. With -, the texts\n"
+         "          come from standard input as \"Raise: ...\" and \"Call: ...\" lines (a Fold line\n"
+         "          is read and not needed). --out-of-range TEXT marks the hands of that text out\n"
+         "          of range and every other hand in range; without it the marks stay as they are.\n"
+         "          Nothing is written when a text has an error. Refused while the app runs on\n"
+         "          the data folder.\n"
+         "  stats   per action its weighted combos and share of all 1,326 combos, then how many\n"
+         "          hands are played (any Raise or Call) and how many are in range\n"
+         "  render  draw the editor showing the slot, as the app draws it, into FILE.png at the\n"
+         "          given screen size (default 1280x720); the slots are not changed\n"
+         "\n"
+         "Exit codes: 0 success, 1 the store or a file could not be read or written, 2 bad\n"
+         "command line, 3 the data folder is in use by a running Range Brush, 4 a range text\n"
+         "has an error (the message quotes the item and its position) or a combo's Raise and\n"
+         "Call add up to more than 1.\n";
+}
+
+int RangeCommand::Run(const std::vector<std::string>& args, const std::filesystem::path& defaultDataDir,
+                      std::istream& in, std::ostream& out, std::ostream& err) {
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+    out << HelpText();
+    return kExitOk;
+  }
+  std::string error;
+  const std::optional<Options> options = Parse(args, error);
+  if (!options) {
+    err << "rangebrush: " << error << "\n" << kUsage << "\n";
+    return kExitUsage;
+  }
+  const std::filesystem::path dataDir =
+      options->dataDir.empty() ? defaultDataDir : std::filesystem::path(options->dataDir);
+  OpenedStore opened = OpenStore(dataDir, options->subcommand == "import");
+  if (!opened.store) {
+    err << "rangebrush: " << opened.error << "\n";
+    return opened.code;
+  }
+  if (options->subcommand == "render") return Render(*options, *opened.store, err);
+  engine::Engine engine;
+  engine.SetStore(std::move(opened.store));
+  if (options->subcommand == "export") return Export(*options, out, err);
+  if (options->subcommand == "stats") return Stats(*options, out, err);
+  return Import(*options, in, out, err);
+}

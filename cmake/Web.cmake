@@ -1,0 +1,33 @@
+# The browser build (emcmake): the engine modules that sit on desktop libraries (SDL, SQLite,
+# libcurl, libarchive) are left out here, and engine/platform/web builds modules of the same
+# names from their shared sources and the browser forms of the rest. Tests and benchmarks run
+# on the desktop build (configure this one with RB_TESTS and RB_BENCH off); the page is tested
+# in a browser.
+foreach(dir engine/audio engine/bundle engine/device engine/net engine/resources engine/store engine/render/sdl
+            engine/platform/sdl app)
+  list(FILTER rb_module_lists EXCLUDE REGEX "/${dir}/CMakeLists[.]txt$")
+endforeach()
+
+# The page itself: the program's entry point for the browser, its HTML and the packaged resources.
+list(APPEND rb_module_lists ${PROJECT_SOURCE_DIR}/web/CMakeLists.txt)
+
+# Header-only libraries of the machine, seen through a folder of their own: the machine's whole
+# /usr/include would put its C library in front of the web toolchain's.
+set(rb_web_include ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${rb_web_include})
+if(NOT EXISTS ${rb_web_include}/nlohmann)
+  file(CREATE_LINK /usr/include/nlohmann ${rb_web_include}/nlohmann SYMBOLIC)
+endif()
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${rb_web_include})
+file(WRITE ${CMAKE_BINARY_DIR}/web-cmake/nlohmann_jsonConfig.cmake "# provided by cmake/Web.cmake\n")
+file(WRITE ${CMAKE_BINARY_DIR}/web-cmake/nlohmann_jsonConfigVersion.cmake
+  "set(PACKAGE_VERSION 3.11)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
+set(nlohmann_json_DIR ${CMAKE_BINARY_DIR}/web-cmake CACHE PATH "" FORCE)
+
+# Exceptions are caught at the routine boundary, as on the desktop. The toolchain's libc++ lacks
+# floating-point from_chars and has the coroutine types only under std::experimental: the shims
+# are in the engine (CharConvCompat.h, engine/routine/Coroutine.h).
+add_compile_options(-fexceptions -include ${PROJECT_SOURCE_DIR}/engine/platform/web/CharConvCompat.h
+  -Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)

@@ -1,0 +1,76 @@
+#include "editor/TitlePaths.h"
+
+#include "range/HandChart.h"
+
+namespace {
+
+std::string Join(std::string_view a, std::string_view b, std::string_view c) {
+  std::string path;
+  path.reserve(a.size() + b.size() + c.size());
+  path.append(a).append(b).append(c);
+  return path;
+}
+
+}  // namespace
+
+std::string TitlePaths::PercentTarget(std::string_view action, std::string_view step) {
+  return Join("UI/", action, "/") + std::string(step) + "/ClickTarget";
+}
+std::string TitlePaths::MixTarget(std::string_view action) {
+  return Join("UI/", action, "/Param/ClickTarget");
+}
+std::string TitlePaths::MixText(std::string_view action) { return Join("UI/", action, "/Param/Text"); }
+std::string TitlePaths::SuitTarget(std::string_view suit) { return Join("UI/Suit/", suit, "/ClickTarget"); }
+std::string TitlePaths::SuitSelected(std::string_view suit) { return Join("UI/Suit/", suit, "/Selected"); }
+std::string TitlePaths::TabTarget(int32_t tab) { return Join("Tab/", std::to_string(tab), "/ClickTarget"); }
+std::string TitlePaths::TabButton(int32_t tab) { return Join("Tab/", std::to_string(tab), "/Button"); }
+std::string TitlePaths::TabSelected(int32_t tab) {
+  return Join("Tab/", std::to_string(tab), "/ButtonMini_Blue");
+}
+
+std::string TitlePaths::StatsText(std::string_view action) { return Join("Stats/", action, "/Text"); }
+std::string TitlePaths::ReadoutTotal(std::string_view action) { return Join("Totals/", action, ""); }
+std::string TitlePaths::ReadoutCombo(int32_t line) { return Join("Combos/", std::to_string(line), ""); }
+
+NodePathTable TitlePaths::All() {
+  using Kind = NodePath::Kind;
+  NodePathTable table = {{kTableBase}, {kTableParent}};
+  for (std::string_view action : HandChart::kActionNames) {
+    for (const auto& [step, value] : HandChart::PercentageSteps())
+      table.push_back({PercentTarget(action, step)});
+    table.push_back({MixTarget(action)});
+    table.push_back({MixText(action), Kind::Text});
+  }
+  for (std::string_view suit : HandChart::kSuitLetters) {
+    table.push_back({SuitTarget(suit)});
+    table.push_back({SuitSelected(suit)});
+  }
+  table.push_back({kOutOfRangeTarget});
+  table.push_back({kOutOfRangeSelected});
+  table.push_back({kOutOfRangeText, Kind::Text});
+  table.push_back({kUndoTarget});
+  table.push_back({kUndoText, Kind::Text});
+  table.push_back({kResetTarget});
+  table.push_back({kResetText, Kind::Text});
+  for (int32_t tab = 1; tab <= 4; ++tab) {
+    table.push_back({TabTarget(tab)});
+    table.push_back({TabButton(tab)});
+    table.push_back({TabSelected(tab)});
+  }
+  table.push_back({kSettingTarget});
+  table.push_back({kLoadTarget});
+  table.push_back({kLoadText, Kind::Text});
+  for (std::string_view action : HandChart::kActionNames) table.push_back({StatsText(action), Kind::Text});
+  const std::string readout = std::string(kReadout) + "/";
+  table.push_back({kReadout});
+  table.push_back({readout + kReadoutBack, Kind::Sprite});
+  table.push_back({readout + kReadoutHand, Kind::Text});
+  table.push_back({readout + kReadoutNote, Kind::Text});
+  for (std::string_view action : HandChart::kActionNames)
+    table.push_back({readout + ReadoutTotal(action), Kind::Text});
+  for (int32_t line = 0; line < 12; ++line) table.push_back({readout + ReadoutCombo(line), Kind::Text});
+  table.push_back({kMessage});
+  table.push_back({std::string(kMessage) + "/" + kMessageText, Kind::Text});
+  table.push_back({std::string(kMessage) + "/" + kMessageBack, Kind::Sprite});
+  return table;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "engine/input/Key.h"
+#include "engine/platform/Platform.h"
+
+namespace engine {
+
+// The desktop platform on SDL: the system clipboard, SDL's text input, the XDG data folder and
+// the system's handler for web pages. Headless, there is no video subsystem and so no system
+// clipboard: the clipboard is then kept in memory, as in the null platform, so that scripts run
+// the same with and without a window.
+class SdlPlatform : public Platform {
+ public:
+  explicit SdlPlatform(bool systemClipboard);
+
+  void ReadClipboard(ClipboardDone done) override;
+  Result<void> WriteClipboard(std::string_view utf8) override;
+  void SetTextInputEnabled(bool enabled) override;
+  bool textInputEnabled() const override;
+
+  // $XDG_DATA_HOME/rangebrush, or ~/.local/share/rangebrush as the XDG rules say when it is
+  // unset (and a folder in the working directory when there is no home either).
+  static std::filesystem::path DefaultDataFolder();
+
+  // SDL's key code, scan code and modifier state as an engine key. Letters and digits are
+  // taken from the key code (what the layout prints on the key) and, when that is no Latin
+  // letter or digit (a Cyrillic or Greek layout), from the key's position, so that Ctrl+Z is
+  // the same key on every layout.
+  static Key KeyFromSdl(int keycode, int scancode);
+  static uint8_t ModifiersFromSdl(int mod);
+
+ protected:
+  void LaunchAddress(const std::string& url) override;
+
+ private:
+  bool systemClipboard_;
+  std::string memoryClipboard_;
+  bool memoryTextInput_ = false;
+};
+
+}  // namespace engine

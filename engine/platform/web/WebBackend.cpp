@@ -1,0 +1,133 @@
+#include "engine/platform/web/WebBackend.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Engine.h"
+#include "engine/device/Device.h"
+#include "engine/input/PointerInput.h"
+#include "engine/platform/web/WebSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+namespace {
+
+WebBackend* current = nullptr;
+
+// How long the loop keeps asking for frames after the last input or drawn frame. Longer than
+// a frame or two, so a routine that is about to move something still gets its frames; well
+// under a second, so an idle page stops waking the device.
+constexpr double kActiveTailMs = 500;
+
+// clang-format off
+EM_JS(int, rb_canvas_attach, (int* width, int* height), {
+  if (!Module.rb.backend) return 0;
+  const size = Module.rb.backend.attach();
+  HEAP32[width >> 2] = size[0];
+  HEAP32[height >> 2] = size[1];
+  return 1;
+});
+EM_JS(void, rb_canvas_present, (const uint8_t* pixels, int width, int height, const int* boxes, int count),
+      { Module.rb.backend.present(pixels, width, height, boxes, count); });
+EM_JS(void, rb_frames_start, (), { Module.rb.backend.start(); });
+// clang-format on
+
+void UpdateScreenSize(int width, int height) {
+  Device::SetScreenSize(width, height);
+  Camera::SetScreenSize(width, height);
+}
+
+}  // namespace
+
+std::unique_ptr<WebBackend> WebBackend::Open() {
+  assert(!current && "one backend per page");
+  int width = 0, height = 0;
+  if (!rb_canvas_attach(&width, &height)) return nullptr;
+  std::unique_ptr<WebBackend> backend(new WebBackend(std::max(width, 1), std::max(height, 1)));
+  current = backend.get();
+  UpdateScreenSize(backend->width(), backend->height());
+  return backend;
+}
+
+WebBackend::WebBackend(int width, int height) : renderer_(width, height) {}
+
+WebBackend::~WebBackend() {
+  if (current == this) current = nullptr;
+}
+
+void WebBackend::Run(Engine& engine, RenderSystem& render, std::function<void()> beforeFrame) {
+  engine_ = &engine;
+  render_ = &render;
+  beforeFrame_ = std::move(beforeFrame);
+  lastActivityMs_ = web::NowMs();
+  rb_frames_start();
+}
+
+bool WebBackend::Frame(double nowMs) {
+  if (!engine_ || engine_->quitRequested()) return false;
+  const bool input = PointerInput::pendingCount() > 0;
+  if (beforeFrame_) beforeFrame_();
+  // The first frame, and the first after an idle spell, count as one frame"s worth of time:
+  // the time the page slept is not time the engine should make up at once.
+  double dt = lastFrameMs_ < 0 ? 1.0 / 60.0 : std::clamp((nowMs - lastFrameMs_) / 1000.0, 0.0, 0.25);
+  lastFrameMs_ = nowMs;
+  engine_->Step(dt);
+  const bool drew = render_->framesDrawn() != drawnBefore_;
+  drawnBefore_ = render_->framesDrawn();
+  if (drew) PresentDamage();
+  if (input || drew || engine_->routines().waitingCount() > 0) lastActivityMs_ = nowMs;
+  const bool more = nowMs - lastActivityMs_ < kActiveTailMs;
+  if (!more) lastFrameMs_ = -1;
+  return more;
+}
+
+void WebBackend::PresentDamage() {
+  const auto& boxes = renderer_.presentedBoxes();
+  std::vector<int> flat;
+  flat.reserve(boxes.size() * 4);
+  for (const PixelBox& b : boxes) flat.insert(flat.end(), {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+  rb_canvas_present(renderer_.pixels(), renderer_.width(), renderer_.height(), flat.data(),
+                    int(boxes.size()));
+}
+
+void WebBackend::Resized(int width, int height) {
+  width = std::max(width, 1), height = std::max(height, 1);
+  if (width == renderer_.width() && height == renderer_.height()) return;
+  renderer_.Resize(width, height);
+  UpdateScreenSize(width, height);
+  if (render_) render_->MarkDirty();
+}
+
+void WebBackend::Woken(bool pictureLost) {
+  if (pictureLost && render_) render_->MarkDirty();
+}
+
+}  // namespace engine
+
+// The page"s entry points into the backend (see backend.js).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int rb_web_frame(double nowMs) {
+  return engine::current && engine::current->Frame(nowMs);
+}
+
+EMSCRIPTEN_KEEPALIVE void rb_web_resize(int width, int height) {
+  if (engine::current) engine::current->Resized(width, height);
+}
+
+EMSCRIPTEN_KEEPALIVE void rb_web_wake(int pictureLost) {
+  if (engine::current) engine::current->Woken(pictureLost != 0);
+}
+
+// action: 0 down, 1 move, 2 up, 3 cancel; positions in canvas pixels.
+EMSCRIPTEN_KEEPALIVE void rb_web_pointer(int action, int pointerId, float x, float y) {
+  static constexpr engine::PointerEvent::Kind kKinds[] = {
+      engine::PointerEvent::Down, engine::PointerEvent::Move, engine::PointerEvent::Up,
+      engine::PointerEvent::Cancel};
+  if (action < 0 || action > 3) return;
+  engine::PointerInput::Enqueue(engine::PointerEvent{pointerId, kKinds[action], engine::Vec2{x, y}});
+}
+}

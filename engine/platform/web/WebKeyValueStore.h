@@ -1,0 +1,56 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "engine/store/KeyValueStore.h"
+
+namespace engine {
+
+// The store in a browser: the entries live in IndexedDB (database "rangebrush", object store
+// "prefs"; strings as strings, integers as BigInt) and are read whole into memory when the page
+// starts, before the program runs. Every commit, a single write or a whole Transaction, goes to
+// IndexedDB as one IndexedDB transaction with strict durability, so a closed tab or a crash
+// leaves each entry old or new, never half written, and a Transaction's writes land together.
+// The rules of the desktop store hold: GetString of an integer gives its decimal text, GetInt of
+// a text gives the default, and a Transaction destroyed without Commit leaves nothing behind.
+//
+// Only the page that holds the store's lock (see startup.js) opens it; a second tab is told the
+// ranges are open elsewhere and never writes.
+class WebKeyValueStore : public KeyValueStore {
+ public:
+  // The entries the page read at start. Null when this page does not own the store.
+  static std::unique_ptr<WebKeyValueStore> Open();
+  // Whether this page holds the lock (false in a second tab).
+  static bool OwnsStore();
+
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) override;
+  void SetString(std::string_view key, std::string_view value) override;
+  int64_t GetInt(std::string_view key, int64_t defaultValue = 0) override;
+  void SetInt(std::string_view key, int64_t value) override;
+  bool HasKey(std::string_view key) override;
+  void DeleteKey(std::string_view key) override;
+
+ protected:
+  void Begin() override;
+  void CommitTransaction() override;
+  void Rollback() override;
+
+ private:
+  using Value = std::variant<std::string, int64_t>;
+  using Map = std::map<std::string, Value, std::less<>>;
+  WebKeyValueStore() = default;
+  Map& Target() { return pending_ ? *pending_ : data_; }
+  // Sends the entries that differ between `before` and `after` to IndexedDB as one commit.
+  static void Persist(const Map& before, const Map& after);
+  void Write(std::string_view key, std::optional<Value> value);
+
+  Map data_;
+  std::optional<Map> pending_;
+  int depth_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "engine/platform/web/WebSystem.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+
+namespace {
+
+// A string handed from JavaScript to C++: malloc'd UTF-8 that the caller frees.
+// clang-format off
+EM_JS(char*, rb_web_language, (), {
+  const text = (typeof navigator != "undefined" && navigator.language) || "";
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+
+EM_JS(void, rb_web_open, (const char* url),
+      { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+
+EM_JS(double, rb_web_now, (), { return performance.now(); });
+// clang-format on
+
+}  // namespace
+
+namespace engine::web {
+
+std::string BrowserLanguage() {
+  char* text = rb_web_language();
+  std::string language(text ? text : "");
+  std::free(text);
+  return language;
+}
+
+void OpenInNewTab(const std::string& url) { rb_web_open(url.c_str()); }
+
+double NowMs() { return rb_web_now(); }
+
+}  // namespace engine::web

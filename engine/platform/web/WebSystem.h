@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// What the engine's shared code asks of the browser outside the backend (built only for the
+// web). The page's start-up script (startup.js) prepares what these read.
+namespace engine::web {
+
+// navigator.language ("ja", "en-US"); empty when the browser says nothing.
+std::string BrowserLanguage();
+// Opens an address in a new tab, detached from this page.
+void OpenInNewTab(const std::string& url);
+// Milliseconds on the page's clock (performance.now()).
+double NowMs();
+
+}  // namespace engine::web

@@ -1,0 +1,135 @@
+// The page's start-up, before the program runs: take the store's lock, read the store out of
+// IndexedDB, and unpack the resources into the program's file system, decoding their images.
+// The program starts only when all of that is done (a run dependency holds it back).
+Module.rb = Module.rb || {};
+(function(rb) {
+  rb.owner = false;
+  rb.loaded = [];
+  rb.staged = [];
+  rb.images = new Map();
+  rb.db = null;
+  rb.commits = {started : 0, done : 0, failed : 0, lastDoneMs : 0};
+  rb.marks = {scriptStart : performance.now()};
+
+  // The resources travel while the program compiles.
+  const pack = fetch('resources.pack').then(response => {
+    if (!response.ok) throw new Error('cannot load resources.pack: HTTP ' + response.status);
+    return response.arrayBuffer();
+  });
+
+  // One tab owns the ranges, as one copy of the desktop program does: the lock lasts as long as
+  // the tab, and a tab that cannot have it at once leaves the store alone.
+  function takeLock() {
+    if (!navigator.locks) return Promise.resolve(true);
+    return new Promise(resolve => {
+      navigator.locks.request('rangebrush-ranges', {ifAvailable : true}, lock => {
+        resolve(!!lock);
+        return lock ? new Promise(() => {}) : undefined;
+      });
+    });
+  }
+
+  function openDatabase() {
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open('rangebrush', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('prefs');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  function readAll(db) {
+    return new Promise((resolve, reject) => {
+      const transaction = db.transaction('prefs', 'readonly');
+      const prefs = transaction.objectStore('prefs');
+      const keys = prefs.getAllKeys();
+      const values = prefs.getAll();
+      transaction.oncomplete = () => resolve(keys.result.map((key, i) => [ key, values.result[i] ]));
+      transaction.onerror = () => reject(transaction.error);
+    });
+  }
+
+  // One commit of the program's store: every staged change in one IndexedDB transaction, which
+  // lands whole or not at all. Transactions on one object store run in the order they were
+  // made, so a later commit always wins.
+  rb.commit = function() {
+    const changes = rb.staged;
+    rb.staged = [];
+    if (!rb.db) return;
+    const transaction = rb.db.transaction('prefs', 'readwrite', {durability : 'strict'});
+    const prefs = transaction.objectStore('prefs');
+    for (const change of changes) {
+      if (change[1] == 0)
+        prefs.delete(change[0]);
+      else
+        prefs.put(change[2], change[0]);
+    }
+    rb.commits.started++;
+    transaction.oncomplete = () => {
+      rb.commits.done++;
+      rb.commits.lastDoneMs = performance.now();
+    };
+    transaction.onabort = () => {
+      rb.commits.failed++;
+      console.error('Store: a save did not reach IndexedDB: ' + transaction.error);
+    };
+  };
+
+  // FNV-1a, as the program's image decoder computes it, to find a decoded file by its bytes.
+  function fnv1a(bytes) {
+    let hash = 2166136261;
+    for (let i = 0; i < bytes.length; ++i) hash = Math.imul(hash ^ bytes[i], 16777619) >>> 0;
+    return hash;
+  }
+
+  function unpack(buffer) {
+    const view = new DataView(buffer);
+    const headerSize = view.getUint32(0, true);
+    const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headerSize)));
+    let at = 4 + headerSize;
+    const decodes = [];
+    for (const entry of index) {
+      const path = entry[0], size = entry[1];
+      const bytes = new Uint8Array(buffer, at, size);
+      at += size;
+      const full = '/resources/' + path;
+      FS.mkdirTree(full.substring(0, full.lastIndexOf('/')));
+      FS.writeFile(full, bytes);
+      if (path.endsWith('.png')) {
+        const key = size + ':' + fnv1a(bytes);
+        decodes.push(createImageBitmap(new Blob([ bytes ], {type : 'image/png'}),
+                                       {premultiplyAlpha : 'none', colorSpaceConversion : 'none'})
+                         .then(bitmap => rb.images.set(key, bitmap),
+                               e => console.error('Resources: ' + path + ': the browser cannot decode it: ' + e)));
+      }
+    }
+    return Promise.all(decodes);
+  }
+
+  async function start() {
+    rb.owner = await takeLock();
+    if (rb.owner) {
+      try {
+        rb.db = await openDatabase();
+        rb.loaded = await readAll(rb.db);
+      } catch (e) {
+        // A browser without storage (some private modes) still runs the editor; nothing is kept.
+        console.error('Store: IndexedDB cannot be opened, so nothing will be kept: ' + e);
+        rb.db = null;
+      }
+    } else if (rb.onElsewhere) {
+      rb.onElsewhere();
+    }
+    await unpack(await pack);
+    rb.marks.ready = performance.now();
+  }
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(() => {
+    addRunDependency('rb-start');
+    start().then(() => removeRunDependency('rb-start'), e => {
+      console.error('Range Brush cannot start: ' + e);
+      if (rb.onFailure) rb.onFailure(String(e));
+    });
+  });
+})(Module.rb);

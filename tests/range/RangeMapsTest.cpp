@@ -1,0 +1,73 @@
+// The maps a range is made of: copies and assignments between maps of any sizes, and of names
+// short and long, must give equal, independent maps that keep their insertion order.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "range/RangeMaps.h"
+
+namespace {
+
+// A mix of `count` entries; every third name is too long for a string to keep in place.
+ActionMix MakeMix(int count, float base) {
+  ActionMix mix;
+  for (int i = 0; i < count; ++i) {
+    const std::string name =
+        i % 3 == 2 ? "a name far too long to stay inline " + std::to_string(i) : "n" + std::to_string(i);
+    mix.Set(name, base + static_cast<float>(i));
+  }
+  return mix;
+}
+
+std::vector<std::pair<std::string, float>> Entries(const ActionMix& mix) {
+  std::vector<std::pair<std::string, float>> entries;
+  for (const auto& [name, value] : mix) entries.emplace_back(name, value);
+  return entries;
+}
+
+// Sizes from empty past the three entries of every mix the editor makes.
+const int kSizes[] = {0, 1, 3, 4, 7};
+
+TEST(RangeMapsTest, CopyAssignmentBetweenEveryPairOfStatesGivesAnEqualIndependentMap) {
+  for (int from : kSizes) {
+    for (int to : kSizes) {
+      const ActionMix source = MakeMix(from, 10.0f);
+      ActionMix target = MakeMix(to, 100.0f);
+      target = source;
+      EXPECT_EQ(Entries(target), Entries(source)) << from << " onto " << to;
+      EXPECT_TRUE(target == source) << from << " onto " << to;
+      // Writing into the copy leaves the source alone, and new keys still append in order.
+      target.Set("n0", -1.0f);
+      target.Set("added", 0.5f);
+      EXPECT_EQ(Entries(source), Entries(MakeMix(from, 10.0f))) << from << " onto " << to;
+      EXPECT_EQ(target.size(), static_cast<size_t>(from == 0 ? 2 : from + 1)) << from << " onto " << to;
+      EXPECT_EQ(*target.Find("added"), 0.5f);
+
+      ActionMix constructed(source);
+      EXPECT_EQ(Entries(constructed), Entries(source)) << from;
+      ActionMix moved = MakeMix(to, 1.0f);
+      moved = std::move(constructed);
+      EXPECT_EQ(Entries(moved), Entries(source)) << from << " moved onto " << to;
+      EXPECT_TRUE(constructed.empty());  // NOLINT(bugprone-use-after-move): moved-from is empty
+      constructed.Set("reused", 2.0f);
+      EXPECT_EQ(constructed.size(), 1u);
+    }
+  }
+}
+
+TEST(RangeMapsTest, SelfAssignmentAndReassignmentKeepTheEntries) {
+  for (int size : kSizes) {
+    ActionMix mix = MakeMix(size, 3.0f);
+    const ActionMix& alias = mix;
+    mix = alias;
+    EXPECT_EQ(Entries(mix), Entries(MakeMix(size, 3.0f))) << size;
+    // Assigning the same shape again, as an undo snapshot is refreshed, gives the new values.
+    mix = MakeMix(size, 30.0f);
+    EXPECT_EQ(Entries(mix), Entries(MakeMix(size, 30.0f))) << size;
+  }
+}
+
+}  // namespace
