@@ -132,7 +132,13 @@ class LiveResizeTest : public ::testing::Test {
       args.push_back(std::to_string(int(std::lround(p.y))));
     };
     engine::Vec2 from = CellPixel(row, 0);
+    // The way to the row's first cell passes over other cells, and a cell's enter guard holds for
+    // three frames after the pointer came over it: the pointer rests on the first cell before
+    // the stroke, as a hand would, so the stroke does not depend on how fast frames come.
     moveTo(from);
+    Hand(args);
+    args.clear();
+    for (int i = 0; i < 5; ++i) Frame();
     args.insert(args.end(), {"mousedown", "1"});
     for (int column = 1; column < HandChart::kRows; ++column) {
       const engine::Vec2 to = CellPixel(row, column);
