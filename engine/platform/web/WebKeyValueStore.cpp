@@ -82,13 +82,20 @@ int64_t WebKeyValueStore::GetInt(std::string_view key, int64_t defaultValue) {
 
 bool WebKeyValueStore::HasKey(std::string_view key) { return Target().contains(key); }
 
-void WebKeyValueStore::SetString(std::string_view key, std::string_view value) {
+Result<void> WebKeyValueStore::SetString(std::string_view key, std::string_view value) {
   Write(key, Value(std::string(value)));
+  return {};
 }
 
-void WebKeyValueStore::SetInt(std::string_view key, int64_t value) { Write(key, Value(value)); }
+Result<void> WebKeyValueStore::SetInt(std::string_view key, int64_t value) {
+  Write(key, Value(value));
+  return {};
+}
 
-void WebKeyValueStore::DeleteKey(std::string_view key) { Write(key, std::nullopt); }
+Result<void> WebKeyValueStore::DeleteKey(std::string_view key) {
+  Write(key, std::nullopt);
+  return {};
+}
 
 void WebKeyValueStore::Write(std::string_view key, std::optional<Value> value) {
   Map& map = Target();
@@ -136,11 +143,12 @@ void WebKeyValueStore::Begin() {
   if (depth_++ == 0) pending_ = data_;
 }
 
-void WebKeyValueStore::CommitTransaction() {
-  if (--depth_ != 0) return;
+Result<void> WebKeyValueStore::CommitTransaction() {
+  if (--depth_ != 0) return {};
   Persist(data_, *pending_);
   data_ = std::move(*pending_);
   pending_.reset();
+  return {};
 }
 
 void WebKeyValueStore::Rollback() {

@@ -18,6 +18,9 @@ namespace engine {
 // The rules of the desktop store hold: GetString of an integer gives its decimal text, GetInt of
 // a text gives the default, and a Transaction destroyed without Commit leaves nothing behind.
 //
+// IndexedDB takes a commit after the call returned, so a write gives success once it is staged;
+// a refusal there (the browser's quota) is not seen by the caller.
+//
 // Only the page that holds the store's lock (see startup.js) opens it; a second tab is told the
 // ranges are open elsewhere and never writes.
 class WebKeyValueStore : public KeyValueStore {
@@ -28,15 +31,15 @@ class WebKeyValueStore : public KeyValueStore {
   static bool OwnsStore();
 
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) override;
-  void SetString(std::string_view key, std::string_view value) override;
+  Result<void> SetString(std::string_view key, std::string_view value) override;
   int64_t GetInt(std::string_view key, int64_t defaultValue = 0) override;
-  void SetInt(std::string_view key, int64_t value) override;
+  Result<void> SetInt(std::string_view key, int64_t value) override;
   bool HasKey(std::string_view key) override;
-  void DeleteKey(std::string_view key) override;
+  Result<void> DeleteKey(std::string_view key) override;
 
  protected:
   void Begin() override;
-  void CommitTransaction() override;
+  Result<void> CommitTransaction() override;
   void Rollback() override;
 
  private:
