@@ -5,6 +5,7 @@
 // one would swallow some lines and double others.
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
