@@ -12,18 +12,22 @@ WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps build run test test-normal test-asan fuzz bench format clean web web-run test-web
+.PHONY: all deps configure build run test test-normal test-asan fuzz bench format clean web web-run test-web
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB_WERROR=ON
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the app and what it links; the tests and benchmarks are left to `make test`/`make bench`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target rangebrush
 	$(BUILD)/app/rangebrush $(RUN_ARGS)
 
 test: deps test-normal test-asan fuzz test-web
@@ -39,9 +43,11 @@ test-asan:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# Short fuzzing run of every fuzz target; `make fuzz FUZZ_SECONDS=600` for a longer one.
+# Short fuzzing run of every fuzz target, $(JOBS) at a time: FUZZ_SECONDS for each text reader
+# and two thirds of it for each binary decoder (see scripts/fuzz.sh); `make fuzz
+# FUZZ_SECONDS=600` for a longer one.
 fuzz:
-	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	JOBS=$(JOBS) FUZZ_JOBS=$(JOBS) scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 web: deps
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)-obj -G Ninja -DCMAKE_BUILD_TYPE=Release -DRB_WERROR=ON -DRB_TESTS=OFF -DRB_BENCH=OFF \

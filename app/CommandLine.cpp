@@ -25,6 +25,7 @@ const char* CommandLine::HelpText() {
   return "Range Brush: draw poker pre-flop ranges.\n"
          "\n"
          "usage: rangebrush [--data-dir DIR] [--size WxH] [--headless] [--script FILE] [--fixed-step]\n"
+         "       rangebrush range export|import|stats|render ...   (see rangebrush range --help)\n"
          "\n"
          "  --data-dir DIR  keep prefs.sqlite3 in DIR (default: $XDG_DATA_HOME/rangebrush,\n"
          "                  or ~/.local/share/rangebrush)\n"

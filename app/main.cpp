@@ -13,6 +13,7 @@
 
 #include "app/AppComponents.h"
 #include "app/CommandLine.h"
+#include "app/RangeCommand.h"
 #include "editor/PendingSaves.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
@@ -127,6 +128,9 @@ int Run(const CommandLine& options) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == RangeCommand::kName)
+    return RangeCommand::Run({args.begin() + 1, args.end()}, engine::SdlPlatform::DefaultDataFolder(),
+                             std::cin, std::cout, std::cerr);
   std::string error;
   auto options = CommandLine::Parse(args, &error);
   if (!options) {

@@ -4,6 +4,13 @@ set_property(GLOBAL PROPERTY RB_SYSTEM_MODULES_P "")
 
 function(rb_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  # g++ 12 at -O3 reports -Wrestrict inside libstdc++'s own std::string concatenation
+  # ("text" + str) where no overlap can happen (GCC bug 105329, fixed in 13). Every build type
+  # must build warning-free, and rewriting every such expression would only dodge the optimiser.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(RB_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

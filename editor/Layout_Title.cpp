@@ -4,14 +4,21 @@
 #include <string>
 
 #include "editor/CellController.h"
+#include "editor/EditorKeys.h"
+#include "editor/HandReadout.h"
 #include "editor/ListMaker.h"
 #include "editor/PendingSaves.h"
+#include "editor/RangeStats.h"
+#include "editor/RedoHistory.h"
 #include "editor/SaveNotice.h"
+#include "editor/SlotText.h"
 #include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "engine/render/PixelGrid.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/store/KeyValueStore.h"
 #include "frame/L4_LayoutController.h"
@@ -65,6 +72,15 @@ void Layout_Title::BuildChart(engine::Node& screenRoot) {
   assert(maker.baseGO && maker.parentTF && "the screen needs \"Table/Base\" and \"Table/Parent\"");
   if (!maker.baseGO || !maker.parentTF) return;
   const ListMaker::Result grid = maker.Make();
+  // The cells stay on whole pixels at every scale, so every line of the chart shows.
+  if (const engine::Node* back = maker.baseGO->Find("Back")) {
+    const auto* sprite = back->GetComponent<engine::SpriteRenderer>();
+    const engine::Vec3 size = sprite ? sprite->localBoundsSize() : engine::Vec3{};
+    const engine::Vec3 scale = back->transform().localScale();
+    auto* pixelGrid = maker.parentTF->GetComponent<engine::PixelGrid>();
+    if (!pixelGrid) pixelGrid = maker.parentTF->AddComponent<engine::PixelGrid>();
+    pixelGrid->SetLayout({kChartWidth, kChartHeight}, {size.x * scale.x, size.y * scale.y});
+  }
 
   auto& cells = state().cellTF;
   auto& controllers = state().cellControllers;
@@ -89,6 +105,7 @@ void Layout_Title::BuildChart(engine::Node& screenRoot) {
 void Layout_Title::ClearHistory() {
   state().paramHistory = {};
   state().outOfRangeHistory = {};
+  RedoHistory::Clear();
 }
 
 RangeParams Layout_Title::CopyRange() {
@@ -148,6 +165,11 @@ void Layout_Title::CopyOutOfRangeInto(OutOfRangeMap& flags) {
 }
 
 void Layout_Title::SetUndo() {
+  RedoHistory::Clear();
+  PushSnapshot();
+}
+
+void Layout_Title::PushSnapshot() {
   State& s = state();
   RangeParams range;
   OutOfRangeMap flags;
@@ -173,8 +195,35 @@ void Layout_Title::Undo() {
   const OutOfRangeMap flags = std::move(s.outOfRangeHistory.back());
   s.paramHistory.pop_back();
   s.outOfRangeHistory.pop_back();
+  RedoHistory::Push(CopyRange(), CopyOutOfRange());
   WriteIntoCells(range, &flags);
   AutoSave();
+}
+
+void Layout_Title::Redo() {
+  std::optional<RedoHistory::Entry> entry = RedoHistory::Pop();
+  if (!entry) return;
+  PushSnapshot();
+  WriteIntoCells(entry->range, &entry->flags);
+  AutoSave();
+}
+
+std::string Layout_Title::CopyText() { return SlotText::Copy(CopyRange(), CopyOutOfRange()); }
+
+std::optional<std::string> Layout_Title::Paste(std::string_view text) {
+  const RangeTextResult<RangeParams> range = SlotText::Paste(text);
+  if (!range) return range.error.Message();
+  SetUndo();
+  const OutOfRangeMap flags = CopyOutOfRange();
+  WriteIntoCells(*range, &flags);
+  AutoSave();
+  return std::nullopt;
+}
+
+void Layout_Title::CellsChanged() {
+  const State& s = state();
+  if (Layout_Title* screen = s.self.get()) RangeStats::Show(screen->node(), s.cellControllers, s.japanese);
+  HandReadout::Refresh();
 }
 
 void Layout_Title::AutoSave() {
@@ -230,6 +279,7 @@ void Layout_Title::WriteIntoCells(const RangeParams& range, const OutOfRangeMap*
     cell->isOutOfRange = flag ? *flag : false;
     cell->SetImage();
   }
+  CellsChanged();
 }
 
 void Layout_Title::KeepUnreadableSlot(int32_t rangeNumber) {
@@ -334,6 +384,7 @@ void Layout_Title::Reset() {
   for (const auto& [hand, node] : state().cellTF) {
     if (CellController* cell = CellOf(node)) cell->Reset();
   }
+  CellsChanged();
   AutoSave();
 }
 
@@ -388,7 +439,9 @@ void Layout_Title::OnActiveLayout() {
   TouchController::Initialize();
   ClearHistory();
   BuildChart(node());
+  HandReadout::Attach(node(), state().cellControllers);
   WireControls();
+  EditorKeys::Attach();
   LoadData();
   SetImage();
 }
@@ -423,10 +476,7 @@ void Layout_Title::WireControls() {
     TouchController::isSelectedOutOfRange() = !TouchController::isSelectedOutOfRange();
     redraw();
   });
-  OnPress(root, TitlePaths::kUndoTarget, [redraw] {
-    Undo();
-    redraw();
-  });
+  OnPress(root, TitlePaths::kUndoTarget, [] { UndoPressed(); });
   for (std::string_view action : HandChart::kActionNames) {
     OnPress(root, TitlePaths::MixTarget(action), [redraw] {
       TouchController::isSelectedOutOfRange() = false;
@@ -434,13 +484,25 @@ void Layout_Title::WireControls() {
     });
   }
   for (int32_t i = 1; i <= 4; ++i) {
-    OnPress(root, TitlePaths::TabTarget(i), [i, redraw] {
-      SelectRange(i);
-      redraw();
-    });
+    OnPress(root, TitlePaths::TabTarget(i), [i] { TabPressed(i); });
   }
   OnClick(root, TitlePaths::kSettingTarget, [] { L4_LayoutController::OpenPopup("Popup_Setting"); });
   OnClick(root, TitlePaths::kLoadTarget, [] { L4_LayoutController::OpenPopup("Popup_RangeCopy"); });
+}
+
+void Layout_Title::UndoPressed() {
+  Undo();
+  if (Layout_Title* screen = self().get()) screen->SetImage();
+}
+
+void Layout_Title::RedoPressed() {
+  Redo();
+  if (Layout_Title* screen = self().get()) screen->SetImage();
+}
+
+void Layout_Title::TabPressed(int32_t rangeNumber) {
+  SelectRange(rangeNumber);
+  if (Layout_Title* screen = self().get()) screen->SetImage();
 }
 
 void Layout_Title::Localize() {
@@ -449,10 +511,32 @@ void Layout_Title::Localize() {
   engine::Node& root = screen->node();
   const bool japanese = UserData::GetLocalizeSetting(Store()) == "Japanese";
   SaveNotice::Localize();
+  state().japanese = japanese;
+  HandReadout::SetLanguage(japanese);
+  CellsChanged();
   SetText(root, TitlePaths::kResetText, japanese ? "リセット" : "Reset");
   SetText(root, TitlePaths::kUndoText, japanese ? "1つ戻す" : "Undo");
   SetText(root, TitlePaths::kOutOfRangeText, japanese ? "レンジ外" : "Out of\nrange");
   SetText(root, TitlePaths::kLoadText, japanese ? "レンジ読み込み" : "Load range");
+  // The template's own captions beyond the four labels above (the title, the mix displays'
+  // captions and the colour key) follow the language too. They are decoration: a template
+  // without one of them is not at fault, so a missing node is passed over quietly.
+  struct Caption {
+    const char* path;
+    const char* english;
+    const char* japanese;
+  };
+  static constexpr Caption kCaptions[] = {
+      {"Title", "Range Brush", "レンジブラシ"},      {"UI/Raise/Param/Label", "Raise %", "レイズ %"},
+      {"UI/Call/Param/Label", "Call %", "コール %"}, {"UI/Fold/Param/Label", "Fold %", "フォールド %"},
+      {"UI/Legend/Raise", "Raise", "レイズ"},        {"UI/Legend/Call", "Call", "コール"},
+      {"UI/Legend/Fold", "Fold", "フォールド"},
+  };
+  for (const Caption& caption : kCaptions) {
+    if (engine::Node* node = root.Find(caption.path))
+      if (auto* text = node->GetComponent<engine::TextMesh>())
+        text->SetText(japanese ? caption.japanese : caption.english);
+  }
 }
 
 void Layout_Title::SetImage() {

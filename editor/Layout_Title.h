@@ -4,6 +4,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -39,6 +40,9 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
     std::deque<RangeParams> paramHistory;
     std::deque<OutOfRangeMap> outOfRangeHistory;
     int32_t selectedRangeNumber = 1;
+    // The stored language, as the last Localize found it: the live numbers and the hand readout
+    // are redrawn after every painted cell, which must not read the store each time.
+    bool japanese = false;
   };
 
   const char* TypeName() const override { return "Layout_Title"; }
@@ -64,13 +68,34 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   // row, 85 units across and 43 down; fills cellTF in chart order and sets up every cell with
   // its hand.
   static void BuildChart(engine::Node& screenRoot);
-  // Empties both history lists.
+  // Empties both history lists, and the redo list with them.
   static void ClearHistory();
 
-  // Appends a snapshot of every cell to the history (at most kHistoryLimit are kept).
+  // Appends a snapshot of every cell to the history (at most kHistoryLimit are kept). Every
+  // call starts a new change, after which nothing undone can be redone: the redo list empties.
   static void SetUndo();
-  // Puts the newest snapshot back into the cells, drops it and saves; nothing when empty.
+  // Puts the newest snapshot back into the cells, drops it and saves; nothing when empty. The
+  // state it replaces goes onto the redo list.
   static void Undo();
+  // Steps forward again to the state the last undo replaced: the cells as they are go onto
+  // the undo history (as a snapshot, without emptying the redo list), the state comes back into
+  // the cells and is saved. Nothing when there is nothing to redo.
+  static void Redo();
+  // The cells' values changed (painted, restored, loaded, reset): the live numbers and the
+  // hand readout follow.
+  static void CellsChanged();
+  // What the Undo button, a slot tab and redo do on the open screen, controls redrawn after:
+  // the buttons and their keys (EditorKeys) both call these, so the two cannot drift apart.
+  static void UndoPressed();
+  static void RedoPressed();
+  static void TabPressed(int32_t rangeNumber);
+
+  // The slot on screen as the three action lines (SlotText::Copy).
+  static std::string CopyText();
+  // Reads a pasted text (SlotText::Paste) into the slot on screen as one change: a snapshot,
+  // every hand's mixes from the text (the out-of-range marks as they are), a save. A text with
+  // an error changes nothing; the first error's message comes back.
+  static std::optional<std::string> Paste(std::string_view text);
   // Saves every cell to the slot in use.
   static void AutoSave();
   // Shows the slot in use from the store; a slot with nothing readable is reset (and saved).
@@ -99,6 +124,8 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   // Registers the handler of every control but the chart cells.
   void WireControls();
 
+  // SetUndo without touching the redo list.
+  static void PushSnapshot();
   // Writes stored or snapshot values into the cells' own maps, skipping hands, combos and
   // actions the chart does not have, and redraws each cell written.
   static void WriteIntoCells(const RangeParams& range, const OutOfRangeMap* flags);

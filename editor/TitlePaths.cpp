@@ -28,6 +28,10 @@ std::string TitlePaths::TabSelected(int32_t tab) {
   return Join("Tab/", std::to_string(tab), "/ButtonMini_Blue");
 }
 
+std::string TitlePaths::StatsText(std::string_view action) { return Join("Stats/", action, "/Text"); }
+std::string TitlePaths::ReadoutTotal(std::string_view action) { return Join("Totals/", action, ""); }
+std::string TitlePaths::ReadoutCombo(int32_t line) { return Join("Combos/", std::to_string(line), ""); }
+
 NodePathTable TitlePaths::All() {
   using Kind = NodePath::Kind;
   NodePathTable table = {{kTableBase}, {kTableParent}};
@@ -56,5 +60,17 @@ NodePathTable TitlePaths::All() {
   table.push_back({kSettingTarget});
   table.push_back({kLoadTarget});
   table.push_back({kLoadText, Kind::Text});
+  for (std::string_view action : HandChart::kActionNames) table.push_back({StatsText(action), Kind::Text});
+  const std::string readout = std::string(kReadout) + "/";
+  table.push_back({kReadout});
+  table.push_back({readout + kReadoutBack, Kind::Sprite});
+  table.push_back({readout + kReadoutHand, Kind::Text});
+  table.push_back({readout + kReadoutNote, Kind::Text});
+  for (std::string_view action : HandChart::kActionNames)
+    table.push_back({readout + ReadoutTotal(action), Kind::Text});
+  for (int32_t line = 0; line < 12; ++line) table.push_back({readout + ReadoutCombo(line), Kind::Text});
+  table.push_back({kMessage});
+  table.push_back({std::string(kMessage) + "/" + kMessageText, Kind::Text});
+  table.push_back({std::string(kMessage) + "/" + kMessageBack, Kind::Sprite});
   return table;
 }

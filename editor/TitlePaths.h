@@ -40,6 +40,22 @@ class TitlePaths {
   static constexpr const char* kLoadTarget = "Load/ClickTarget";
   static constexpr const char* kLoadText = "Load/Text";
 
+  // The live numbers of the slot on screen, one line per action.
+  static std::string StatsText(std::string_view action);
+
+  // The hand readout (a card over the chart) and its parts, from the card.
+  static constexpr const char* kReadout = "Readout";
+  static constexpr const char* kReadoutBack = "Back";
+  static constexpr const char* kReadoutHand = "Hand";
+  static constexpr const char* kReadoutNote = "Note";
+  static std::string ReadoutTotal(std::string_view action);
+  static std::string ReadoutCombo(int32_t line);  // line 0 to 11
+
+  // The short message across the bottom of the chart, and its text from the message's node.
+  static constexpr const char* kMessage = "Message";
+  static constexpr const char* kMessageText = "Text";
+  static constexpr const char* kMessageBack = "Back";
+
   // Every path above, with every argument the screen uses, and what each must carry.
   static NodePathTable All();
 };

@@ -60,9 +60,11 @@ void TouchController::MouseOver(CellController& cellController) {
   if (s.isSelectedOutOfRange) {
     cellController.isOutOfRange = true;
     cellController.SetImage();
+    Layout_Title::CellsChanged();
     return;
   }
   cellController.MouseOver(s.param, s.targetSuit);
+  Layout_Title::CellsChanged();
 }
 
 void TouchController::OnRelease() {

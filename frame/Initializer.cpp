@@ -29,10 +29,19 @@ void Initializer::Start() {
   engine::Time::SetTimeScale(1);
   engine::Time::SetTargetFrameRate(60);
 
+  // The reference is the design aspect ratio, taken before the base size is changed; a later
+  // size change keeps measuring against it, whatever base size the last screen chose.
+  const float referenceAspectRatio = L4::baseWidth() / L4::baseHeight();
+  ApplyScreenMetrics(referenceAspectRatio);
+  // The listener holds nothing of this component: it lives as long as the engine's screen.
+  engine::Device::AddScreenSizeListener(
+      [referenceAspectRatio](int, int) { ApplyScreenMetrics(referenceAspectRatio); });
+  StartRoutine(InitializeRoutine());
+}
+
+void Initializer::ApplyScreenMetrics(float referenceAspectRatio) {
   L4::realAspectRatio() =
       static_cast<float>(engine::Device::ScreenWidth()) / static_cast<float>(engine::Device::ScreenHeight());
-  // The reference is the design aspect ratio, taken before the base size below is changed.
-  const float referenceAspectRatio = L4::baseWidth() / L4::baseHeight();
   L4::baseWidth() = 1280;
   L4::baseHeight() = 720;
   if (L4::realAspectRatio() < 1.4f) {
@@ -41,13 +50,15 @@ void Initializer::Start() {
   }
   // The camera always shows 720 units of height, so on a screen narrower than the design
   // area the interface would be cut at the sides; shrinking its roots keeps all of it in view.
-  if (L4::realAspectRatio() < referenceAspectRatio) {
-    const float f = L4::realAspectRatio() / referenceAspectRatio;
-    for (const char* name : {StartScenePaths::kLayoutController, StartScenePaths::kSystemLayout}) {
-      if (engine::Node* root = FindRoot(name)) root->transform().SetLocalScale({f, f, f});
-    }
+  // At start a screen as wide as the design or wider leaves the roots as the scene has them;
+  // after a change it must also undo the shrinking that a narrower screen before it needed.
+  const float f =
+      L4::realAspectRatio() < referenceAspectRatio ? L4::realAspectRatio() / referenceAspectRatio : 1.0f;
+  for (const char* name : {StartScenePaths::kLayoutController, StartScenePaths::kSystemLayout}) {
+    engine::Node* root = FindRoot(name);
+    if (root && !(root->transform().localScale() == engine::Vec3{f, f, f}))
+      root->transform().SetLocalScale({f, f, f});
   }
-  StartRoutine(InitializeRoutine());
 }
 
 engine::Routine Initializer::InitializeRoutine() {

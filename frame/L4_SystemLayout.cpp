@@ -22,6 +22,12 @@ struct SystemLayoutState {
   float blackOutTime = 0.2f;
 };
 
+// The frame counter's place: in the top-left corner of the 1280 x 720 design area, its centre 40
+// units in from both edges (room for three digits of the label's 36-unit em). The camera shows
+// 720 units of height and at least the design width, and start-up scales this node down with
+// the layout on narrower screens, so the label is on screen at every size.
+constexpr engine::Vec3 kFpsPosition{-640 + 40, 360 - 40, -1};
+
 SystemLayoutState& State() { return engine::Engine::Current().Statics<SystemLayoutState>(); }
 
 void SetSheetAlpha(float alpha) {
@@ -55,7 +61,7 @@ void L4_SystemLayout::Initialize(bool developmentBuild) {
   if (developmentBuild) {
     engine::Node* fps = node().AddChild("FPS");
     fps->SetLayer(node().layer());
-    fps->transform().SetLocalPosition({-934, 520, -1});
+    fps->transform().SetLocalPosition(kFpsPosition);
     auto* tm = fps->AddComponent<engine::TextMesh>();
     tm->SetText("0");
     tm->SetColor({1, 0, 0, 1});

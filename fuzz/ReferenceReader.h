@@ -1,8 +1,8 @@
 #pragma once
 
-// The range store's readers as they were first built, on simdjson's on-demand reader. The fuzz
-// targets compare the hand-written readers against them: both must accept the same texts and
-// give the same maps.
+// The range store's readers as they were first built, on simdjson's on-demand reader, kept apart
+// from the readers in range/ so that a change there cannot change both. The fuzz targets compare
+// the two: both must accept the same texts and give the same maps.
 
 #include <optional>
 #include <string_view>

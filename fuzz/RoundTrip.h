@@ -11,6 +11,7 @@
 #include <string>
 
 #include "range/RangeMaps.h"
+#include "range/RangeText.h"
 
 inline void Require(bool condition, const char* what) {
   if (!condition) {
@@ -45,6 +46,14 @@ inline bool SameBits(const RangeParams& a, const RangeParams& b) {
       ++combo;
     }
     ++hand;
+  }
+  return true;
+}
+
+// Every weight with equal bits, so -0 and 0 differ.
+inline bool SameBits(const ComboWeights& a, const ComboWeights& b) {
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "popups/AppSettings.h"
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -24,15 +25,20 @@ std::string AppSettings::ReadDeveloperPageUrl(const std::filesystem::path& file)
     engine::Log::Warning("AppSettings: " + file.filename().string() + " not found; no developer page is set");
     return "";
   }
-  const nlohmann::json document = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ParseDeveloperPageUrl(text, file.filename().string());
+}
+
+std::string AppSettings::ParseDeveloperPageUrl(std::string_view text, const std::string& fileName) {
+  const nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!document.is_object()) {
-    engine::Log::Error("AppSettings: " + file.filename().string() + " is not a JSON object");
+    engine::Log::Error("AppSettings: " + fileName + " is not a JSON object");
     return "";
   }
   const auto it = document.find("developerPageUrl");
   if (it == document.end()) return "";
   if (!it->is_string()) {
-    engine::Log::Error("AppSettings: developerPageUrl in " + file.filename().string() + " is not a string");
+    engine::Log::Error("AppSettings: developerPageUrl in " + fileName + " is not a string");
     return "";
   }
   return it->get<std::string>();

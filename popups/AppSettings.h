@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // The app's few settings that are not user data, read from the packaged file "settings.json"
 // at the root of the resource folder:
@@ -25,4 +26,6 @@ class AppSettings {
   // Reads developerPageUrl from a settings file; "" (after a logged line when the file is
   // there but faulty) when the file is missing, is not a JSON object or lacks a string value.
   static std::string ReadDeveloperPageUrl(const std::filesystem::path& file);
+  // The same for the text of a settings file; fileName names it in the log.
+  static std::string ParseDeveloperPageUrl(std::string_view text, const std::string& fileName);
 };

@@ -8,6 +8,9 @@
 #include "popups/SettingPaths.h"
 
 void QuendrixBannerController::Localize(const std::string& language) {
+  // A banner that opens nothing would only look broken: without an address it is not shown.
+  // The popup calls this as it opens, before its first frame is drawn.
+  node().SetActive(!AppSettings::developerPageUrl().empty());
   const bool japanese = language == "ja" || language == "Japanese";
   if (engine::Node* image = node().Find(SettingPaths::kBannerJapanese)) image->SetActive(japanese);
   if (engine::Node* image = node().Find(SettingPaths::kBannerEnglish)) image->SetActive(!japanese);

@@ -12,7 +12,8 @@ class QuendrixBannerController : public engine::ComponentT<QuendrixBannerControl
  public:
   const char* TypeName() const override { return "QuendrixBannerController"; }
 
-  // Shows the Japanese image for "ja" or "Japanese", the English one for anything else.
+  // Shows the Japanese image for "ja" or "Japanese", the English one for anything else; and
+  // the banner itself only while a developer page address is set.
   void Localize(const std::string& language);
 
   // What a click on the banner does: opens the developer page. With no address set it logs

@@ -83,17 +83,17 @@ const OrderedMap<std::string, float>& HandChart::PercentageSteps() {
 
 ActionMix HandChart::FreshMix() {
   ActionMix mix;
-  mix.AppendUnique(ActionName(kFold), 1.0f);
-  mix.AppendUnique(ActionName(kCall), 0.0f);
-  mix.AppendUnique(ActionName(kRaise), 0.0f);
+  mix.AppendUnique(std::string(kFold), 1.0f);
+  mix.AppendUnique(std::string(kCall), 0.0f);
+  mix.AppendUnique(std::string(kRaise), 0.0f);
   return mix;
 }
 
 ActionMix HandChart::ToolStartMix() {
   ActionMix mix;
-  mix.AppendUnique(ActionName(kRaise), 1.0f);
-  mix.AppendUnique(ActionName(kCall), 0.0f);
-  mix.AppendUnique(ActionName(kFold), 0.0f);
+  mix.AppendUnique(std::string(kRaise), 1.0f);
+  mix.AppendUnique(std::string(kCall), 0.0f);
+  mix.AppendUnique(std::string(kFold), 0.0f);
   return mix;
 }
 

@@ -11,14 +11,14 @@
 // the entries live in one contiguous sequence and lookup is a linear scan.
 //
 // Keys must not be changed through the iterators; values may be.
-template <class K, class V, class Storage = std::vector<std::pair<K, V>>>
+template <class K, class V>
 class OrderedMap {
  public:
   using key_type = K;
   using mapped_type = V;
   using value_type = std::pair<K, V>;
-  using iterator = typename Storage::iterator;
-  using const_iterator = typename Storage::const_iterator;
+  using iterator = typename std::vector<value_type>::iterator;
+  using const_iterator = typename std::vector<value_type>::const_iterator;
 
   OrderedMap() = default;
   OrderedMap(std::initializer_list<value_type> entries) {
@@ -81,16 +81,9 @@ class OrderedMap {
     return entries_.back().second;
   }
 
-  // The same, with the key built in place from anything it can be made of.
-  template <class Q>
-  V& AppendUniqueFrom(const Q& key, V value) {
-    entries_.emplace_back(key, std::move(value));
-    return entries_.back().second;
-  }
-
   // Equal when both hold the same entries in the same order.
   friend bool operator==(const OrderedMap& a, const OrderedMap& b) { return a.entries_ == b.entries_; }
 
  private:
-  Storage entries_;
+  std::vector<value_type> entries_;
 };

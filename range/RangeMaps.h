@@ -5,16 +5,11 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 
-#include "range/ActionName.h"
 #include "range/OrderedMap.h"
-#include "range/SmallVector.h"
 
-// Action name ("Raise", "Call", "Fold") to frequency. Every mix the editor makes holds the three
-// names, so three entries live inline with their names in place; a loaded text may name more,
-// which then spill to the heap.
-using ActionMix = OrderedMap<ActionName, float, SmallVector<std::pair<ActionName, float>, 3>>;
+// Action name ("Raise", "Call", "Fold") to frequency.
+using ActionMix = OrderedMap<std::string, float>;
 
 // Combo index (0 up to the hand's combo count - 1) to that combo's mix.
 using ComboParams = OrderedMap<int32_t, ActionMix>;

@@ -105,7 +105,11 @@ class ItemReader {
       AddRun(*hand, top, combos);
       return combos;
     }
-    if (sign != '-') return Fail(reason, "expected + or - after the hand, or the end of the item");
+    if (sign != '-') {
+      const bool letter = (sign >= 'a' && sign <= 'z') || (sign >= 'A' && sign <= 'Z');
+      return Fail(reason, letter ? "only s (suited) or o (offsuit) may follow the two ranks"
+                                 : "expected + or - after the hand, or the end of the item");
+    }
     const std::optional<int> rank = Rank();
     if (!rank) return Fail(reason, "expected a hand after -");
     const auto other = HandAfterRank(*rank, reason);
@@ -558,6 +562,30 @@ RangeTextResult<OutOfRangeMap> RangeText::BuildOutOfRange(std::string_view text)
   }
   result.value = std::move(flags);
   return result;
+}
+
+RangeParams RangeText::OntoChart(const RangeParams& range) {
+  RangeParams shown = HandChart::FreshRange();
+  for (const auto& [hand, combos] : range) {
+    ComboParams* target = shown.Find(hand);
+    if (!target) continue;
+    for (const auto& [combo, mix] : combos) {
+      ActionMix* targetMix = target->Find(combo);
+      if (!targetMix) continue;
+      for (const auto& [action, value] : mix) {
+        if (float* frequency = targetMix->Find(action)) *frequency = value;
+      }
+    }
+  }
+  return shown;
+}
+
+OutOfRangeMap RangeText::OntoChart(const OutOfRangeMap& flags) {
+  OutOfRangeMap shown = HandChart::FreshOutOfRange();
+  for (const auto& [hand, flag] : flags) {
+    if (bool* target = shown.Find(hand)) *target = flag;
+  }
+  return shown;
 }
 
 std::string RangeText::ExportLines(const RangeParams& range, Form form) {

@@ -97,6 +97,13 @@ class RangeText {
   // weight above 0; every other hand is in range.
   static RangeTextResult<OutOfRangeMap> BuildOutOfRange(std::string_view text);
 
+  // A stored range as the editor shows it once loaded: every hand of the chart in chart order,
+  // every combo fresh, and the stored values written over them where hand, combo and action
+  // fit. What has no place on the chart is left out. Flags the same way: a hand they do not name
+  // is in range.
+  static RangeParams OntoChart(const RangeParams& range);
+  static OutOfRangeMap OntoChart(const OutOfRangeMap& flags);
+
   // The three action texts of a range, one line each: "Raise: ...", "Call: ...", "Fold: ...".
   static std::string ExportLines(const RangeParams& range, Form form = Form::kPerHand);
 

@@ -25,8 +25,30 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=()
   if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update
-  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+
+  # Another package manager run (an unattended upgrade, a second terminal) may hold apt's or
+  # dpkg's lock: wait for it, up to RB_APT_LOCK_WAIT seconds (default 600), instead of failing at
+  # once. apt waits on the dpkg lock itself with DPkg::Lock::Timeout; the lock of the package
+  # lists is retried here.
+  lock_wait=${RB_APT_LOCK_WAIT:-600}
+  apt_get() {
+    local deadline=$((SECONDS + lock_wait)) log said=""
+    log=$(mktemp)
+    while :; do
+      if "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>"$log"; then
+        cat "$log" >&2; rm -f "$log"; return 0
+      fi
+      if grep -qE 'Could not get lock|Unable to lock|is another process using it' "$log" && [ $SECONDS -lt $deadline ]; then
+        [ -n "$said" ] || echo "Another package manager run holds the lock; waiting up to ${lock_wait}s..." >&2
+        said=1
+        sleep 5
+        continue
+      fi
+      cat "$log" >&2; rm -f "$log"; return 1
+    done
+  }
+  apt_get update
+  apt_get install -y --no-install-recommends "${missing[@]}"
 fi
 
 # The browser tests drive the machine's chromium with playwright-core, installed from the npm

@@ -229,8 +229,59 @@ def legend():
     return node("Legend", children=rows)
 
 
+# Text colours of the three actions: the bar colours, lightened to read on the dark panels.
+ACTION_TEXT = {"Raise": "#f0775a", "Call": "#4cc26a", "Fold": "#a3afbf"}
+ACTION_LEFT = (-636, -206, 224)  # left edges of the three action groups in the band
+
+
+def live_numbers():
+    """Per action, the weighted combos of the slot on screen and their share of all combos: a
+    line above the action's group, in the gap between the chart and the band."""
+    lines = []
+    for (name, _), left in zip(ACTIONS, ACTION_LEFT):
+        lines.append(node(name, (left + 2, -261, -1), children=[
+            node("Text", components=[text(name, 14, ACTION_TEXT[name], anchor="MiddleLeft", alignment="Left")])]))
+    return node("Stats", children=lines)
+
+
+READOUT_WIDTH = 290
+
+
+def hand_readout():
+    """The card that describes one hand: its name, a note, the totals per action on the left,
+    one line per combo on the right. Its origin is its top-left corner; the code sizes the back
+    to the lines shown and moves the card into the quarter of the chart away from the hand. It
+    has no hit area, so presses reach the cells under it."""
+    children = [
+        rect("Back", READOUT_WIDTH / 2, -60, 0, READOUT_WIDTH, 120, "#0b0e12"),
+        node("Hand", (12, -20, -1), components=[text("AA", 22, "#ffffff", anchor="MiddleLeft", alignment="Left")]),
+        node("Note", (12, -42, -1), components=[text("", 12, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]),
+    ]
+    totals = [
+        node(name, (12, -62 - 18 * k, -1),
+             components=[text(name, 13, ACTION_TEXT[name], anchor="MiddleLeft", alignment="Left")])
+        for k, (name, _) in enumerate(ACTIONS)
+    ]
+    children.append(node("Totals", children=totals))
+    combos = [
+        node(str(k), (112, -16 - 16 * k, -1), components=[text("", 13, TEXT, anchor="MiddleLeft", alignment="Left")])
+        for k in range(12)
+    ]
+    children.append(node("Combos", children=combos))
+    return node("Readout", (0, 0, -5), children=children, active=False)
+
+
+def message():
+    """A short message across the bottom rows of the chart, shown for a few seconds."""
+    centre_x = CHART_LEFT + (13 * CELL_DX - 1) / 2 + 0.5
+    return node("Message", (centre_x, -218, -6), active=False, children=[
+        rect("Back", 0, 0, 0, 900, 34, "#3a1f24", 0.96),
+        node("Text", (0, 0, -1), components=[text("", 15)]),
+    ])
+
+
 def layout_title():
-    ui = [action_group(name, colour, left) for (name, colour), left in zip(ACTIONS, (-636, -206, 224))]
+    ui = [action_group(name, colour, left) for (name, colour), left in zip(ACTIONS, ACTION_LEFT)]
     suits = [
         suit_toggle(letter, PANEL_X + dx, y)
         for letter, (dx, y) in zip("shdc", [(-40, 271), (40, 271), (-40, 181), (40, 181)])
@@ -284,6 +335,9 @@ def layout_title():
                      children=[face(40, 34, FACE), node("Icon", (0, 0, -1), components=[sprite("Layout/UI/Gear", TEXT)]),
                                target(40, 34)]),
                 button("Load", 373, 338, 190, 34, "Load range", size=16),
+                live_numbers(),
+                hand_readout(),
+                message(),
             ],
         },
     }

@@ -6,7 +6,7 @@
 #include "frame/StartScene.h"
 #include "l4/services/L4_AssetBundleLoader.h"
 
-InProcessApp::InProcessApp(const std::filesystem::path& dataDir, int width, int height) {
+InProcessApp::InProcessApp(const std::filesystem::path& dataDir, int width, int height, bool window) {
   if (!dataDir.empty()) {
     auto store = engine::SqliteKeyValueStore::Open(dataDir);
     if (!store) {
@@ -15,7 +15,7 @@ InProcessApp::InProcessApp(const std::filesystem::path& dataDir, int width, int 
     }
     engine_.SetStore(std::move(*store));
   }
-  auto backend = engine::SdlBackend::Open({.headless = true, .width = width, .height = height});
+  auto backend = engine::SdlBackend::Open({.headless = !window, .width = width, .height = height});
   if (!backend) {
     error_ = backend.error();
     return;

@@ -15,7 +15,8 @@
 // next frames. Only the command line and the script runner are left out.
 class InProcessApp {
  public:
-  InProcessApp(const std::filesystem::path& dataDir, int width, int height);
+  // With `window`, in a real window (a display is needed) instead of the headless surface.
+  InProcessApp(const std::filesystem::path& dataDir, int width, int height, bool window = false);
   InProcessApp(const InProcessApp&) = delete;
   InProcessApp& operator=(const InProcessApp&) = delete;
 

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench/startup/InProcessApp.h"
+#include "bench/support/ChartDrag.h"
 #include "bench/support/Samples.h"
 #include "editor/Layout_Title.h"
 #include "editor/TouchController.h"
@@ -303,60 +304,24 @@ void BM_EditorFrameEnteringOneCell(benchmark::State& state) {
     }
     for (int frame = 0; frame < 600 && !InProcessApp::EditorOpened(); ++frame) app.Frame();
     for (int frame = 0; frame < 30; ++frame) app.Frame();  // the fade-in
-    std::vector<engine::Vec2> path;
-    for (int row = 0; row < HandChart::kRows; ++row)
-      for (int k = 0; k < HandChart::kRows; ++k) {
-        const int column = row % 2 == 0 ? k : HandChart::kRows - 1 - k;
-        const auto* cell = Layout_Title::cellTF().Find(HandChart::HandAt(row, column));
-        if (!cell || !cell->get()) {
-          state.SkipWithError("the chart is not built");
-          engine::Log::SetStderrEnabled(true);
-          return;
-        }
-        path.push_back(CellPixel(*cell->get()));
-      }
-
-    size_t next = 0;
-    int direction = 1;
-    bool raise = true;
-    auto press = [&] {
-      engine::PointerInput::Enqueue({0, engine::PointerEvent::Down, path[next]});
-      app.Frame();
-    };
-    press();
-    next = 1;
-    std::vector<double> millis;
-    uint64_t drawn = 0;
-    for (auto _ : state) {
-      const uint64_t drawnBefore = app.render().framesDrawn();
-      const auto start = std::chrono::steady_clock::now();
-      engine::PointerInput::Enqueue({0, engine::PointerEvent::Move, path[next]});
-      app.Frame();
-      millis.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-      drawn += app.render().framesDrawn() - drawnBefore;
-      const bool passDone = direction > 0 ? next + 1 == path.size() : next == 0;
-      if (!passDone) {
-        next += size_t(direction);
-        continue;
-      }
-      state.PauseTiming();
-      engine::PointerInput::Enqueue({0, engine::PointerEvent::Up, path[next]});
-      app.Frame();
-      raise = !raise;
-      TouchController::SetParameter(raise ? "Raise" : "Fold", 1.0f);
-      direction = -direction;
-      press();
-      next += size_t(direction);
-      state.ResumeTiming();
+    const auto path = benchsupport::SnakeThroughChart([](int row, int column) -> std::optional<engine::Vec2> {
+      const auto* cell = Layout_Title::cellTF().Find(HandChart::HandAt(row, column));
+      if (!cell || !cell->get()) return std::nullopt;
+      return CellPixel(*cell->get());
+    });
+    if (!path) {
+      state.SkipWithError("the chart is not built");
+      engine::Log::SetStderrEnabled(true);
+      return;
     }
-    // 1 when every timed frame was really drawn: an unchanged frame would skip the drawing.
-    state.counters["drawn_per_frame"] = double(drawn) / double(state.iterations());
-    state.counters["median_ms"] = Percentile(millis, 0.5);
-    state.counters["p99_ms"] = Percentile(millis, 0.99);
-    state.counters["max_ms"] = Percentile(millis, 1.0);
-    engine::PointerInput::Enqueue({0, engine::PointerEvent::Up, path[next]});
-    app.Frame();
+    benchsupport::DragBackAndForth(
+        state, *path,
+        {[&](engine::PointerEvent::Kind kind, engine::Vec2 pixel) {
+           engine::PointerInput::Enqueue({0, kind, pixel});
+           app.Frame();
+         },
+         [&] { return app.render().framesDrawn(); },
+         [&](engine::Vec2 pixel) { return benchsupport::RedrewAt(app.render(), pixel); }});
   }
   engine::Log::SetStderrEnabled(true);
 }

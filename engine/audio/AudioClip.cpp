@@ -4,11 +4,15 @@
 #include <SDL_mixer.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/MixerApi.h"
 #include "engine/core/Log.h"
+#include "engine/core/Result.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -41,13 +45,68 @@ std::optional<double> OggLength(std::span<const unsigned char> b) {
   return std::nullopt;
 }
 
+uint16_t ReadU16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// Far longer than any sound the app plays; a longer clip would take hundreds of megabytes once
+// the mixer has converted it to its own format.
+constexpr double kMaxClipSeconds = 600;
+
+// How long a WAV file plays by its header, after checking that its chunks fit in the file. SDL
+// allocates what a data chunk declares before it reads it, and converts a low sample rate up to
+// the mixer's, so a few hundred bytes could otherwise ask for gigabytes.
+Result<double> WavHeaderLength(std::span<const unsigned char> b) {
+  size_t at = 12;
+  const unsigned char* format = nullptr;
+  uint64_t dataBytes = 0;
+  bool hasData = false;
+  while ((format == nullptr || !hasData) && b.size() - at >= 8) {
+    const uint32_t size = ReadU32(b.data() + at + 4);
+    if (b.size() - at - 8 < size) return Fail("the file is shorter than its chunks say");
+    if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16) format = b.data() + at + 8;
+    if (std::memcmp(b.data() + at, "data", 4) == 0) hasData = true, dataBytes = size;
+    at += 8 + size + (size & 1);
+    if (at > b.size()) break;
+  }
+  if (format == nullptr || !hasData) return Fail("a WAV file needs a format and a data chunk");
+  const uint32_t channels = ReadU16(format + 2);
+  const uint32_t rate = ReadU32(format + 4);
+  const uint32_t bits = ReadU16(format + 14);
+  if (channels == 0 || rate == 0 || bits == 0)
+    return Fail("the WAV format has no channels, rate or sample size");
+  // Whatever the encoding, a frame takes at least bits * channels bits of data.
+  return static_cast<double>(dataBytes * 8 / (uint64_t{bits} * channels)) / rate;
+}
+
+// The length that the file's headers declare, within kMaxClipSeconds, or why it is refused.
+// Only WAV and Ogg Vorbis are taken: naming them keeps the mixer's other decoders away from
+// bytes that may come from a download.
+Result<double> DeclaredLength(std::span<const unsigned char> b) {
+  Result<double> length = Fail("not a WAV or Ogg Vorbis sound");
+  if (b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WAVE", 4) == 0) {
+    length = WavHeaderLength(b);
+  } else if (b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0) {
+    auto ogg = OggLength(b);
+    length = ogg ? Result<double>(*ogg) : Fail("not an Ogg Vorbis stream");
+  }
+  if (length && *length > kMaxClipSeconds) {
+    // A header may declare any 64-bit length: printed as a double, not converted to an integer.
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, "%.0f", *length);
+    return Fail(std::string("it plays ") + seconds + " seconds; a clip may play at most " +
+                std::to_string(static_cast<int>(kMaxClipSeconds)));
+  }
+  return length;
+}
+
 std::optional<double> WavLength(std::span<const unsigned char> b) {
   SDL_RWops* rw = SDL_RWFromConstMem(b.data(), static_cast<int>(b.size()));
   if (!rw) return std::nullopt;
   SDL_AudioSpec format;
   Uint8* data = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &format, &data, &len)) return std::nullopt;
+  const bool loaded = SDL_LoadWAV_RW(rw, 0, &format, &data, &len) != nullptr;
+  SDL_RWclose(rw);
+  if (!loaded) return std::nullopt;
   SDL_FreeWAV(data);
   int frame = static_cast<int>(SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
   if (frame <= 0 || format.freq <= 0) return std::nullopt;
@@ -61,7 +120,7 @@ AudioClip::AudioClip(std::string name, double length, void* chunk)
 
 AudioClip::~AudioClip() {
   // Freeing a chunk halts the channels that still play it.
-  if (chunk_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
+  if (chunk_) MixerApi::Loaded().FreeChunk(static_cast<Mix_Chunk*>(chunk_));
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::span<const unsigned char> bytes) {
@@ -69,9 +128,16 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::span<cons
     Log::Warning("AudioClip: 「" + name + "」 is empty or too large");
     return nullptr;
   }
+  if (auto declared = DeclaredLength(bytes); !declared) {
+    Log::Warning("AudioClip: 「" + name + "」 is refused: " + declared.error());
+    return nullptr;
+  }
   if (AudioDevice::Open()) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // The stream is closed here, not by the mixer: SDL_mixer leaves it open on some early
+    // refusals even when asked to close it.
+    Mix_Chunk* chunk = rw ? MixerApi::Loaded().LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!chunk) {
       Log::Warning("AudioClip: 「" + name + "」 could not be decoded: " + Mix_GetError());
       return nullptr;

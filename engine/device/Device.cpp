@@ -9,6 +9,8 @@
 #include <cassert>
 #include <cctype>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -21,6 +23,8 @@ struct DeviceState {
   int height = 720;
   std::optional<SystemLanguage> language;
   Device::UrlOpener opener;
+  std::vector<std::pair<int, Device::ScreenSizeListener>> sizeListeners;
+  int nextListenerId = 1;
 };
 DeviceState& State() { return Engine::Current().Statics<DeviceState>(); }
 
@@ -38,8 +42,22 @@ int Device::ScreenHeight() { return State().height; }
 void Device::SetScreenSize(int width, int height) {
   assert(width > 0 && height > 0 && "a screen has a size");
   auto& s = State();
+  if (s.width == width && s.height == height) return;
   s.width = width;
   s.height = height;
+  const auto listeners = s.sizeListeners;  // a listener may add or remove listeners
+  for (const auto& [id, listener] : listeners) listener(width, height);
+}
+
+int Device::AddScreenSizeListener(ScreenSizeListener listener) {
+  auto& s = State();
+  const int id = s.nextListenerId++;
+  s.sizeListeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Device::RemoveScreenSizeListener(int id) {
+  std::erase_if(State().sizeListeners, [id](const auto& entry) { return entry.first == id; });
 }
 
 SystemLanguage Device::LanguageFromLocale(std::string_view locale) {

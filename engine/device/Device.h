@@ -14,10 +14,18 @@ class Device {
   using UrlOpener = std::function<void(const std::string& url)>;
 
   // Screen size in pixels. The backend sets it at start (the window's or the headless
-  // surface's size); 1280 x 720 until then.
+  // surface's size) and on every change (a window resized, a display changed, a phone turned);
+  // 1280 x 720 until then.
   static int ScreenWidth();
   static int ScreenHeight();
   static void SetScreenSize(int width, int height);
+  // Called with the new size whenever SetScreenSize changes it, in the order added, so that
+  // code that laid things out for one size can lay them out again. Returns an id for
+  // RemoveScreenSizeListener. A listener may add or remove listeners; changes apply from the
+  // next change of size.
+  using ScreenSizeListener = std::function<void(int width, int height)>;
+  static int AddScreenSizeListener(ScreenSizeListener listener);
+  static void RemoveScreenSizeListener(int id);
 
   // Japanese when the first preferred locale of the system is Japanese ("ja", "ja_JP",
   // "ja_JP.UTF-8", "ja-JP"), English otherwise, also when no locale is known.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
@@ -98,6 +99,118 @@ std::vector<RaycastHit> Collider::RaycastAllUncached(Vec3 origin) {
   }
   OrderNearestFirst(hits);
   return hits;
+}
+
+uint64_t Collider::geometryVersion() { return geometryChanges.load(std::memory_order_relaxed); }
+
+namespace {
+
+// The part [t0, t1] of the path from + t·d (t in [lo, 1]) that lies inside the box in x and y.
+// False when that part is empty or has no length.
+bool ClipToBox(const Collider::WorldBox& box, Vec3 from, Vec3 d, float lo, float& t0, float& t1) {
+  t0 = lo;
+  t1 = 1;
+  const float o[2] = {from.x, from.y};
+  const float dv[2] = {d.x, d.y};
+  const float mins[2] = {box.xMin, box.yMin};
+  const float maxs[2] = {box.xMax, box.yMax};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (dv[axis] == 0) {
+      // Running along the axis: inside for the whole path or not at all. On an edge counts as
+      // inside, as for the point cast, so a path along a shared edge still meets a box.
+      if (o[axis] < mins[axis] || o[axis] > maxs[axis]) return false;
+      continue;
+    }
+    float a = (mins[axis] - o[axis]) / dv[axis];
+    float b = (maxs[axis] - o[axis]) / dv[axis];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (!(t0 < t1)) return false;
+  }
+  return true;
+}
+
+struct SweepCandidate {
+  const ShapeEntry* entry;
+  float t0, t1;  // boxes: where the path is inside; other shapes: the whole path, asked per point
+  float z;       // boxes: where the ray enters (the same at every point of the path)
+};
+
+}  // namespace
+
+std::vector<Collider::SweepSpan> Collider::SweepNearest(Vec3 from, Vec3 to, float tFrom) {
+  auto& set = Engine::Current().Statics<ColliderSet>();
+  RefreshShapes(set);
+  const Vec3 d = to - from;
+  tFrom = std::clamp(tFrom, 0.0f, 1.0f);
+
+  // The colliders the path meets at all, and the parameters where the nearest one can change:
+  // where the path goes into or out of a box. Between two such breaks the set of boxes over the
+  // path stays the same, so one point in the middle of each stretch decides it.
+  std::vector<SweepCandidate> candidates;
+  std::vector<float> breaks{tFrom, 1.0f};
+  bool anyOther = false;
+  for (const ShapeEntry& entry : set.shapes) {
+    if (entry.collider->node().isDestroyed()) continue;
+    if (!entry.isBox) {
+      candidates.push_back({&entry, tFrom, 1, 0});
+      anyOther = true;
+      continue;
+    }
+    auto z = entry.box.RaycastZ(entry.box.xMin, entry.box.yMin, from.z);
+    if (!z) continue;  // wholly behind the ray's start
+    float t0, t1;
+    if (!ClipToBox(entry.box, from, d, tFrom, t0, t1)) continue;
+    candidates.push_back({&entry, t0, t1, *z});
+    breaks.push_back(t0);
+    breaks.push_back(t1);
+  }
+  // Shapes only the collider can answer for (rotated boxes) have no breaks to compute here:
+  // sample the path densely enough for them, about every world unit (a fraction of a pixel at
+  // any scale the app runs at), up to a bound for very long paths.
+  if (anyOther) {
+    const float length = std::sqrt(d.x * d.x + d.y * d.y) * (1 - tFrom);
+    const int steps = static_cast<int>(std::min(4096.0f, std::ceil(length)));
+    for (int i = 1; i < steps; ++i) breaks.push_back(tFrom + (1 - tFrom) * float(i) / float(steps));
+  }
+  std::sort(breaks.begin(), breaks.end());
+  breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+
+  std::vector<SweepSpan> spans;
+  const auto nearestAt = [&](float t) -> SweepSpan {
+    const Vec3 p = from + d * t;
+    const SweepCandidate* best = nullptr;
+    float bestZ = 0;
+    uint64_t bestOrder = 0;
+    for (const SweepCandidate& c : candidates) {
+      float z;
+      if (c.entry->isBox) {
+        if (t < c.t0 || t > c.t1) continue;
+        z = c.z;
+      } else {
+        auto hit = c.entry->collider->RaycastZ(p.x, p.y, from.z);
+        if (!hit) continue;
+        z = *hit;
+      }
+      const uint64_t order = c.entry->collider->enableOrder();
+      if (!best || z < bestZ || (z == bestZ && order > bestOrder)) {
+        best = &c;
+        bestZ = z;
+        bestOrder = order;
+      }
+    }
+    if (!best) return {t, nullptr, nullptr, {}, false};
+    return {t, best->entry->collider, &best->entry->collider->node(), best->entry->box, best->entry->isBox};
+  };
+  for (size_t i = 0; i + 1 < breaks.size(); ++i) {
+    const float a = breaks[i], b = breaks[i + 1];
+    SweepSpan span = nearestAt(a + (b - a) * 0.5f);
+    span.t = a;
+    if (spans.empty() || spans.back().collider != span.collider) spans.push_back(span);
+  }
+  if (spans.empty()) spans.push_back(nearestAt(tFrom));  // a path of no length
+  return spans;
 }
 
 void Collider::GeometryChanged() { geometryChanges.fetch_add(1, std::memory_order_relaxed); }

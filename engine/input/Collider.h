@@ -55,6 +55,24 @@ class Collider : public Component {
   // the reference that the tests check the kept boxes against.
   static std::vector<RaycastHit> RaycastAllUncached(Vec3 origin);
 
+  // One stretch of a pointer's path: from `t` (0 at `from`, 1 at `to`) on, the nearest collider
+  // the ray meets is `collider` on `node` (both null over nothing), until the next span.
+  struct SweepSpan {
+    float t;
+    Collider* collider;
+    Node* node;
+    WorldBox box;  // the collider's world box as the sweep saw it, when isBox
+    bool isBox;
+  };
+  // The nearest collider all along the straight path from `from` to `to` (world points on the
+  // camera's near plane, so both share one z), from parameter tFrom on: a span for every change
+  // of the nearest collider, in the order the path meets them; the first span starts at tFrom.
+  // A span is only made where the path covers some length: touching a box at an edge or a corner
+  // does not enter it. Nearest means what RaycastAll ranks first at that stretch's points.
+  static std::vector<SweepSpan> SweepNearest(Vec3 from, Vec3 to, float tFrom = 0);
+  // Counts the colliders enabled, disabled or resized (not moved: see Transform::changeCount).
+  static uint64_t geometryVersion();
+
  protected:
   // Derived classes that override these must call them.
   void OnEnable() override;

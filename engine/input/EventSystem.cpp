@@ -1,6 +1,7 @@
 #include "engine/input/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Collider.h"
 #include "engine/input/PhysicsRaycaster.h"
 #include "engine/input/PointerClickHandler.h"
@@ -89,13 +91,16 @@ void EventSystem::OnDisable() {
   pointers_.clear();
 }
 
-std::vector<RaycastHit> EventSystem::RaycastAll(Vec2 screenPx) const {
-  // The same cast as PhysicsRaycaster::Raycast; without a raycaster the screen position is
+Vec3 EventSystem::ToWorld(Vec2 screenPx) const {
+  // The same mapping as PhysicsRaycaster::Raycast; without a raycaster the screen position is
   // taken as world x and y, through all z.
   PhysicsRaycaster* raycaster = PhysicsRaycaster::Main();
-  const Vec3 origin = raycaster ? raycaster->ScreenToWorld(screenPx)
-                                : Vec3{screenPx.x, screenPx.y, -std::numeric_limits<float>::infinity()};
-  return Collider::RaycastAll(origin);
+  return raycaster ? raycaster->ScreenToWorld(screenPx)
+                   : Vec3{screenPx.x, screenPx.y, -std::numeric_limits<float>::infinity()};
+}
+
+std::vector<RaycastHit> EventSystem::RaycastAll(Vec2 screenPx) const {
+  return Collider::RaycastAll(ToWorld(screenPx));
 }
 
 std::optional<RaycastHit> EventSystem::Raycast(Vec2 screenPx) const {
@@ -143,8 +148,85 @@ bool EventSystem::UpdateHover(int pointerId, PointerEventData& data, Node* targe
   return true;
 }
 
+bool EventSystem::SweepHover(int pointerId, Vec2 from, Vec2 to) {
+  // The camera is orthographic, so the screen maps to the world by an affine map: a straight
+  // screen path is a straight world path, and a parameter along one is the same along the other.
+  const Vec3 worldFrom = ToWorld(from);
+  const Vec3 worldTo = ToWorld(to);
+  const Vec2 screenStep{to.x - from.x, to.y - from.y};
+  uint64_t version = Collider::geometryVersion();
+  uint64_t transforms = Transform::changeCount();
+  std::vector<Collider::SweepSpan> spans = Collider::SweepNearest(worldFrom, worldTo);
+  float delivered = -1;  // the parameter of the last span sent; later spans must lie beyond it
+  size_t next = 0;
+  // Each delivery moves strictly forward along the path; the bound only guards against a scene
+  // that handlers keep changing under the pointer.
+  for (int budget = 4096; budget > 0; --budget) {
+    if (next == spans.size()) return true;
+    const Collider::SweepSpan span = spans[next++];
+    if (span.t <= delivered) continue;
+    // The end point is the caller's: it casts there exactly as for a pointer that did not move.
+    if (span.t >= 1) return true;
+    // A handler may have shown, hidden, resized or destroyed what lies ahead: cast the rest of
+    // the path again from here. Transforms change on nearly every enter (a cell's bars, a
+    // readout that follows the pointer) without moving any collider, and rebuilding every box
+    // each time would cost more than the rest of the move; so after a transform change only the
+    // collider about to be entered is checked, and the path is cast again when it moved. (A
+    // collider that a handler moves onto the path is met from the next move on; the end point
+    // is always cast exactly.)
+    bool stale = Collider::geometryVersion() != version || (span.node && span.node->isDestroyed());
+    if (!stale && span.collider && Transform::changeCount() != transforms) {
+      Collider::WorldBox box;
+      const Collider::Shape shape = span.collider->WorldShape(box);
+      stale = shape != (span.isBox ? Collider::Shape::kBox : Collider::Shape::kOther) ||
+              (span.isBox &&
+               (box.xMin != span.box.xMin || box.xMax != span.box.xMax || box.yMin != span.box.yMin ||
+                box.yMax != span.box.yMax || box.zNear != span.box.zNear));
+    }
+    if (stale) {
+      transforms = Transform::changeCount();
+      version = Collider::geometryVersion();
+      spans = Collider::SweepNearest(worldFrom, worldTo, span.t);
+      next = 0;
+      delivered = std::nextafter(span.t, -1.0f);
+      continue;
+    }
+    auto it = pointers_.find(pointerId);
+    Node* hovered =
+        it == pointers_.end() || it->second.hovered.empty() ? nullptr : it->second.hovered.front().get();
+    if (span.node == hovered) {
+      delivered = span.t;
+      continue;
+    }
+    PointerEventData data;
+    data.pointerId = pointerId;
+    data.position = {from.x + screenStep.x * span.t, from.y + screenStep.y * span.t};
+    data.worldPosition = worldFrom + (worldTo - worldFrom) * span.t;
+    if (!std::isfinite(data.worldPosition.z)) data.worldPosition.z = 0;
+    data.pointerCurrentRaycast = span.node;
+    if (it != pointers_.end()) {
+      data.pointerPress = it->second.press;
+      if (hovered) data.pointerEnter = hovered;
+    }
+    delivered = span.t;
+    if (!UpdateHover(pointerId, data, span.node)) return false;
+  }
+  return true;
+}
+
 void EventSystem::Process(const PointerEvent& event) {
   const int id = event.pointerId;
+  // A press lands where it is: a finger or a pen touching down elsewhere did not pass over what
+  // lies between (a mouse reports its way there as moves first).
+  if (event.kind == PointerEvent::Move || event.kind == PointerEvent::Up) {
+    auto it = pointers_.find(id);
+    if (it != pointers_.end() && it->second.lastScreen && !(*it->second.lastScreen == event.screen)) {
+      const Vec2 from = *it->second.lastScreen;
+      it->second.lastScreen = event.screen;
+      if (!SweepHover(id, from, event.screen)) return;
+    }
+  }
+  pointers_[id].lastScreen = event.screen;
   auto hit = Raycast(event.screen);
   Node* hitNode = hit ? hit->node : nullptr;
   PointerEventData data;

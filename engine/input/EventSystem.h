@@ -17,6 +17,10 @@ class Node;
 // The pointer-event dispatcher. While enabled (the first enabled one is `current`), it receives
 // every queued pointer event from PointerInput and keeps, per pointer, the hovered node and the
 // node that took the press. For each event, in queue order:
+//   - path: a pointer that moved since its last event (a Move, or an Up elsewhere) passed over
+//     everything on the straight line between the two positions: every change of the nearest
+//     collider along it is a hover change (below), in the order the line crosses them, so a fast
+//     swipe enters and leaves every target it passes. A Down lands where it is.
 //   - hover: the node of the nearest collider under the pointer is the new hover target; when it
 //     changes, exit goes to the old node and its ancestors up to the common ancestor (child
 //     first), then enter to the new node and its ancestors up to it. Also while pressed.
@@ -60,10 +64,15 @@ class EventSystem : public ComponentT<EventSystem> {
     std::vector<Ref<Node>> hovered;  // the hovered node, then its ancestors
     Ref<Node> press;
     Ref<Node> click;
+    std::optional<Vec2> lastScreen;  // where the last event of this pointer was
   };
 
   // Returns false when this system stopped being current during the dispatch.
   bool UpdateHover(int pointerId, PointerEventData& data, Node* target);
+  // The hover changes along the path from the pointer's last position to `to`, up to but not
+  // including the end point itself. Returns false as UpdateHover does.
+  bool SweepHover(int pointerId, Vec2 from, Vec2 to);
+  Vec3 ToWorld(Vec2 screenPx) const;
   bool StillCurrent() const;
 
   std::map<int, PointerState> pointers_;

@@ -44,10 +44,17 @@ void Offer(const std::vector<KeyInputState::Listener>& listeners, Ask ask) {
 
 }  // namespace
 
-void KeyInput::Enqueue(const KeyEvent& event) { State().queue.emplace_back(event); }
+// A queued event asks for a frame, as a pointer event does: the loop sleeps while nothing is
+// due, and a key pressed then would otherwise wait for the next mouse move to be handled.
+void KeyInput::Enqueue(const KeyEvent& event) {
+  State().queue.emplace_back(event);
+  Engine::Current().RequestFrame();
+}
 
 void KeyInput::EnqueueText(std::string utf8) {
-  if (!utf8.empty()) State().queue.emplace_back(std::move(utf8));
+  if (utf8.empty()) return;
+  State().queue.emplace_back(std::move(utf8));
+  Engine::Current().RequestFrame();
 }
 
 void KeyInput::EnqueueChord(const KeyChord& chord) {

@@ -1,7 +1,6 @@
 #include "engine/script/ScriptTarget.h"
 
 #include <charconv>
-#include <functional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -18,10 +17,29 @@ bool ParseFloat(std::string_view text, float& value) {
   return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-bool EndsWithPath(const std::string& path, std::string_view suffix) {
-  if (suffix.size() > path.size()) return false;
-  if (path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
-  return path.size() == suffix.size() || path[path.size() - suffix.size() - 1] == '/';
+// The names of a path suffix, last first: "AKs/ClickTarget" -> {"ClickTarget", "AKs"}.
+std::vector<std::string_view> NamesLastFirst(std::string_view suffix) {
+  std::vector<std::string_view> names;
+  for (;;) {
+    const size_t slash = suffix.rfind('/');
+    if (slash == std::string_view::npos) {
+      names.push_back(suffix);
+      return names;
+    }
+    names.push_back(suffix.substr(slash + 1));
+    suffix = suffix.substr(0, slash);
+  }
+}
+
+// Whether the node's path ends with the names, compared name by name up the parents: no path
+// text is built, which on a scene of thousands of nodes was most of a script's time.
+bool PathEndsWith(const Node& node, const std::vector<std::string_view>& namesLastFirst) {
+  const Node* n = &node;
+  for (std::string_view name : namesLastFirst) {
+    if (!n || n->name() != name) return false;
+    n = n->parent();
+  }
+  return true;
 }
 
 }  // namespace
@@ -34,13 +52,19 @@ const Camera* ScriptTarget::PointerCamera() {
 
 std::variant<Node*, std::string> ScriptTarget::FindNode(std::string_view suffix) {
   std::vector<Node*> matches;
-  std::function<void(Node&)> walk = [&](Node& node) {
-    if (!node.activeSelf() || node.isDestroyed()) return;
-    if (EndsWithPath(node.Path(), suffix)) matches.push_back(&node);
-    for (size_t i = 0; i < node.childCount(); ++i) walk(*node.child(i));
-  };
+  const std::vector<std::string_view> names = NamesLastFirst(suffix);
+  // Depth first over the active nodes, with an explicit stack: inactive subtrees are skipped
+  // whole, and only a node named like the suffix's last part is checked further.
+  std::vector<Node*> stack;
   Scene& scene = Engine::Current().scene();
-  for (size_t i = 0; i < scene.rootCount(); ++i) walk(*scene.root(i));
+  for (size_t i = scene.rootCount(); i-- > 0;) stack.push_back(scene.root(i));
+  while (!stack.empty()) {
+    Node* node = stack.back();
+    stack.pop_back();
+    if (!node->activeSelf() || node->isDestroyed()) continue;
+    if (node->name() == names.front() && PathEndsWith(*node, names)) matches.push_back(node);
+    for (size_t i = node->childCount(); i-- > 0;) stack.push_back(node->child(i));
+  }
   if (matches.empty()) return "no active node matches \"" + std::string(suffix) + "\"";
   if (matches.size() > 1) {
     std::string message = "\"" + std::string(suffix) + "\" is ambiguous: " + std::to_string(matches.size()) +

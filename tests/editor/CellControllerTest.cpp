@@ -133,7 +133,7 @@ TEST_F(CellControllerTest, PaintingFollowsTheSuitFilter) {
       painted.push_back(combo);
       // The values are the tool's; the order stays the cell's own.
       std::string order;
-      for (const auto& [action, value] : mix) order += action.str();
+      for (const auto& [action, value] : mix) order += action;
       EXPECT_EQ(order, "FoldCallRaise");
       EXPECT_EQ(*mix.Find("Raise"), 0.5f);
       EXPECT_EQ(*mix.Find("Call"), 0.25f);

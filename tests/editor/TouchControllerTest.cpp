@@ -59,7 +59,7 @@ TEST(TouchControllerTest, SetParameterWorkedSequence) {
   }
   // The keys keep their first order whatever was written.
   std::string order;
-  for (const auto& [action, value] : TouchController::param()) order += action.str() + " ";
+  for (const auto& [action, value] : TouchController::param()) order += action + " ";
   EXPECT_EQ(order, "Raise Call Fold ");
 }
 

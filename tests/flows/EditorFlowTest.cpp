@@ -35,7 +35,11 @@ TEST_F(EditorFlowTest, FirstStartSavesSlotOneAndTheLanguageOfTheDevice) {
 }
 
 TEST_F(EditorFlowTest, AStrokePaintsOnlyTheCombosOfTheSelectedSuits) {
+  // The pointer's way from the Call button up to AA passes over KK and AKo, and a cell's enter
+  // guard holds for three frames after that: the pointer rests on AA before the stroke, as a
+  // hand would.
   Run({kOpen, "tap Suit/s/ClickTarget", "tap Suit/h/ClickTarget", "tap Call/50/ClickTarget",
+       "move " + Cell("AA"), "wait 3",
        "drag " + Cell("AA") + " " + Cell("AKs") + " " + Cell("AKo") + " " + Cell("KK"), "wait 2", "quit"});
   const RangeParams range = Range(1);
   for (const char* hand : {"AA", "AKs", "AKo", "KK"}) {
@@ -61,7 +65,9 @@ TEST_F(EditorFlowTest, OutOfRangeModeMarksHandsAndAPercentageButtonLeavesIt) {
   EXPECT_TRUE(*flags.Find("AA"));
   EXPECT_TRUE(*flags.Find("72o"));
   EXPECT_TRUE(*flags.Find("62o"));
-  EXPECT_FALSE(*flags.Find("KK"));
+  // KK lies on the second drag's way from AA down to 72o; QQ lies on neither drag's path.
+  EXPECT_TRUE(*flags.Find("KK"));
+  EXPECT_FALSE(*flags.Find("QQ"));
   EXPECT_TRUE(HandIs(range, "AA", 1, 0, 0)) << "marking keeps the mix";
 
   // A percentage button ends the mode: the next stroke paints and brings AA back in range.

@@ -57,8 +57,7 @@ class FlowFixture : public ::testing::Test {
   // The script's lines are joined with line feeds. A run that fails is reported with its
   // output, so a broken step names its line.
   Result Run(const std::vector<std::string>& lines, const FlowOptions& options = FlowOptions{}) {
-    store_ = nullptr;
-    engine_.reset();
+    CloseStore();
     std::string script;
     for (const std::string& line : lines) script += line + "\n";
     const std::string path = dir_ + "/script" + std::to_string(runs_++) + ".txt";
@@ -89,6 +88,11 @@ class FlowFixture : public ::testing::Test {
     return *store_;
   }
   std::string Stored(const std::string& key) { return Store().GetString(key, ""); }
+  // Lets go of the store, as the app must have the folder to itself.
+  void CloseStore() {
+    store_ = nullptr;
+    engine_.reset();
+  }
   RangeParams Range(int slot) {
     Store();
     auto range = UserData::LoadRangeData(Store(), slot);

@@ -35,6 +35,17 @@ struct Screen {
   float rootScale;
 };
 
+// Both roots of the interface have the uniform scale f.
+void ExpectRootScale(Engine& engine, float f) {
+  for (const char* name : {"L4_LayoutController", "L4_SystemLayout"}) {
+    SCOPED_TRACE(name);
+    const Vec3 scale = engine.scene().FindRoot(name)->transform().localScale();
+    EXPECT_FLOAT_EQ(scale.x, f);
+    EXPECT_FLOAT_EQ(scale.y, f);
+    EXPECT_FLOAT_EQ(scale.z, f);
+  }
+}
+
 // The packaged start scene on screens of several shapes: the design width drops to 960 below
 // 1.4 : 1, and the interface's roots shrink on anything narrower than 16:9.
 TEST(InitializerTest, ScreenMetricsAndRootScaleFollowTheScreensShape) {
@@ -58,14 +69,38 @@ TEST(InitializerTest, ScreenMetricsAndRootScaleFollowTheScreensShape) {
     EXPECT_EQ(L4::realAspectRatio(), static_cast<float>(s.width) / static_cast<float>(s.height));
     EXPECT_EQ(L4::baseWidth(), s.baseWidth);
     EXPECT_EQ(L4::baseHeight(), 720.0f);
-    for (const char* name : {"L4_LayoutController", "L4_SystemLayout"}) {
-      SCOPED_TRACE(name);
-      const Vec3 scale = engine.scene().FindRoot(name)->transform().localScale();
-      EXPECT_FLOAT_EQ(scale.x, s.rootScale);
-      EXPECT_FLOAT_EQ(scale.y, s.rootScale);
-      EXPECT_FLOAT_EQ(scale.z, s.rootScale);
-    }
+    ExpectRootScale(engine, s.rootScale);
   }
+}
+
+// A running app whose screen changes size (a window resized, a phone turned) gets the start's
+// rule again, against the same 16:9 reference: a narrower screen shrinks the roots, a wider one
+// after it gives them back scale 1, and the base size follows the new shape.
+TEST(InitializerTest, EverySizeChangeAppliesTheRuleOfTheStartAgain) {
+  QuietLog quiet;
+  Engine engine;
+  Device::SetScreenSize(1280, 720);
+  ASSERT_TRUE(StartScene::Load());
+  engine.Step(kFrame);
+  const Screen screens[] = {
+      {1024, 768, 960, (1024.0f / 768.0f) / (1280.0f / 720.0f)},
+      {1920, 1080, 1280, 1.0f},
+      {800, 600, 960, 0.75f},
+      {2560, 1080, 1280, 1.0f},
+      {1000, 1000, 960, 1.0f / (1280.0f / 720.0f)},
+      {2160, 1440, 1280, 1.5f / (1280.0f / 720.0f)},
+      {1280, 720, 1280, 1.0f},
+  };
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+    Device::SetScreenSize(s.width, s.height);
+    EXPECT_EQ(L4::realAspectRatio(), static_cast<float>(s.width) / static_cast<float>(s.height));
+    EXPECT_EQ(L4::baseWidth(), s.baseWidth);
+    EXPECT_EQ(L4::baseHeight(), 720.0f);
+    ExpectRootScale(engine, s.rootScale);
+    engine.Step(kFrame);
+  }
+  EXPECT_EQ(quiet.errors, std::vector<std::string>{});
 }
 
 TEST(InitializerTest, ServicesComeUpInTheFirstFrameAndTheTitleIsRequestedInTheNext) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Node.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
@@ -102,7 +104,14 @@ TEST_F(OverlayFixture, DevelopmentBuildCounterShowsSixtyOnEverySixtyFirstFrame) 
   auto* label = fps->GetComponent<TextMesh>();
   ASSERT_EQ(label, overlay->FPSTM());
   EXPECT_EQ(label->color(), (Color{1, 0, 0, 1}));
-  EXPECT_EQ(fps->transform().localPosition(), (Vec3{-934, 520, -1}));
+  // On screen: the camera shows 720 units of height and 1280 across the design area; a label of
+  // up to three digits (about an em and a half wide) around the position stays inside both.
+  const Vec3 at = fps->transform().position();
+  const float em = label->emUnits();
+  EXPECT_LE(std::fabs(at.x) + 0.75f * em, 640.0f) << at.x;
+  EXPECT_LE(std::fabs(at.y) + 0.5f * em, 360.0f) << at.y;
+  EXPECT_LT(at.x, 0.0f);  // the top-left corner
+  EXPECT_GT(at.y, 0.0f);
 
   Frames(60);
   EXPECT_EQ(label->text(), "0");

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <string>
 
+#include "engine/core/Node.h"
+#include "engine/render/TextMesh.h"
 #include "popups/Popup_Setting.h"
 #include "tests/popups/PopupFixture.h"
 
@@ -22,6 +25,25 @@ class Popup_SettingTest : public PopupFixture {
     EXPECT_EQ(TextOf(Editor(), "UI/Undo/Text"), english ? "Undo" : "1つ戻す");
     EXPECT_EQ(TextOf(Editor(), "UI/OutOfRange/Button/Text"), english ? "Out of\nrange" : "レンジ外");
     EXPECT_EQ(TextOf(Editor(), "Load/Text"), english ? "Load range" : "レンジ読み込み");
+    EXPECT_EQ(TextOf(Editor(), "Title"), english ? "Range Brush" : "レンジブラシ");
+    EXPECT_EQ(TextOf(Editor(), "UI/Call/Param/Label"), english ? "Call %" : "コール %");
+    EXPECT_EQ(TextOf(Editor(), "UI/Legend/Fold"), english ? "Fold" : "フォールド");
+    if (!english) {
+      // Nothing on either screen stays English: every text with Latin letters is a hand name
+      // or the English button's own label, which names its language in that language.
+      for (engine::Node* root : {Editor(), popup}) ExpectNoEnglish(*root);
+    }
+  }
+
+  static void ExpectNoEnglish(engine::Node& node) {
+    if (!node.activeSelf()) return;
+    if (auto* text = node.GetComponent<engine::TextMesh>()) {
+      const bool latin = std::any_of(text->text().begin(), text->text().end(),
+                                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+      const bool allowed = node.name() == "HandName" || node.Path().ends_with("Language/English/Label");
+      EXPECT_FALSE(latin && !allowed) << node.Path() << ": " << text->text();
+    }
+    for (size_t i = 0; i < node.childCount(); ++i) ExpectNoEnglish(*node.child(i));
   }
 };
 

@@ -18,6 +18,7 @@ TEST_F(QuendrixBannerControllerTest, LocalizeShowsOneImage) {
   };
   const Case cases[] = {{"ja", true}, {"Japanese", true}, {"English", false}, {"en", false}, {"", false}};
   StartApp();
+  AppSettings::SetDeveloperPageUrl("https://apps.example/developer/quendrix");
   engine::Node* banner = Open("Popup_Setting")->Find("QuendrixBanner");
   auto* controller = banner->GetComponent<QuendrixBannerController>();
   for (const Case& c : cases) {
@@ -28,8 +29,9 @@ TEST_F(QuendrixBannerControllerTest, LocalizeShowsOneImage) {
   }
 }
 
-// What a click on the banner opens, by the address setting: nothing without one, the page
-// itself for a web address, and nothing (with the device's error) for any other scheme.
+// What a click on the banner opens, by the address setting: nothing without one (the banner is
+// hidden then), the page itself for a web address, and nothing (with the device's error) for any other
+// scheme.
 TEST_F(QuendrixBannerControllerTest, AClickOpensOnlyAWebAddress) {
   struct Case {
     std::string url;
@@ -54,11 +56,18 @@ TEST_F(QuendrixBannerControllerTest, AClickOpensOnlyAWebAddress) {
     } else {
       EXPECT_TRUE(openedUrls.empty());
     }
+    // Without an address the banner is not shown at all, so there is nothing to tap.
+    EXPECT_EQ(popup->Find("QuendrixBanner")->activeSelf(), !c.url.empty());
     if (c.url.empty()) {
+      // And should a click come anyway (the address dropped while the popup is open), it opens
+      // nothing and says so.
+      QuendrixBannerController::OpenDeveloperPage();
+      EXPECT_TRUE(openedUrls.empty());
       EXPECT_EQ(Logged(engine::LogLevel::Info),
                 std::vector<std::string>{
                     "QuendrixBannerController: no developer page address is set; nothing to open"});
-    } else if (!c.opens) {
+    }
+    if (!c.opens && !c.url.empty()) {
       EXPECT_EQ(Logged(engine::LogLevel::Error).size(), 1u);
     }
     EXPECT_EQ(Child("Popup_Setting"), popup) << "the banner does not close the popup";

@@ -1,5 +1,6 @@
 // The built app in a real window on a private X server: xdotool presses on the first cell of a
-// chart row, drags across the whole row in small steps and lets go, as a hand on a mouse would;
+// chart row, drags across the whole row in small steps (and, as a flick, in two jumps) and lets
+// go, as a hand on a mouse would;
 // the window is then closed and the store the app left behind must hold that row painted with
 // the tool's opening mix and every other hand untouched. Needs Xvfb and xdotool, but no window
 // manager and no display server running beforehand.
@@ -30,11 +31,13 @@
 #include "engine/store/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/UserData.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
+using testsupport::PrivateDisplay;
 using testsupport::Process;
 using namespace std::chrono_literals;
 
@@ -103,36 +106,6 @@ class ChartGeometry {
   float firstY_ = 0;
 };
 
-// A private X server on a display number that nobody uses (no socket and no lock file).
-class PrivateDisplay {
- public:
-  explicit PrivateDisplay(const std::string& xvfb) {
-    for (int n = 120 + int(::getpid() % 97); n < 500 && !server_; n += 11) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-      auto candidate = std::make_unique<Process>(std::vector<std::string>{
-          xvfb, ":" + std::to_string(n), "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
-      if (WaitFor([&] { return std::filesystem::exists(socket) || !candidate->Running(); }, 10s) &&
-          candidate->Running()) {
-        server_ = std::move(candidate);
-        name_ = ":" + std::to_string(n);
-      }
-    }
-  }
-  ~PrivateDisplay() {
-    if (!server_) return;
-    server_->Signal(SIGTERM);
-    server_->Wait(10s);
-  }
-  bool started() const { return server_ != nullptr; }
-  const std::string& name() const { return name_; }
-
- private:
-  std::unique_ptr<Process> server_;
-  std::string name_;
-};
-
 // One short look into the store while the app still runs. The app's store keeps other copies
 // of the app away with a lock file, so this reads the SQLite file directly through a read-only
 // connection, which the write-ahead log lets run beside the app's writes.
@@ -173,15 +146,19 @@ class RealWindowTest : public ::testing::Test {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
+  // Presses on the first cell of the row, moves to the last cell's centre in `steps` equal
+  // moves, lets go there, closes the app and checks what the store holds.
+  void DragRowAndCheckTheStore(int steps);
+
   std::string xvfb_, xdotool_, app_, dir_, dataDir_;
 };
 
-TEST_F(RealWindowTest, AMouseDragAcrossAChartRowPaintsThatRowAndTheStoreKeepsIt) {
+void RealWindowTest::DragRowAndCheckTheStore(int steps) {
   ChartGeometry chart;
   std::string error;
   ASSERT_TRUE(chart.Load(&error)) << error;
 
-  PrivateDisplay display(xvfb_);
+  PrivateDisplay display;
   ASSERT_TRUE(display.started()) << "could not start Xvfb";
   // The app must find only the private display, whatever the environment of the test run.
   std::map<std::string, std::string> env{
@@ -211,8 +188,8 @@ TEST_F(RealWindowTest, AMouseDragAcrossAChartRowPaintsThatRowAndTheStoreKeepsIt)
   ASSERT_TRUE(app.Running()) << app.Stderr();
   std::this_thread::sleep_for(1s);
 
-  // Press on the first cell's centre, move in steps of a tenth of a cell to the last cell's
-  // centre, and let go there.
+  // Press on the first cell's centre, move in equal steps to the last cell's centre, and let go
+  // there.
   const Pixel first = chart.Cell(kRow, 0);
   const Pixel last = chart.Cell(kRow, HandChart::kRows - 1);
   std::vector<std::string> hand{xdotool_};
@@ -222,9 +199,12 @@ TEST_F(RealWindowTest, AMouseDragAcrossAChartRowPaintsThatRowAndTheStoreKeepsIt)
     hand.push_back(std::to_string(y));
   };
   moveTo(first.x, first.y);
+  // On its way to the first cell the pointer passed over the row's other cells, whose enter
+  // guards then hold for three frames; a hand rests a moment before it presses.
+  hand.push_back("sleep");
+  hand.push_back("0.2");
   hand.push_back("mousedown");
   hand.push_back("1");
-  const int steps = 10 * (HandChart::kRows - 1);
   for (int k = 1; k <= steps; ++k)
     moveTo(first.x + int(std::lround(double(last.x - first.x) * k / steps)), first.y);
   hand.push_back("mouseup");
@@ -267,5 +247,14 @@ TEST_F(RealWindowTest, AMouseDragAcrossAChartRowPaintsThatRowAndTheStoreKeepsIt)
     EXPECT_FALSE(*flags->Find(hand));
   }
 }
+
+// In steps of a tenth of a cell, as a slow hand moves.
+TEST_F(RealWindowTest, AMouseDragAcrossAChartRowPaintsThatRowAndTheStoreKeepsIt) {
+  DragRowAndCheckTheStore(10 * (HandChart::kRows - 1));
+}
+
+// A flick: the mouse reports only the middle of the row and its end, yet every cell it passed
+// over is painted.
+TEST_F(RealWindowTest, AFlickAcrossARowInTwoJumpsPaintsEveryCellItPasses) { DragRowAndCheckTheStore(2); }
 
 }  // namespace

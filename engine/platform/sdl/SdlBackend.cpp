@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "engine/core/Engine.h"
@@ -31,6 +33,12 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
   // direction would deliver every touch twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  const char* choice = std::getenv("RB_RENDERER");
+  const bool accelerated =
+      !options.headless && (options.accelerated || (choice && std::string_view(choice) == "accelerated"));
+  // Without this, SDL would show a window's surface through an OpenGL texture: on a machine
+  // without a GPU that is Mesa's software GL, with its threads and memory, for every present.
+  if (!accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (options.headless) {
     // No video subsystem at all: a software renderer draws into a plain surface. Events are
     // still started so that Ctrl+C arrives as a quit request.
@@ -53,10 +61,21 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
     backend->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.width, options.height, SDL_WINDOW_RESIZABLE);
     if (!backend->window_) return Fail(std::string("cannot open the window: ") + SDL_GetError());
-    backend->sdlRenderer_ = SDL_CreateRenderer(backend->window_, -1, 0);
-    if (!backend->sdlRenderer_) return Fail(std::string("cannot create a renderer: ") + SDL_GetError());
+    if (accelerated) {
+      backend->sdlRenderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
+      if (!backend->sdlRenderer_) return Fail(std::string("cannot create a renderer: ") + SDL_GetError());
+      backend->renderer_ = std::make_unique<SdlRenderer>(backend->sdlRenderer_);
+    } else {
+      // SDL's software renderer bound to the window draws into the window's own surface, and
+      // fetches the new one after a resize itself, keeping its textures.
+      backend->sdlRenderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
+      if (!backend->sdlRenderer_)
+        return Fail(std::string("cannot create the software renderer: ") + SDL_GetError());
+      backend->renderer_ = std::make_unique<SdlRenderer>(backend->sdlRenderer_, nullptr, backend->window_);
+    }
   }
-  backend->renderer_ = std::make_unique<SdlRenderer>(backend->sdlRenderer_, backend->surface_);
+  if (!backend->renderer_)
+    backend->renderer_ = std::make_unique<SdlRenderer>(backend->sdlRenderer_, backend->surface_);
   auto font = SdlFontRasterizer::Create();
   if (!font) return Fail(font.error());
   backend->font_ = std::move(*font);
@@ -103,6 +122,7 @@ void SdlBackend::Handle(const SDL_Event& event, Engine& engine, RenderSystem* re
   }
   switch (event.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       UpdateScreenSize(width(), height());
       if (render) render->MarkDirty();
       break;

@@ -29,6 +29,11 @@ class SdlBackend {
     int width = 1280;
     int height = 720;
     std::string title = "Range Brush";
+    // Draw a window through SDL's accelerated renderer (a GPU's, or Mesa's software GL where
+    // there is none) instead of the default: the project's drawing on SDL's software renderer
+    // into the window's own surface, which keeps its picture, so a frame redraws and shows only
+    // what changed. RB_RENDERER=accelerated in the environment chooses it too.
+    bool accelerated = false;
   };
 
   // Starts SDL and opens the window or the offscreen surface, or says why it cannot. Without

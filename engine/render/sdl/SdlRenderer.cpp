@@ -27,9 +27,13 @@ bool IsAxisAligned(const engine::ScreenQuad& q) {
 inline uint32_t Div255(uint32_t n) { return (n * 0x8081u) >> 23; }
 
 // Which byte of a 32-bit pixel holds which channel, when every channel, alpha included, fills
-// one whole byte (ARGB8888, RGBA8888, ABGR8888, BGRA8888): shift of red, green, blue, alpha.
+// one whole byte (ARGB8888, RGBA8888, ABGR8888, BGRA8888): shift of red, green, blue, alpha. A
+// window's surface often has no alpha (RGB888: the top byte is unused); alpha then goes into
+// the unused byte, where it changes nothing on screen.
 std::optional<std::array<int, 4>> ByteChannels(const SDL_PixelFormat* format) {
-  std::array<Uint32, 4> masks{format->Rmask, format->Gmask, format->Bmask, format->Amask};
+  Uint32 alphaMask = format->Amask;
+  if (alphaMask == 0) alphaMask = ~(format->Rmask | format->Gmask | format->Bmask);
+  std::array<Uint32, 4> masks{format->Rmask, format->Gmask, format->Bmask, alphaMask};
   std::array<int, 4> shifts{};
   Uint32 all = 0;
   for (int c = 0; c < 4; ++c) {
@@ -84,9 +88,11 @@ void BlendRect(uint8_t* pixels, int pitch, int x0, int y0, int x1, int y1, const
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {
-  assert(!target_ || target_->format->BytesPerPixel == 4);
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, SDL_Window* window)
+    : renderer_(renderer), target_(target), window_(window) {
   assert(renderer_);
+  if (window_) target_ = SDL_GetWindowSurface(window_);
+  assert(!target_ || target_->format->BytesPerPixel == 4);
   if (target_) clip_ = {0, 0, target_->w, target_->h};
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -129,19 +135,36 @@ void SdlRenderer::DestroyTexture(TextureId texture) {
   textures_.erase(it);
 }
 
+void SdlRenderer::FetchWindowSurface() {
+  if (!window_) return;
+  // Valid until the window changes size; SDL then frees it and makes a new one here, the same
+  // one its software renderer draws into.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || surface->format->BytesPerPixel != 4) {
+    Log::Error(std::string("SdlRenderer: the window has no 32-bit surface: ") + SDL_GetError());
+    surface = nullptr;
+  }
+  target_ = surface;
+}
+
 void SdlRenderer::BeginFrame(Color clear) {
+  FetchWindowSurface();
+  presentBoxes_.clear();
   if (target_) clip_ = {0, 0, target_->w, target_->h};
+  if (target_) presentBoxes_.push_back(clip_);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
   SDL_RenderClear(renderer_);
 }
 
 void SdlRenderer::BeginArea(Color clear, const PixelBox& area) {
-  assert(target_ && "only a surface keeps its picture");
+  assert(keepsPicture() && "only a surface keeps its picture");
+  FetchWindowSurface();
   if (!target_) return;
   clip_ = {std::max(area.x0, 0), std::max(area.y0, 0), std::min(area.x1, target_->w),
            std::min(area.y1, target_->h)};
   if (clip_.empty()) clip_ = {};
+  if (!clip_.empty()) presentBoxes_.push_back(clip_);
   SDL_Rect rect{clip_.x0, clip_.y0, clip_.x1 - clip_.x0, clip_.y1 - clip_.y0};
   // SDL_RenderClear ignores the clip rectangle, so the area is cleared in the surface itself,
   // after whatever SDL still has queued has landed.
@@ -281,6 +304,21 @@ std::optional<PixelImage> SdlRenderer::ReadPixels() {
   return image;
 }
 
-void SdlRenderer::Present() { SDL_RenderPresent(renderer_); }
+void SdlRenderer::Present() {
+  if (!window_) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  // Only the redrawn rectangles go to the window; the rest of it already shows the same pixels.
+  SDL_RenderFlush(renderer_);
+  if (presentBoxes_.empty()) return;
+  std::vector<SDL_Rect> rects;
+  rects.reserve(presentBoxes_.size());
+  for (const PixelBox& box : presentBoxes_)
+    rects.push_back({box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
+  presentBoxes_.clear();
+  if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size())) != 0)
+    Log::Error(std::string("SdlRenderer: cannot show the frame: ") + SDL_GetError());
+}
 
 }  // namespace engine

@@ -9,19 +9,26 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Vertex;
+struct SDL_Window;
+struct SDL_Rect;
 
 namespace engine {
 
-// Renderer on an SDL_Renderer (a window's, or a software one drawing into a surface). Each
-// batch of quads is one SDL_RenderGeometry call with one colour per quad. When the renderer
-// draws into a known 32-bit surface (headless), untextured axis-aligned quads, the bars of the
-// chart, are filled straight into the surface instead: SDL's software triangle filler spends
-// about a microsecond on each small quad, a direct fill a fraction of that. Such a surface also
-// keeps its picture between frames, so frames may redraw only a part of it. Owns neither the
-// SDL_Renderer nor the surface.
+// Renderer on an SDL_Renderer: a software one drawing into a known 32-bit surface (the headless
+// surface, or a window's own surface), or a window's accelerated one. Each batch of quads is one
+// SDL_RenderGeometry call with one colour per quad. On a known surface, untextured axis-aligned
+// quads, the bars of the chart, are filled straight into the surface instead: SDL's software
+// triangle filler spends about a microsecond on each small quad, a direct fill a fraction of
+// that. Such a surface also keeps its picture between frames, so frames may redraw only a part
+// of it, and a window's surface then shows only the redrawn rectangles at Present. Owns neither
+// the SDL_Renderer nor the surface nor the window.
 class SdlRenderer : public Renderer {
  public:
-  explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
+  // `target`: the surface a software renderer draws into. `window`: the window whose surface
+  // the software renderer draws into (SDL makes a new one when the window changes size, so it
+  // is fetched again every frame); Present then updates only what was redrawn. Neither: the
+  // renderer is a window's accelerated one, whose picture is not kept.
+  explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr, SDL_Window* window = nullptr);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -31,13 +38,15 @@ class SdlRenderer : public Renderer {
   TextureId CreateTexture(const PixelImage& image) override;
   void DestroyTexture(TextureId texture) override;
   void BeginFrame(Color clear) override;
-  bool keepsPicture() const override { return target_ != nullptr; }
+  bool keepsPicture() const override { return target_ != nullptr || window_ != nullptr; }
   void BeginArea(Color clear, const PixelBox& area) override;
   void DrawQuads(TextureId texture, std::span<const ScreenQuad> quads) override;
   std::optional<PixelImage> ReadPixels() override;
   void Present() override;
 
  private:
+  // In a window: takes the window's current surface as target_.
+  void FetchWindowSurface();
   // Fills axis-aligned untextured quads straight into target_, within clip_.
   void FillDirect(std::span<const ScreenQuad> quads);
   // One SDL_RenderGeometry call for the quads; a null texture draws plain colour.
@@ -45,6 +54,10 @@ class SdlRenderer : public Renderer {
 
   SDL_Renderer* renderer_;
   SDL_Surface* target_;
+  SDL_Window* window_;
+  // What this frame redrew on the window's surface, for Present to show: the whole surface
+  // after BeginFrame, each area after BeginArea.
+  std::vector<PixelBox> presentBoxes_;
   // Where quads may draw on target_: the whole surface, or the area being redrawn.
   PixelBox clip_;
   std::unordered_map<TextureId, SDL_Texture*> textures_;

@@ -43,7 +43,51 @@ TEST_F(AudioFixture, DataThatIsNoSoundGivesNothingAndAWarning) {
   EXPECT_FALSE(AudioClip::FromBytes("junk", junk));
   EXPECT_FALSE(AudioClip::FromBytes("cut", truncated));
   EXPECT_FALSE(AudioClip::FromBytes("empty", {}));
-  EXPECT_EQ(warnings.size(), 3u);
+  // Eight bytes that SDL_mixer refuses without closing the stream it was handed; the
+  // sanitised build's leak check fails the test if the stream is left open.
+  const std::vector<unsigned char> shortJunk{0x52, 0x7d, 0x50, 0x01, 0x00, 0x89, 0x44, 0x71};
+  EXPECT_FALSE(AudioClip::FromBytes("short", shortJunk));
+  EXPECT_EQ(warnings.size(), 4u);
+}
+
+// Headers that would make the decoder allocate or convert far more than the file holds are
+// refused before any decoder sees the bytes, each with its reason.
+TEST_F(AudioFixture, HeadersThatAskForTooMuchAreRefusedWithTheirReason) {
+  const auto patched = [](size_t at, uint32_t value, size_t width) {
+    auto wav = testsupport::MakeWav(0.1);
+    for (size_t i = 0; i < width; ++i) wav[at + i] = static_cast<unsigned char>(value >> (8 * i));
+    return wav;
+  };
+  const auto text = [](const std::string& s) { return std::vector<unsigned char>(s.begin(), s.end()); };
+  // An Ogg identification page at 1 Hz whose granule position claims 2^64 - 2 sample frames.
+  std::string ogg = "OggS" + std::string(22, '\0') + "\x01\x1e\x01vorbis" + std::string(4, '\0') + "\x01";
+  ogg += std::string("\x01\0\0\0", 4) + std::string(40, '\0');
+  for (size_t i = 6; i < 14; ++i) ogg[i] = static_cast<char>(i == 6 ? 0xFE : 0xFF);
+  auto formatOnly = testsupport::MakeWav(0.1);
+  formatOnly.resize(36);
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"data chunk past the end", patched(40, 0xCE00012Cu, 4), "the file is shorter than its chunks say"},
+      {"a rate of 1 Hz", patched(24, 1, 4), "it plays 2205 seconds; a clip may play at most 600"},
+      {"no channels", patched(22, 0, 2), "the WAV format has no channels, rate or sample size"},
+      {"no sample size", patched(34, 0, 2), "the WAV format has no channels, rate or sample size"},
+      {"no data chunk", formatOnly, "a WAV file needs a format and a data chunk"},
+      {"Ogg of 2^64 frames", text(ogg), "it plays 18446744073709551616 seconds; a clip may play at most 600"},
+      {"Ogg without Vorbis", text("OggS" + std::string(80, '\x01')), "not an Ogg Vorbis stream"},
+      {"another format", text("fLaC" + std::string(80, '\0')), "not a WAV or Ogg Vorbis sound"},
+  };
+  for (const Case& c : cases) {
+    ClearLog();
+    EXPECT_FALSE(AudioClip::FromBytes("clip", c.bytes)) << c.what;
+    ASSERT_EQ(warnings.size(), 1u) << c.what;
+    EXPECT_EQ(warnings[0], std::string("AudioClip: 「clip」 is refused: ") + c.reason) << c.what;
+  }
+  // A long clip at a low rate is a sound like any other.
+  EXPECT_TRUE(AudioClip::FromBytes("long", testsupport::MakeWav(20, 1000)));
 }
 
 TEST_F(AudioFixture, OneShotStopsPlayingAfterItsLengthInFrameTime) {

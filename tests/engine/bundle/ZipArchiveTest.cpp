@@ -103,23 +103,26 @@ TEST(ZipArchiveTest, HostileArchivesFailAsAWholeAndWriteNothing) {
       {"random bytes", Noise(10000, 4)},
       {"empty input", ""},
   };
-  TempDir dir;
+  // The archives are opened from a folder inside the test's own, so that an entry that climbs
+  // out ("../x") would land in a folder that nothing else writes to.
+  TempDir outer;
+  const std::filesystem::path work = outer.path() / "work";
+  std::filesystem::create_directories(work);
   const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
+  std::filesystem::current_path(work);
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     const auto inMemory = ZipArchive::OpenMemory(k.bytes, limits);
     ASSERT_FALSE(inMemory.ok());
     EXPECT_EQ(inMemory.error().rfind("zip: ", 0), 0u) << inMemory.error();
-    WriteFile(dir.path() / "input.zip", k.bytes);
-    const auto fromFile = ZipArchive::OpenFile(dir.path() / "input.zip", limits);
+    WriteFile(work / "input.zip", k.bytes);
+    const auto fromFile = ZipArchive::OpenFile(work / "input.zip", limits);
     ASSERT_FALSE(fromFile.ok());
     EXPECT_FALSE(fromFile.error().empty());
-    std::filesystem::remove(dir.path() / "input.zip");
+    std::filesystem::remove(work / "input.zip");
   }
   std::filesystem::current_path(cwd);
-  EXPECT_TRUE(dir.Listing().empty());
-  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "x"));
+  EXPECT_EQ(outer.Listing(), std::vector<std::string>{"work"});
   // The good archive passes with the same limits: the cases above fail for their own fault.
   EXPECT_TRUE(ZipArchive::OpenMemory(good, limits).ok());
 }

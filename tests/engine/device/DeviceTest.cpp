@@ -103,6 +103,25 @@ TEST(DeviceBuild, DevelopmentFlagFollowsTheBuildOption) {
 #endif
 }
 
+TEST(DeviceScreen, ListenersHearEachChangeOfSizeOnce) {
+  Engine engine;
+  std::vector<std::string> heard;
+  const int first = Device::AddScreenSizeListener(
+      [&](int w, int h) { heard.push_back("a " + std::to_string(w) + "x" + std::to_string(h)); });
+  Device::AddScreenSizeListener([&](int w, int h) {
+    heard.push_back("b " + std::to_string(w) + "x" + std::to_string(h));
+    // Removing a listener while the change is reported takes effect from the next change.
+    Device::RemoveScreenSizeListener(first);
+  });
+  Device::SetScreenSize(1280, 720);  // the size it already has: no change to report
+  Device::SetScreenSize(1024, 768);
+  Device::SetScreenSize(1024, 768);
+  Device::SetScreenSize(800, 600);
+  EXPECT_EQ(heard, (std::vector<std::string>{"a 1024x768", "b 1024x768", "b 800x600"}));
+  EXPECT_EQ(Device::ScreenWidth(), 800);
+  EXPECT_EQ(Device::ScreenHeight(), 600);
+}
+
 struct DeviceUrlTest : testsupport::EngineFixture {
   std::vector<std::string> opened;
   std::vector<std::pair<LogLevel, std::string>>& log = logs;

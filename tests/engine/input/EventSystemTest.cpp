@@ -94,7 +94,8 @@ TEST_F(InputFixture, DragAcrossThreeCollidersPressesTheFirstAndReleasesThere) {
   EXPECT_EQ(log, (Events{"enter:A", "down:A", "exit:A", "enter:B", "exit:B", "enter:C", "up:A"}));
   EXPECT_FALSE(PointerInput::IsPointerDown(0));
 
-  // Released where it was pressed: a click. The mouse keeps hovering after the release.
+  // Released where it was pressed: a click. The mouse keeps hovering after the release. The
+  // jump back from C to A passes over B.
   log.clear();
   Send(PointerEvent::Move, 0, 0);
   Send(PointerEvent::Down, 0, 0);
@@ -102,7 +103,7 @@ TEST_F(InputFixture, DragAcrossThreeCollidersPressesTheFirstAndReleasesThere) {
   EXPECT_TRUE(PointerInput::IsPointerDown(0));
   Send(PointerEvent::Up, 1, 1);
   Frame();
-  EXPECT_EQ(log, (Events{"exit:C", "enter:A", "down:A", "up:A", "click:A"}));
+  EXPECT_EQ(log, (Events{"exit:C", "enter:B", "exit:B", "enter:A", "down:A", "up:A", "click:A"}));
   EXPECT_EQ(system->hoveredNode(0)->name(), "A");
 }
 
@@ -168,15 +169,16 @@ TEST_F(InputFixture, TwoFingersKeepTheirOwnPresses) {
 TEST_F(InputFixture, HandlersAreFoundUpTheHierarchy) {
   Node* cell = engine.scene().CreateRoot("cell");
   cell->AddComponent<Recorder>()->log = &log;
+  // Side by side, with no gap for the pointer to cross on its way from one to the other.
   Box("left", 0, 0, 0, cell, false);
-  Box("right", 20, 0, 0, cell, false);
+  Box("right", 10, 0, 0, cell, false);
   Node* clicky = engine.scene().CreateRoot("clicky");
   clicky->AddComponent<ClickOnly>()->log = &log;
   Box("target", 40, 0, 0, clicky, false);
   // Moving between two children of one parent neither exits nor re-enters the parent.
   Send(PointerEvent::Down, 0, 0);
-  Send(PointerEvent::Move, 20, 0);
-  Send(PointerEvent::Up, 20, 0);
+  Send(PointerEvent::Move, 10, 0);
+  Send(PointerEvent::Up, 10, 0);
   // Without a press handler, the click handler's node takes the press.
   Send(PointerEvent::Down, 40, 0);
   Send(PointerEvent::Up, 40, 0);

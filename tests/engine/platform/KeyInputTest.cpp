@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,6 +66,22 @@ struct KeyInputTest : ::testing::Test {
     });
   }
 };
+
+// The frame loop sleeps while nothing is due; a key or typed text must wake it, or it would be
+// handled only when something else (a mouse move) next asks for a frame.
+TEST_F(KeyInputTest, AQueuedKeyOrTextAsksForAFrame) {
+  for (int kind = 0; kind < 2; ++kind) {
+    engine.Step(1.0 / 60);
+    // What drawing would have taken of the scene's changes (no renderer runs here).
+    engine.scene().ClearStructureChanged();
+    ASSERT_TRUE(std::isinf(engine.SecondsUntilNextFrame())) << "idle before the input";
+    if (kind == 0)
+      KeyInput::Enqueue({KeyEvent::Down, Key::Z, kModCtrl});
+    else
+      KeyInput::EnqueueText("z");
+    EXPECT_EQ(engine.SecondsUntilNextFrame(), 0) << (kind == 0 ? "key" : "text");
+  }
+}
 
 TEST_F(KeyInputTest, NewestListenerFirstAndTheFirstThatTakesItEndsTheOffer) {
   Listen("screen", true);

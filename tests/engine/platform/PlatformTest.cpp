@@ -213,6 +213,55 @@ TEST_F(CaptureTest, TheBackendInstallsTheSdlPlatformAndFeedsKeysAndText) {
       << "with SDL gone, the engine goes back to the null platform";
 }
 
+TEST_F(CaptureTest, ThePumpTurnsMouseAndFingersIntoPointersWithTheirOwnIds) {
+  std::vector<std::string> got;
+  backend->events().SetPointerSink([&](SdlEventPump::PointerAction action, int id, Vec2 pixel) {
+    const char* name = action == SdlEventPump::PointerAction::Down ? "down"
+                       : action == SdlEventPump::PointerAction::Up ? "up"
+                                                                   : "move";
+    got.push_back(std::string(name) + " " + std::to_string(id) + " " + std::to_string(int(pixel.x)) + "," +
+                  std::to_string(int(pixel.y)));
+  });
+  auto button = [](Uint32 type, Uint8 which, Uint32 mouse, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = which;
+    e.button.which = mouse;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  };
+  auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  };
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 12;
+  motion.motion.y = 34;
+  SDL_Event events[] = {
+      button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 0, 10, 20),
+      motion,
+      button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 0, 1, 1),               // only the left button
+      button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID, 1, 1),  // a touch's copy
+      button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 0, 12, 34),
+      finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f),
+      finger(SDL_FINGERDOWN, 88, 0.25f, 0.0f),
+      finger(SDL_FINGERMOTION, 77, 1.0f, 1.0f),
+      finger(SDL_FINGERUP, 77, 1.0f, 1.0f),
+      finger(SDL_FINGERMOTION, 77, 0.1f, 0.1f),  // a finger that is not down any more
+      finger(SDL_FINGERDOWN, 99, 0.0f, 0.0f),    // takes the id the lifted finger freed
+  };
+  for (SDL_Event& e : events) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  backend->PumpEvents(engine, render.get());
+  EXPECT_EQ(got, (std::vector<std::string>{"down 0 10,20", "move 0 12,34", "up 0 12,34", "down 1 80,45",
+                                           "down 2 40,0", "move 1 160,90", "up 1 160,90", "down 1 0,0"}));
+}
+
 TEST(SdlPlatformKeys, MapsSdlKeysToEngineKeys) {
   struct Case {
     int keycode, scancode;

@@ -129,6 +129,25 @@ TEST_F(RenderSystemTest, RedrawsOnlyWhenSomethingVisibleChanged) {
   EXPECT_EQ(renderer.presentedFrames(), int(render.framesDrawn()));
 }
 
+// A change made while a group is hidden is drawn when the group shows again, and so is every
+// later change inside it.
+TEST_F(RenderSystemTest, ChangesInsideAGroupShownAgainKeepBeingDrawn) {
+  Node* group = root->AddChild("group");
+  group->SetActive(false);
+  SpriteRenderer* inside = AddSprite(group, "inside", {0, 0, 0}, {0.1f, 0, 0, 1});
+  engine.Step(1.0 / 60);
+  EXPECT_TRUE(DrawnReds().empty());
+  inside->SetColor({0.2f, 0, 0, 1});
+  group->SetActive(true);
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(DrawnReds(), (std::vector<float>{0.2f}));
+  for (float red : {0.3f, 0.4f}) {
+    inside->SetColor({red, 0, 0, 1});
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(DrawnReds(), (std::vector<float>{red}));
+  }
+}
+
 TEST_F(RenderSystemTest, CachesEachLabelUntilItsTextOrSizeChanges) {
   Node* node = root->AddChild("label");
   auto* label = node->AddComponent<TextMesh>();

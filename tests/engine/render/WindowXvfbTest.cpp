@@ -3,10 +3,13 @@
 // xdotool, but no window manager and no running display server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -21,9 +24,14 @@
 #include "engine/input/PointerDownHandler.h"
 #include "engine/input/PointerEnterHandler.h"
 #include "engine/input/PointerUpHandler.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/resources/ImageDecoder.h"
+#include "tests/engine/render/RenderTestScene.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/Process.h"
 
 namespace engine {
@@ -49,41 +57,28 @@ class Recorder : public ComponentT<Recorder>,
   std::vector<std::string>* log_;
 };
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  auto end = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(10ms);
+// A private X server for one test, large enough for the biggest window a test opens.
+class WindowXvfbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb = testsupport::FindProgram("Xvfb");
+    xdotool = testsupport::FindProgram("xdotool");
+    if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    display = std::make_unique<testsupport::PrivateDisplay>("2560x1440", 90 + int(::getpid() % 100), 7);
+    ASSERT_TRUE(display->started()) << "could not start Xvfb";
+    env = {{"DISPLAY", display->name()}};
+    display->UseInThisProcess();
   }
-  return true;
-}
-
-TEST(WindowXvfbTest, MousePressDragAndReleaseReachTheColliders) {
-  std::string xvfb = testsupport::FindProgram("Xvfb"), xdotool = testsupport::FindProgram("xdotool");
-  if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-
-  // A display number nobody uses: no socket and no lock file.
-  std::unique_ptr<Process> server;
-  int display = 0;
-  for (int n = 90 + int(::getpid() % 100); n < 400 && !server; n += 7) {
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-    auto candidate = std::make_unique<Process>(std::vector<std::string>{
-        xvfb, ":" + std::to_string(n), "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
-    if (WaitFor([&] { return std::filesystem::exists(socket) || !candidate->Running(); }, 10s) &&
-        candidate->Running()) {
-      server = std::move(candidate);
-      display = n;
-    }
+  void TearDown() override {
+    if (display) ::unsetenv("DISPLAY");
   }
-  ASSERT_TRUE(server) << "could not start Xvfb";
-  std::string displayName = ":" + std::to_string(display);
-  std::map<std::string, std::string> env{{"DISPLAY", displayName}};
-  ::setenv("DISPLAY", displayName.c_str(), 1);
-  ::unsetenv("WAYLAND_DISPLAY");
-  ::unsetenv("SDL_VIDEODRIVER");
 
+  std::string xvfb, xdotool;
+  std::unique_ptr<testsupport::PrivateDisplay> display;
+  std::map<std::string, std::string> env;
+};
+
+TEST_F(WindowXvfbTest, MousePressDragAndReleaseReachTheColliders) {
   std::vector<std::string> log;
   {
 #if defined(__SANITIZE_ADDRESS__)
@@ -131,11 +126,92 @@ TEST(WindowXvfbTest, MousePressDragAndReleaseReachTheColliders) {
     EXPECT_EQ(hand.Wait(5s), std::optional<int>(0)) << hand.Stderr();
     EXPECT_GE(render.framesDrawn(), 1u);
   }
-  EXPECT_EQ(log, (std::vector<std::string>{"enter Cell1 0", "down Cell1 0", "enter Cell2 0", "enter Cell3 0",
-                                           "enter Cell4 0", "up Cell1 0"}));
-  ::unsetenv("DISPLAY");
-  server->Signal(SIGTERM);
-  server->Wait(10s);
+  // Where the X pointer rests before the first move is the server's choice, and its way from
+  // there to Cell1 may pass other cells: compare from the enter that precedes the press.
+  auto press = std::find(log.begin(), log.end(), "down Cell1 0");
+  ASSERT_NE(press, log.end());
+  ASSERT_NE(press, log.begin());
+  EXPECT_EQ(std::vector<std::string>(press - 1, log.end()),
+            (std::vector<std::string>{"enter Cell1 0", "down Cell1 0", "enter Cell2 0", "enter Cell3 0",
+                                      "enter Cell4 0", "up Cell1 0"}));
+}
+
+// The window's pixels as the X server holds them, read with ImageMagick's import.
+Result<std::shared_ptr<const Image>> WindowPixels(const std::map<std::string, std::string>& env) {
+  const auto path =
+      std::filesystem::temp_directory_path() / ("rb_window_" + std::to_string(::getpid()) + ".png");
+  std::string out, err;
+  const int code =
+      Process::Run({"/bin/sh", "-c",
+                    "import -window \"$(xdotool search --name 'Range Brush' | head -n 1)\" " + path.string()},
+                   &out, &err, env);
+  if (code != 0) return Fail("import failed: " + err);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  return ImageDecoder::DecodePng(bytes, path.string());
+}
+
+// Whether the window shows exactly what was drawn: every pixel of the X server's copy has the
+// colour of the renderer's own picture (the window has no alpha, so alpha is not compared).
+void ExpectWindowShows(const PixelImage& drawn, const std::map<std::string, std::string>& env) {
+  auto shown = WindowPixels(env);
+  ASSERT_TRUE(shown) << shown.error();
+  const Image& window = **shown;
+  ASSERT_EQ(window.width, drawn.width());
+  ASSERT_EQ(window.height, drawn.height());
+  int wrong = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) {
+      const uint8_t* a = drawn.PixelAt(x, y);
+      const uint8_t* b = &window.rgba[(size_t(y) * size_t(window.width) + size_t(x)) * 4];
+      if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0) << "pixels that differ between the drawn frame and the window";
+}
+
+TEST_F(WindowXvfbTest, TheWindowKeepsItsPictureAndShowsEachRedrawnArea) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler leaksOfTheWindowDrivers;
+#endif
+  Engine engine;
+  auto opened = SdlBackend::Open({.headless = false, .width = 640, .height = 360});
+  ASSERT_TRUE(opened) << opened.error();
+  auto backend = std::move(*opened);
+  ASSERT_TRUE(backend->renderer().keepsPicture()) << "the default window drawing keeps its picture";
+  RenderSystem render(engine, backend->renderer(), &backend->text());
+  rendertest::AddCamera(engine)->SetBackgroundColor({0.1f, 0.1f, 0.2f, 1});
+  Node* root = engine.scene().CreateRoot("Root");
+  std::vector<SpriteRenderer*> cells;
+  for (int i = 0; i < 4; ++i)
+    cells.push_back(rendertest::AddSprite(root, "Cell" + std::to_string(i),
+                                          {-300.0f + 200.0f * float(i), 0, 0}, {0.3f, 0.4f, 0.5f, 1},
+                                          {1.5f, 1.5f, 1}));
+  // Half transparent over the cells, as the chart's strips are drawn over each other.
+  rendertest::AddSprite(root, "Veil", {0, 0, -1}, {1, 1, 1, 0.5f}, {8, 0.3f, 1});
+
+  std::optional<PixelImage> drawn;
+  auto frame = [&] {
+    Platform::Current().CaptureFrame(std::nullopt, [&](Result<PixelImage> f) {
+      ASSERT_TRUE(f) << f.error();
+      drawn = std::move(*f);
+    });
+    backend->PumpEvents(engine, &render);
+    engine.Step(1.0 / 60);
+    ASSERT_TRUE(drawn);
+  };
+  frame();
+  ExpectWindowShows(*drawn, env);
+  // One cell changes colour, then another moves: each frame redraws and shows only a part.
+  cells[1]->SetColor({0.9f, 0.3f, 0.2f, 1});
+  const uint64_t partial = render.partialFramesDrawn();
+  frame();
+  EXPECT_EQ(render.partialFramesDrawn(), partial + 1);
+  ExpectWindowShows(*drawn, env);
+  cells[3]->node().transform().SetLocalPosition({250, 40, 0});
+  frame();
+  EXPECT_EQ(render.partialFramesDrawn(), partial + 2);
+  ExpectWindowShows(*drawn, env);
 }
 
 }  // namespace

@@ -235,8 +235,10 @@ TEST(ScriptRunnerTest, PressMoveReleaseAndTimedWaits) {
       "move -200,0\n"
       "release\n");
   ASSERT_FALSE(failure) << failure->message;
-  // 0.5 s is 30 frames of 1/60 s: the move comes in frame 2 + 30.
-  EXPECT_EQ(log, (std::vector<std::string>{"enter C @1", "down C @1", "enter A @32", "up C @33"}));
+  // 0.5 s is 30 frames of 1/60 s: the move comes in frame 2 + 30, and its way from C to A
+  // passes over B.
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"enter C @1", "down C @1", "enter B @32", "enter A @32", "up C @33"}));
   EXPECT_EQ(world.engine.frameCount, 33u) << "the script's end quits at once";
 }
 

@@ -1,6 +1,5 @@
-// The containers a range is made of: an action mix keeps three entries in place and spills to
-// the heap beyond that; its names keep eleven bytes in place and longer ones on the heap.
-// Copies and assignments between every pair of states must give equal, independent maps.
+// The maps a range is made of: copies and assignments between maps of any sizes, and of names
+// short and long, must give equal, independent maps that keep their insertion order.
 
 #include <gtest/gtest.h>
 
@@ -8,13 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "range/ActionName.h"
 #include "range/RangeMaps.h"
-#include "range/SmallVector.h"
 
 namespace {
 
-// A mix of `count` entries; every third name is long enough to live on the heap.
+// A mix of `count` entries; every third name is too long for a string to keep in place.
 ActionMix MakeMix(int count, float base) {
   ActionMix mix;
   for (int i = 0; i < count; ++i) {
@@ -27,14 +24,14 @@ ActionMix MakeMix(int count, float base) {
 
 std::vector<std::pair<std::string, float>> Entries(const ActionMix& mix) {
   std::vector<std::pair<std::string, float>> entries;
-  for (const auto& [name, value] : mix) entries.emplace_back(name.str(), value);
+  for (const auto& [name, value] : mix) entries.emplace_back(name, value);
   return entries;
 }
 
-// Sizes on both sides of the inline limit: empty, inline, full, and spilled.
+// Sizes from empty past the three entries of every mix the editor makes.
 const int kSizes[] = {0, 1, 3, 4, 7};
 
-TEST(SmallVectorTest, CopyAssignmentBetweenEveryPairOfStatesGivesAnEqualIndependentMap) {
+TEST(RangeMapsTest, CopyAssignmentBetweenEveryPairOfStatesGivesAnEqualIndependentMap) {
   for (int from : kSizes) {
     for (int to : kSizes) {
       const ActionMix source = MakeMix(from, 10.0f);
@@ -61,7 +58,7 @@ TEST(SmallVectorTest, CopyAssignmentBetweenEveryPairOfStatesGivesAnEqualIndepend
   }
 }
 
-TEST(SmallVectorTest, SelfAssignmentAndReassignmentKeepTheEntries) {
+TEST(RangeMapsTest, SelfAssignmentAndReassignmentKeepTheEntries) {
   for (int size : kSizes) {
     ActionMix mix = MakeMix(size, 3.0f);
     const ActionMix& alias = mix;
@@ -70,24 +67,6 @@ TEST(SmallVectorTest, SelfAssignmentAndReassignmentKeepTheEntries) {
     // Assigning the same shape again, as an undo snapshot is refreshed, gives the new values.
     mix = MakeMix(size, 30.0f);
     EXPECT_EQ(Entries(mix), Entries(MakeMix(size, 30.0f))) << size;
-  }
-}
-
-TEST(SmallVectorTest, ActionNamesCompareByTextWhateverTheirStorage) {
-  const std::vector<std::string> texts = {
-      "", "Fold", "Raise", "elevenbytes", "twelve bytes", "a much longer action name"};
-  for (const std::string& a : texts) {
-    for (const std::string& b : texts) {
-      ActionName left(a);
-      const ActionName right(b);
-      EXPECT_EQ(left == right, a == b) << a << " / " << b;
-      left = right;
-      EXPECT_EQ(left.view(), b);
-      EXPECT_TRUE(left == right);
-      ActionName moved(std::move(left));
-      EXPECT_EQ(moved.view(), b);
-      EXPECT_TRUE(left == ActionName());  // NOLINT(bugprone-use-after-move): moved-from is empty
-    }
   }
 }
 

@@ -1,0 +1,456 @@
+#include "app/RangeCommand.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <istream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+#include "app/AppComponents.h"
+#include "app/CommandLine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/script/Script.h"
+#include "engine/script/ScriptRunner.h"
+#include "engine/store/MemoryKeyValueStore.h"
+#include "engine/store/SqliteKeyValueStore.h"
+#include "frame/StartScene.h"
+#include "range/HandChart.h"
+#include "range/RangeJson.h"
+#include "range/RangeText.h"
+#include "range/UserData.h"
+
+namespace {
+
+constexpr int kSlots = 4;
+
+struct Options {
+  std::string subcommand;
+  int slot = 0;
+  std::string dataDir;
+  std::string action;  // "Raise", "Call" or "Fold"; empty: all three
+  bool compact = false;
+  std::optional<std::string> raise;
+  std::optional<std::string> call;
+  std::optional<std::string> outOfRange;
+  bool fromInput = false;  // "-": the texts come from standard input
+  std::string file;
+  int width = 1280;
+  int height = 720;
+};
+
+// The options after the subcommand, in any order; what each subcommand takes is checked after.
+std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
+  Options options;
+  auto isSubcommand = [](const std::string& arg) {
+    return arg == "export" || arg == "import" || arg == "stats" || arg == "render";
+  };
+  std::vector<std::string> seen;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](const char* what) -> std::optional<std::string> {
+      if (i + 1 >= args.size()) {
+        error = arg + " needs " + what;
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    if (arg.starts_with("--")) {
+      if (std::find(seen.begin(), seen.end(), arg) != seen.end()) {
+        error = arg + " is given twice";
+        return std::nullopt;
+      }
+      seen.push_back(arg);
+    }
+    if (arg == "--slot") {
+      const auto text = value("a slot number from 1 to 4");
+      if (!text) return std::nullopt;
+      const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), options.slot);
+      if (ec != std::errc() || end != text->data() + text->size() || options.slot < 1 ||
+          options.slot > kSlots) {
+        error = "--slot needs a slot number from 1 to 4, not \"" + *text + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--data-dir") {
+      const auto text = value("a folder");
+      if (!text || text->empty()) {
+        error = "--data-dir needs a folder";
+        return std::nullopt;
+      }
+      options.dataDir = *text;
+    } else if (arg == "--action") {
+      const auto text = value("raise, call or fold");
+      if (!text) return std::nullopt;
+      for (std::string_view action : HandChart::kActionNames) {
+        std::string lower(action);
+        lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+        if (*text == lower) options.action = action;
+      }
+      if (options.action.empty()) {
+        error = "--action needs raise, call or fold, not \"" + *text + "\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--compact") {
+      options.compact = true;
+    } else if (arg == "--raise" || arg == "--call" || arg == "--out-of-range") {
+      const auto text = value("a range text (it may be empty: \"\")");
+      if (!text) return std::nullopt;
+      (arg == "--raise" ? options.raise : arg == "--call" ? options.call : options.outOfRange) = *text;
+    } else if (arg == "--size") {
+      const auto text = value("WxH, such as 1280x720");
+      if (!text) return std::nullopt;
+      // The app's own reading of --size, so both take the same sizes.
+      const auto size = CommandLine::Parse({"--size", *text}, &error);
+      if (!size) return std::nullopt;
+      options.width = size->width;
+      options.height = size->height;
+    } else if (arg == "-") {
+      options.fromInput = true;
+    } else if (arg.starts_with("-")) {
+      error = "unknown option \"" + arg + "\"";
+      return std::nullopt;
+    } else if (options.subcommand.empty()) {
+      // The first word names the subcommand, wherever the options around it stand.
+      if (!isSubcommand(arg)) {
+        error = "unknown range command \"" + arg + "\"";
+        return std::nullopt;
+      }
+      options.subcommand = arg;
+    } else if (options.file.empty()) {
+      options.file = arg;
+    } else {
+      error = "unexpected argument \"" + arg + "\"";
+      return std::nullopt;
+    }
+  }
+
+  if (options.subcommand.empty()) {
+    error = "range needs export, import, stats or render";
+    return std::nullopt;
+  }
+  const bool exporting = options.subcommand == "export", importing = options.subcommand == "import",
+             rendering = options.subcommand == "render";
+  if (options.slot == 0) error = options.subcommand + " needs --slot N";
+  if (!exporting && (!options.action.empty() || options.compact))
+    error = "--action and --compact belong to export";
+  if (!importing && (options.raise || options.call || options.outOfRange || options.fromInput))
+    error = "--raise, --call, --out-of-range and - belong to import";
+  if (importing && options.fromInput && (options.raise || options.call))
+    error = "import reads its texts either from --raise and --call or from standard input (-), not both";
+  if (!rendering && (!options.file.empty() || std::find(seen.begin(), seen.end(), "--size") != seen.end()))
+    error =
+        options.file.empty() ? "--size belongs to render" : "unexpected argument \"" + options.file + "\"";
+  if (rendering && options.file.empty()) error = "render needs the FILE.png to write";
+  if (!error.empty()) return std::nullopt;
+  return options;
+}
+
+// Up to two decimals, without trailing zeros: 16, 200.5, 0.33.
+std::string Combos(double combos) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", combos);
+  std::string text = buffer;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text == "-0" ? "0" : text;
+}
+
+std::string Percent(double combos) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", combos / RangeText::kComboCount * 100.0);
+  return buffer;
+}
+
+// The data folder's store, opened the way the app opens it. A folder that holds no store yet
+// has nothing stored: the reading subcommands then use an empty store instead of creating one.
+struct OpenedStore {
+  std::unique_ptr<engine::KeyValueStore> store;
+  int code = RangeCommand::kExitOk;
+  std::string error;
+};
+
+OpenedStore OpenStore(const std::filesystem::path& dataDir, bool forWriting) {
+  OpenedStore opened;
+  std::error_code ignored;
+  if (!forWriting && !std::filesystem::exists(dataDir / engine::SqliteKeyValueStore::kFileName, ignored)) {
+    opened.store = std::make_unique<engine::MemoryKeyValueStore>();
+    return opened;
+  }
+  auto store = engine::SqliteKeyValueStore::Open(dataDir);
+  if (store) {
+    opened.store = std::move(*store);
+  } else if (store.errorKind() == engine::ErrorKind::kInUse) {
+    opened.code = RangeCommand::kExitInUse;
+    opened.error =
+        "the data folder " + dataDir.string() + " is in use by a running Range Brush; close it and try again";
+  } else {
+    opened.code = RangeCommand::kExitFailed;
+    opened.error = store.error();
+  }
+  return opened;
+}
+
+// The slot as the editor would show it: a slot never saved, or one whose range cannot be read,
+// shows every combo folding (the editor resets such a slot; here nothing is written).
+struct Slot {
+  RangeParams range;
+  OutOfRangeMap flags;
+  bool flagsUnreadable = false;
+};
+
+Slot ReadSlot(engine::KeyValueStore& store, int slot, std::ostream& err) {
+  Slot shown;
+  const std::optional<RangeParams> range = UserData::LoadRangeData(store, slot);
+  if (!range && !store.GetString(UserData::RangeKey(slot), "").empty())
+    err << "rangebrush: slot " << slot
+        << " holds a range that cannot be read; it shows as every combo folding\n";
+  shown.range = RangeText::OntoChart(range.value_or(RangeParams()));
+  const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(store, slot);
+  shown.flagsUnreadable = !flags && !store.GetString(UserData::OutOfRangeKey(slot), "").empty();
+  shown.flags = RangeText::OntoChart(flags.value_or(OutOfRangeMap()));
+  return shown;
+}
+
+void Export(const Slot& slot, const Options& options, std::ostream& out) {
+  const RangeText::Form form = options.compact ? RangeText::Form::kCompact : RangeText::Form::kPerHand;
+  if (options.action.empty()) {
+    out << RangeText::ExportLines(slot.range, form);
+  } else {
+    out << RangeText::Export(slot.range, options.action, form) << "\n";
+  }
+}
+
+void Stats(const Slot& slot, std::ostream& out) {
+  for (std::string_view action : HandChart::kActionNames) {
+    const double combos = RangeText::WeightedCombos(slot.range, action);
+    out << action << ": " << Combos(combos) << " combos, " << Percent(combos) << " %\n";
+  }
+  int played = 0, inRange = 0;
+  for (const auto& [hand, combos] : slot.range) {
+    bool plays = false;
+    for (const auto& [combo, mix] : combos) {
+      const float* raise = mix.Find(HandChart::kRaise);
+      const float* call = mix.Find(HandChart::kCall);
+      plays = plays || (raise && *raise > 0.0f) || (call && *call > 0.0f);
+    }
+    played += plays ? 1 : 0;
+  }
+  for (const auto& [hand, outOfRange] : slot.flags) inRange += outOfRange ? 0 : 1;
+  out << "Hands played: " << played << " of " << HandChart::kHandCount << "\n";
+  out << "Hands in range: " << inRange << " of " << HandChart::kHandCount << "\n";
+}
+
+// What an import writes, made from the texts before the store is opened: reading standard input
+// first lets the command that feeds it (often `range export` on the same folder) finish and let
+// go of the folder.
+struct Prepared {
+  RangeParams range;
+  std::optional<OutOfRangeMap> flags;  // nothing: keep the stored marks
+};
+
+std::optional<Prepared> PrepareImport(const Options& options, std::istream& in, std::ostream& err) {
+  std::string raise = options.raise.value_or(""), call = options.call.value_or("");
+  if (options.fromInput) {
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto lines = RangeText::ReadLines(text);
+    // An empty input is far more often a command before it that failed than a wish to fold
+    // every combo, which `import --slot N` without texts says plainly.
+    if (!lines || (!lines->raise && !lines->call && !lines->fold)) {
+      err << "rangebrush: standard input: " << (lines ? "holds no range text" : lines.error.Message())
+          << "; slot " << options.slot << " is unchanged\n";
+      return std::nullopt;
+    }
+    raise = lines->raise.value_or("");
+    call = lines->call.value_or("");
+  }
+  RangeTextResult<RangeParams> range = RangeText::BuildRange(raise, call);
+  if (!range) {
+    err << "rangebrush: " << range.error.Message() << "; slot " << options.slot << " is unchanged\n";
+    return std::nullopt;
+  }
+  Prepared prepared{std::move(*range.value), std::nullopt};
+  if (options.outOfRange) {
+    RangeTextResult<OutOfRangeMap> marks = RangeText::BuildOutOfRange(*options.outOfRange);
+    if (!marks) {
+      marks.error.action = "Out-of-range";
+      err << "rangebrush: " << marks.error.Message() << "; slot " << options.slot << " is unchanged\n";
+      return std::nullopt;
+    }
+    prepared.flags = std::move(marks.value);
+  }
+  return prepared;
+}
+
+int Import(engine::KeyValueStore& store, const Options& options, const Prepared& prepared, std::ostream& out,
+           std::ostream& err) {
+  const RangeParams& range = prepared.range;
+  std::optional<OutOfRangeMap> flags = prepared.flags;
+  engine::Result<void> saved;
+  if (!flags) {
+    const Slot slot = ReadSlot(store, options.slot, err);
+    flags = slot.flags;
+    // Flags that cannot be read stay as they are stored, for the editor to keep when it next
+    // loads the slot; only the range is written then.
+    if (slot.flagsUnreadable) {
+      err << "rangebrush: the out-of-range marks of slot " << options.slot
+          << " cannot be read and are left as they are\n";
+      flags.reset();
+      saved = store.SetString(UserData::RangeKey(options.slot), RangeJson::WriteRange(range));
+    }
+  }
+  if (flags) saved = UserData::SaveRangeData(store, options.slot, range, *flags);
+  if (!saved) {
+    err << "rangebrush: slot " << options.slot
+        << " could not be written, and holds what it held: " << saved.error() << "\n";
+    return saved.errorKind() == engine::ErrorKind::kInUse ? RangeCommand::kExitInUse
+                                                          : RangeCommand::kExitFailed;
+  }
+  out << "Slot " << options.slot << ": Raise " << Combos(RangeText::WeightedCombos(range, HandChart::kRaise))
+      << " combos, Call " << Combos(RangeText::WeightedCombos(range, HandChart::kCall)) << " combos\n";
+  return RangeCommand::kExitOk;
+}
+
+// The slots and the language in memory, for render: nothing the editor does there reaches the
+// store.
+std::unique_ptr<engine::KeyValueStore> CopySlots(engine::KeyValueStore& stored) {
+  auto copy = std::make_unique<engine::MemoryKeyValueStore>();
+  std::vector<std::string> keys = {"LocalizeSetting"};
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    keys.push_back(UserData::RangeKey(slot));
+    keys.push_back(UserData::OutOfRangeKey(slot));
+  }
+  for (const std::string& key : keys) {
+    // Memory takes every write.
+    if (stored.HasKey(key)) static_cast<void>(copy->SetString(key, stored.GetString(key, "")));
+  }
+  return copy;
+}
+
+// The editor drawn headless, as the app draws it, on the slots given, with the slot's tab pressed.
+int Render(std::unique_ptr<engine::KeyValueStore> slots, const Options& options, std::ostream& err) {
+  engine::Engine engine;
+  engine.SetStore(std::move(slots));
+
+  auto opened =
+      engine::SdlBackend::Open({.headless = true, .width = options.width, .height = options.height});
+  if (!opened) {
+    err << "rangebrush: " << opened.error() << "\n";
+    return RangeCommand::kExitFailed;
+  }
+  const std::unique_ptr<engine::SdlBackend> backend = std::move(*opened);
+  engine::RenderSystem render(engine, backend->renderer(), &backend->text());
+  RegisterAppComponents();
+  if (!StartScene::Load()) {
+    err << "rangebrush: cannot load the start scene " << StartScene::kPath << "\n";
+    return RangeCommand::kExitFailed;
+  }
+  // The editor opens through a black-out and a fade of 0.2 s each; a second leaves it settled.
+  // The tab is pressed as a user presses it, through the pointer queue.
+  engine::Script::Error scriptError{};
+  std::optional<engine::Script> script = engine::Script::Parse(
+      "wait 1s\ntap Tab/" + std::to_string(options.slot) + "/ClickTarget\nwait 0.5s\n", &scriptError);
+  engine::ScriptRunner runner(engine, std::move(*script));
+  engine::RunFrameLoop(
+      engine, [&](double maxWait) { backend->PumpEvents(engine, &render, maxWait); },
+      {.fixedStep = true, .waitForEvents = false, .beforeFrame = [&] { runner.BeforeFrame(); }});
+  if (runner.failure()) {
+    err << "rangebrush: cannot show slot " << options.slot << ": " << runner.failure()->message << "\n";
+    return RangeCommand::kExitFailed;
+  }
+  std::optional<engine::Result<void>> saved;
+  engine::Platform::Current().SaveFrame(options.file, std::nullopt, [&saved](engine::Result<void> result) {
+    saved.emplace(std::move(result));
+  });
+  for (int frame = 0; !saved && frame < 10; ++frame) {
+    backend->PumpEvents(engine, &render);
+    engine.Step(1.0 / 60.0);
+  }
+  if (!saved || !*saved) {
+    err << "rangebrush: cannot draw the chart into " << options.file;
+    if (saved) err << ": " << saved->error();
+    err << "\n";
+    return RangeCommand::kExitFailed;
+  }
+  return RangeCommand::kExitOk;
+}
+
+}  // namespace
+
+const char* RangeCommand::HelpText() {
+  return "usage: rangebrush range export --slot N [--action raise|call|fold] [--compact] [--data-dir DIR]\n"
+         "       rangebrush range import --slot N [--raise TEXT] [--call TEXT] [--out-of-range TEXT] [-]\n"
+         "                               [--data-dir DIR]\n"
+         "       rangebrush range stats --slot N [--data-dir DIR]\n"
+         "       rangebrush range render --slot N FILE.png [--size WxH] [--data-dir DIR]\n"
+         "\n"
+         "The range slots 1 to 4 of the app's data folder, as range texts such as\n"
+         "AA,KK:0.5,A2s+,99-66,T9s-65s,AsKs:0.25 (options in any order).\n"
+         "\n"
+         "  export  print the slot's Raise, Call and Fold texts, one line each (\"Raise: ...\");\n"
+         "          with --action, only that action's bare text; --compact folds runs (QQ+, A2s+)\n"
+         "  import  set the slot from a Raise text and a Call text (each empty when left out);\n"
+         "          every combo folds what they leave: Fold = 1 - Raise - Call. With -, the texts\n"
+         "          come from standard input as \"Raise: ...\" and \"Call: ...\" lines (a Fold line\n"
+         "          is read and not needed). --out-of-range TEXT marks the hands of that text out\n"
+         "          of range and every other hand in range; without it the marks stay as they are.\n"
+         "          Nothing is written when a text has an error. Refused while the app runs on\n"
+         "          the data folder.\n"
+         "  stats   per action its weighted combos and share of all 1,326 combos, then how many\n"
+         "          hands are played (any Raise or Call) and how many are in range\n"
+         "  render  draw the editor showing the slot, as the app draws it, into FILE.png at the\n"
+         "          given screen size (default 1280x720); the slots are not changed\n"
+         "\n"
+         "Exit codes: 0 success, 1 the store or a file could not be read or written, 2 bad\n"
+         "command line, 3 the data folder is in use by a running Range Brush, 4 a range text\n"
+         "has an error (the message quotes the item and its position) or a combo's Raise and\n"
+         "Call add up to more than 1.\n";
+}
+
+int RangeCommand::Run(const std::vector<std::string>& args, const std::filesystem::path& defaultDataDir,
+                      std::istream& in, std::ostream& out, std::ostream& err) {
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+    out << HelpText();
+    return kExitOk;
+  }
+  std::string error;
+  const std::optional<Options> options = Parse(args, error);
+  if (!options) {
+    err << "rangebrush: " << error << "\n" << kUsage << "\n";
+    return kExitUsage;
+  }
+  std::optional<Prepared> prepared;
+  if (options->subcommand == "import") {
+    prepared = PrepareImport(*options, in, err);
+    if (!prepared) return kExitBadText;
+  }
+  const std::filesystem::path dataDir =
+      options->dataDir.empty() ? defaultDataDir : std::filesystem::path(options->dataDir);
+  OpenedStore opened = OpenStore(dataDir, options->subcommand == "import");
+  if (!opened.store) {
+    err << "rangebrush: " << opened.error << "\n";
+    return opened.code;
+  }
+  // The reading subcommands let go of the folder before they print or draw anything, so that a
+  // command reading their output may open it at once.
+  if (options->subcommand == "render") {
+    std::unique_ptr<engine::KeyValueStore> slots = CopySlots(*opened.store);
+    opened.store.reset();
+    return Render(std::move(slots), *options, err);
+  }
+  if (options->subcommand != "import") {
+    const Slot slot = ReadSlot(*opened.store, options->slot, err);
+    opened.store.reset();
+    if (options->subcommand == "export") Export(slot, *options, out);
+    if (options->subcommand == "stats") Stats(slot, out);
+    return kExitOk;
+  }
+  return Import(*opened.store, *options, *prepared, out, err);
+}

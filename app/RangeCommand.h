@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// `rangebrush range ...`: the range slots from the command line, on the same data folder as the
+// app. Subcommands and options (options in any order):
+//   range export --slot N [--action raise|call|fold] [--compact]
+//   range import --slot N [--raise TEXT] [--call TEXT] [--out-of-range TEXT] [-]
+//   range stats  --slot N
+//   range render --slot N FILE.png [--size WxH]
+// each with [--data-dir DIR]. Only import writes, as one store transaction; render draws the
+// editor on a copy of the slots in memory, so it never changes them.
+class RangeCommand {
+ public:
+  RangeCommand() = delete;
+
+  // The first argument that selects this command.
+  static constexpr const char* kName = "range";
+
+  // Exit codes.
+  static constexpr int kExitOk = 0;
+  static constexpr int kExitFailed = 1;   // the store or a file could not be read or written
+  static constexpr int kExitUsage = 2;    // bad command line
+  static constexpr int kExitInUse = 3;    // a running app holds the data folder
+  static constexpr int kExitBadText = 4;  // a range text does not read, or a mix adds up to more than 1
+
+  static constexpr const char* kUsage =
+      "usage: rangebrush range export|import|stats|render --slot N ... (rangebrush range --help)";
+  static const char* HelpText();
+
+  // Runs the command given the arguments after "range"; `defaultDataDir` serves when there is no
+  // --data-dir. Texts for "-" come from `in`; results go to `out`, messages to `err`.
+  static int Run(const std::vector<std::string>& args, const std::filesystem::path& defaultDataDir,
+                 std::istream& in, std::ostream& out, std::ostream& err);
+};

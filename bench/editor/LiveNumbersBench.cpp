@@ -1,0 +1,95 @@
+// The live numbers of the real editor (the packaged templates, opened the way the app opens
+// them, on the headless SDL backend with the software renderer) after a stroke changed the slot:
+//  - BM_LiveNumbersAfterStroke: the recount of all 1,326 combos, the three texts set and the
+//    hand readout (showing the painted hand) redrawn in the scene, timed on its own after every
+//    stroke; the goal is at most 20 us;
+//  - BM_StrokeUntilFramePresented: the whole way a user sees it, from the press through the
+//    painted cell, the live numbers and the release with its save, up to the next frame drawn
+//    and presented.
+// Every stroke paints a mix different from the one before, so every recount sees new values.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "bench/startup/InProcessApp.h"
+#include "editor/CellController.h"
+#include "editor/HandReadout.h"
+#include "editor/Layout_Title.h"
+#include "editor/TitlePaths.h"
+#include "editor/TouchController.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/render/TextMesh.h"
+
+namespace {
+
+std::unique_ptr<InProcessApp> OpenEditor(benchmark::State& state) {
+  engine::Log::SetStderrEnabled(false);
+  auto app = std::make_unique<InProcessApp>(std::filesystem::path{}, 1280, 720);
+  if (!app->error().empty()) {
+    state.SkipWithError(app->error().c_str());
+    return nullptr;
+  }
+  for (int frame = 0; frame < 600 && !InProcessApp::EditorOpened(); ++frame) app->Frame();
+  if (!InProcessApp::EditorOpened()) {
+    state.SkipWithError("the editor did not open");
+    return nullptr;
+  }
+  for (int frame = 0; frame < 60; ++frame) app->Frame();
+  return app;
+}
+
+CellController& Cell(const std::string& hand) {
+  return *Layout_Title::cellTF().Find(hand)->get()->GetComponent<CellController>();
+}
+
+const std::string& RaiseLine() {
+  engine::Node* node = Layout_Title::self()->node().Find(TitlePaths::StatsText("Raise"));
+  return node->GetComponent<engine::TextMesh>()->text();
+}
+
+void Stroke(CellController& cell, int n) {
+  TouchController::SetParameter("Raise", 0.25f * float(n % 5));
+  TouchController::OnPress(cell);
+  TouchController::OnRelease();
+}
+
+void BM_LiveNumbersAfterStroke(benchmark::State& state) {
+  auto app = OpenEditor(state);
+  if (!app) return;
+  CellController& cell = Cell("AKo");
+  HandReadout::Show(cell);
+  int n = 0;
+  for (auto _ : state) {
+    Stroke(cell, ++n);
+    const auto start = std::chrono::steady_clock::now();
+    Layout_Title::CellsChanged();
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  benchmark::DoNotOptimize(RaiseLine());
+  engine::Log::SetStderrEnabled(true);
+}
+BENCHMARK(BM_LiveNumbersAfterStroke)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_StrokeUntilFramePresented(benchmark::State& state) {
+  auto app = OpenEditor(state);
+  if (!app) return;
+  CellController& cell = Cell("AKo");
+  HandReadout::Show(cell);
+  int n = 0;
+  const uint64_t drawnBefore = app->render().framesDrawn();
+  for (auto _ : state) {
+    Stroke(cell, ++n);
+    app->Frame();
+  }
+  state.counters["drawn"] = double(app->render().framesDrawn() - drawnBefore) / double(state.iterations());
+  engine::Log::SetStderrEnabled(true);
+}
+BENCHMARK(BM_StrokeUntilFramePresented)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

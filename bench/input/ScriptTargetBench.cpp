@@ -1,0 +1,41 @@
+// Resolving a script target given as a node path suffix on the real editor (11,000-odd nodes),
+// as every `tap`, `press`, `move` and `drag` step of a script does.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <variant>
+
+#include "bench/startup/InProcessApp.h"
+#include "engine/core/Log.h"
+#include "engine/script/ScriptTarget.h"
+#include "range/HandChart.h"
+
+namespace {
+
+void BM_ScriptTargetResolveCell(benchmark::State& state) {
+  engine::Log::SetStderrEnabled(false);
+  InProcessApp app({}, 1280, 720);
+  if (!app.error().empty()) {
+    state.SkipWithError(app.error().c_str());
+    engine::Log::SetStderrEnabled(true);
+    return;
+  }
+  for (int frame = 0; frame < 600 && !InProcessApp::EditorOpened(); ++frame) app.Frame();
+  for (int frame = 0; frame < 30; ++frame) app.Frame();
+  int cell = 0;
+  for (auto _ : state) {
+    const std::string target = "Parent/" + HandChart::HandAt(cell / 13, cell % 13) + "/ClickTarget";
+    cell = (cell + 37) % 169;
+    auto resolved = engine::ScriptTarget::Resolve(target);
+    if (!std::holds_alternative<engine::ScriptTarget::Resolved>(resolved)) {
+      state.SkipWithError(std::get<std::string>(resolved).c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(resolved);
+  }
+  engine::Log::SetStderrEnabled(true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScriptTargetResolveCell)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,75 @@
+#include "editor/EditorMessage.h"
+
+#include <algorithm>
+
+#include "editor/Layout_Title.h"
+#include "editor/TitlePaths.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+
+namespace {
+
+struct MessageState {
+  engine::RoutineHandle hide;
+};
+
+MessageState& State() { return engine::Engine::Current().Statics<MessageState>(); }
+
+engine::TextMesh* TextOf(engine::Node& message) {
+  engine::Node* node = message.Find(TitlePaths::kMessageText);
+  return node ? node->GetComponent<engine::TextMesh>() : nullptr;
+}
+
+// About how wide the text runs at the message's size, in design units: a Latin character is
+// about half an em, a character of three or more UTF-8 bytes (kana, kanji) a whole one. The
+// back is sized to it so that a short message covers little of the chart.
+float BackWidth(const std::string& text) {
+  constexpr float kHalfEm = 7.8f, kPadding = 48, kNarrowest = 220, kWidest = 1000;
+  float halves = 0;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    halves += length >= 3 ? 2 : 1;
+    i += length;
+  }
+  return std::clamp(kPadding + halves * kHalfEm, kNarrowest, kWidest);
+}
+
+}  // namespace
+
+void EditorMessage::Show(Layout_Title& screen, std::string text, Kind kind, double seconds) {
+  engine::Node* message = screen.node().Find(TitlePaths::kMessage);
+  if (!message) return;
+  const float width = BackWidth(text);
+  if (engine::TextMesh* mesh = TextOf(*message)) mesh->SetText(std::move(text));
+  if (engine::Node* back = message->Find(TitlePaths::kMessageBack)) {
+    engine::Transform& tf = back->transform();
+    tf.SetLocalScale({width / 100.0f, tf.localScale().y, tf.localScale().z});
+    if (auto* sprite = back->GetComponent<engine::SpriteRenderer>()) {
+      sprite->SetColor(kind == Kind::Error ? engine::Color{0.227f, 0.122f, 0.141f, 1}
+                                           : engine::Color{0.157f, 0.188f, 0.231f, 1});
+    }
+  }
+  message->SetActive(true);
+  MessageState& s = State();
+  screen.StopRoutine(s.hide);
+  s.hide = screen.StartRoutine(HideAfter(engine::Ref<Layout_Title>(&screen), seconds));
+}
+
+void EditorMessage::Hide(Layout_Title& screen) {
+  if (engine::Node* message = screen.node().Find(TitlePaths::kMessage)) message->SetActive(false);
+}
+
+std::string EditorMessage::shown(Layout_Title& screen) {
+  engine::Node* message = screen.node().Find(TitlePaths::kMessage);
+  if (!message || !message->activeSelf()) return "";
+  engine::TextMesh* mesh = TextOf(*message);
+  return mesh ? mesh->text() : "";
+}
+
+engine::Routine EditorMessage::HideAfter(engine::Ref<Layout_Title> screen, double seconds) {
+  co_await engine::WaitSeconds{seconds};
+  if (Layout_Title* open = screen.get()) Hide(*open);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+
+class Layout_Title;
+
+// A short message across the bottom of the chart (a paste that could not be read, a slot copied
+// as text), shown for a few seconds and then hidden. A new message replaces the one on screen
+// and gets its full time.
+class EditorMessage {
+ public:
+  EditorMessage() = delete;
+
+  static constexpr double kSeconds = 4.0;
+
+  // An error shows on a red ground, anything else on the panel colour.
+  enum class Kind { Info, Error };
+
+  static void Show(Layout_Title& screen, std::string text, Kind kind = Kind::Error,
+                   double seconds = kSeconds);
+  static void Hide(Layout_Title& screen);
+  // The text on screen, "" while none is shown.
+  static std::string shown(Layout_Title& screen);
+
+ private:
+  static engine::Routine HideAfter(engine::Ref<Layout_Title> screen, double seconds);
+};

@@ -1,0 +1,184 @@
+#include "editor/HandReadout.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "editor/CellController.h"
+#include "editor/CellPaths.h"
+#include "editor/HandHover.h"
+#include "editor/RangeStats.h"
+#include "editor/TitlePaths.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/render/TextMesh.h"
+#include "range/HandChart.h"
+#include "range/RangeText.h"
+
+namespace {
+
+struct ReadoutState {
+  engine::Ref<engine::Node> card;
+  engine::Ref<CellController> shown;
+  // Where the chart lies in the screen's units (the cells' centres of the corners, widened by
+  // half a cell), worked out when the screen opens.
+  float chartLeft = 0, chartRight = 0, chartTop = 0, chartBottom = 0;
+  bool japanese = false;
+};
+
+ReadoutState& State() { return engine::Engine::Current().Statics<ReadoutState>(); }
+
+// The card keeps this far inside the chart's edge.
+constexpr float kMargin = 6;
+// Below the lowest line, and half a line's height.
+constexpr float kPadding = 10;
+
+// The position of node in the coordinates of ancestor (the nodes between carry no scale).
+engine::Vec3 PositionIn(const engine::Node& node, const engine::Node& ancestor) {
+  engine::Vec3 p{};
+  for (const engine::Node* n = &node; n && n != &ancestor; n = n->parent()) {
+    const engine::Vec3 local = n->transform().localPosition();
+    p = {p.x + local.x, p.y + local.y, p.z + local.z};
+  }
+  return p;
+}
+
+void SetText(engine::Node& card, const std::string& path, std::string value) {
+  engine::Node* node = card.Find(path);
+  auto* text = node ? node->GetComponent<engine::TextMesh>() : nullptr;
+  if (text) text->SetText(std::move(value));
+}
+
+float LocalY(engine::Node& card, const std::string& path) {
+  engine::Node* node = card.Find(path);
+  return node ? node->transform().localPosition().y : 0.0f;
+}
+
+}  // namespace
+
+std::string HandReadout::Percent(float frequency) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(frequency) * 100.0);
+  std::string out(text);
+  if (out.size() > 2 && out.compare(out.size() - 2, 2, ".0") == 0) out.resize(out.size() - 2);
+  if (out == "-0") out = "0";
+  return out;
+}
+
+HandReadout::Content HandReadout::Describe(const CellController& cell, bool japanese) {
+  Content content;
+  content.hand = cell.handName;
+  if (cell.isOutOfRange) content.note = japanese ? "レンジ外" : "Out of range";
+  RangeStats::Totals totals;
+  const std::optional<int> chartCell = RangeText::CellOf(cell.handName);
+  for (const auto& [combo, mix] : cell.parameter) {
+    RangeStats::Add(mix, totals);
+    // A lambda cannot name a structured binding in every compiler the app is built with.
+    const auto& comboMix = mix;
+    auto value = [&comboMix](std::string_view action) {
+      const float* v = comboMix.Find(action);
+      return v ? *v : 0.0f;
+    };
+    // The combo by its cards, the higher rank first: "AsKh".
+    const bool known = chartCell && combo >= 0 && combo < HandChart::ComboCount(cell.handType);
+    const std::string name = known ? RangeText::ComboName(*chartCell, combo) : cell.handName;
+    content.combos.push_back(name + "  R " + Percent(value(HandChart::kRaise)) + " · C " +
+                             Percent(value(HandChart::kCall)) + " · F " + Percent(value(HandChart::kFold)));
+  }
+  for (size_t i = 0; i < HandChart::kActionNames.size(); ++i) {
+    const std::string_view action = HandChart::kActionNames[i];
+    content.totals[i] =
+        std::string(RangeStats::ActionLabel(action, japanese)) + " " + RangeStats::Combos(totals.Of(action));
+  }
+  return content;
+}
+
+void HandReadout::Attach(engine::Node& screenRoot, const std::vector<engine::Ref<CellController>>& cells) {
+  ReadoutState& s = State();
+  s.card = screenRoot.Find(TitlePaths::kReadout);
+  s.shown = {};
+  if (engine::Node* card = s.card.get()) card->SetActive(false);
+  for (const engine::Ref<CellController>& ref : cells) {
+    CellController* cell = ref.get();
+    engine::Node* target = cell ? cell->node().Find(CellPaths::kClickTarget) : nullptr;
+    if (target && !target->GetComponent<HandHover>()) target->AddComponent<HandHover>();
+  }
+  if (cells.empty() || !cells.front() || !cells.back()) return;
+  // The first cell is the chart's top-left corner (AA) and the last its bottom-right (22).
+  const engine::Vec3 first = PositionIn(cells.front()->node(), screenRoot);
+  const engine::Vec3 last = PositionIn(cells.back()->node(), screenRoot);
+  const float halfWidth = 85.0f / 2, halfHeight = 43.0f / 2;
+  s.chartLeft = first.x - halfWidth;
+  s.chartTop = first.y + halfHeight;
+  s.chartRight = last.x + halfWidth;
+  s.chartBottom = last.y - halfHeight;
+}
+
+void HandReadout::Show(CellController& cell) {
+  State().shown = &cell;
+  Draw(cell);
+}
+
+void HandReadout::Hide() {
+  ReadoutState& s = State();
+  s.shown = {};
+  if (engine::Node* card = s.card.get()) card->SetActive(false);
+}
+
+void HandReadout::Refresh() {
+  if (CellController* cell = shown()) Draw(*cell);
+}
+
+void HandReadout::SetLanguage(bool japanese) {
+  State().japanese = japanese;
+  Refresh();
+}
+
+void HandReadout::PointerLeft(CellController& cell, int pointerId) {
+  // Pointer 0 is the mouse; fingers have ids from 1.
+  if (pointerId == 0 && shown() == &cell) Hide();
+}
+
+CellController* HandReadout::shown() { return State().shown.get(); }
+
+void HandReadout::Draw(CellController& cell) {
+  ReadoutState& s = State();
+  engine::Node* card = s.card.get();
+  if (!card) return;
+  const Content content = Describe(cell, s.japanese);
+  SetText(*card, TitlePaths::kReadoutHand, content.hand);
+  SetText(*card, TitlePaths::kReadoutNote, content.note);
+  for (size_t i = 0; i < HandChart::kActionNames.size(); ++i)
+    SetText(*card, TitlePaths::ReadoutTotal(HandChart::kActionNames[i]), content.totals[i]);
+  const int lines = static_cast<int>(std::min<size_t>(content.combos.size(), kMaxCombos));
+  for (int k = 0; k < kMaxCombos; ++k) {
+    engine::Node* line = card->Find(TitlePaths::ReadoutCombo(k));
+    if (!line) continue;
+    line->SetActive(k < lines);
+    if (k < lines) {
+      if (auto* text = line->GetComponent<engine::TextMesh>()) text->SetText(content.combos[size_t(k)]);
+    }
+  }
+
+  // The card's top-left corner is its origin; lines go down from it. Its height follows the
+  // lowest line shown: the totals on the left or the last combo on the right.
+  float lowest = LocalY(*card, TitlePaths::ReadoutTotal(HandChart::kFold));
+  if (lines > 0) lowest = std::min(lowest, LocalY(*card, TitlePaths::ReadoutCombo(lines - 1)));
+  const float height = -lowest + kPadding * 2;
+  float width = 0;
+  if (engine::Node* back = card->Find(TitlePaths::kReadoutBack)) {
+    engine::Transform& tf = back->transform();
+    width = tf.localScale().x * 100.0f;  // the back is the 100-unit square, scaled
+    tf.SetLocalScale({tf.localScale().x, height / 100.0f, tf.localScale().z});
+    tf.SetLocalPosition({width / 2, -height / 2, tf.localPosition().z});
+  }
+
+  // Into the quarter of the chart across from the cell: the other half across, and the other
+  // half down.
+  const engine::Vec3 at = PositionIn(cell.node(), *card->parent());
+  const float middleX = (s.chartLeft + s.chartRight) / 2, middleY = (s.chartTop + s.chartBottom) / 2;
+  const float x = at.x < middleX ? s.chartRight - kMargin - width : s.chartLeft + kMargin;
+  const float y = at.y > middleY ? s.chartBottom + kMargin + height : s.chartTop - kMargin;
+  engine::Transform& tf = card->transform();
+  tf.SetLocalPosition({x, y, tf.localPosition().z});
+  card->SetActive(true);
+}

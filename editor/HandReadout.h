@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+class CellController;
+namespace engine {
+class Node;
+}
+
+// The readout of one hand: its name, its totals per action (weighted combos), and every combo
+// in the hand's own strip order with that combo's mix. It shows the hand under the mouse, and on
+// a touch screen (no hover) the cell last pressed. It stands as a card over the quarter of the
+// chart farthest from that cell, so it never covers the cell it describes or the cells around
+// it, and it takes no pointer input: presses go through it to the cells below.
+class HandReadout {
+ public:
+  HandReadout() = delete;
+
+  // The most combos a hand has (offsuit): the card's template has this many combo lines.
+  static constexpr int kMaxCombos = 12;
+
+  struct Content {
+    std::string hand;
+    // "" or, for a hand marked out of range, a note saying so (its mixes are kept, not drawn).
+    std::string note;
+    // Raise, Call, Fold: "Raise 3.5" (Japanese: "レイズ 3.5").
+    std::array<std::string, 3> totals;
+    // One line per combo in strip order: "AsKh  R 50 · C 25 · F 25".
+    std::vector<std::string> combos;
+  };
+
+  // What the card says about the cell.
+  static Content Describe(const CellController& cell, bool japanese);
+  // A frequency as a percentage with at most one decimal: "50", "33.3", "0".
+  static std::string Percent(float frequency);
+
+  // The screen opened: the card is found under screenRoot and hidden, and every cell's hit
+  // area reports the pointer coming and going.
+  static void Attach(engine::Node& screenRoot, const std::vector<engine::Ref<CellController>>& cells);
+  static void Show(CellController& cell);
+  static void Hide();
+  // The hand on the card changed (paint, undo, a load) or the language did: draws it again.
+  static void Refresh();
+  // The stored language changed: the card's words follow.
+  static void SetLanguage(bool japanese);
+  // Called when a pointer leaves a cell's hit area. The mouse takes the card with it; a finger
+  // that lifts leaves the card on the cell it pressed.
+  static void PointerLeft(CellController& cell, int pointerId);
+
+  // The cell on the card, or null when the card is hidden.
+  static CellController* shown();
+
+ private:
+  static void Draw(CellController& cell);
+};

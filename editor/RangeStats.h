@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "range/RangeMaps.h"
+
+class CellController;
+namespace engine {
+class Node;
+}
+
+// The live numbers of the slot on screen: per action the weighted combos (the sum of that
+// action's frequency over every combo) and their share of all 1,326 combos. A hand marked out
+// of range is not part of the range the chart shows (its bars are hidden), so it counts for no
+// action: with hands out of range the three shares add up to less than 100 %.
+class RangeStats {
+ public:
+  static constexpr double kAllCombos = 1326;
+
+  struct Totals {
+    double raise = 0;
+    double call = 0;
+    double fold = 0;
+    int handsInRange = 0;
+
+    double Of(std::string_view action) const;
+  };
+
+  static Totals Count(const std::vector<engine::Ref<CellController>>& cells);
+  static Totals Count(const RangeParams& range, const OutOfRangeMap& flags);
+  // One combo's mix added to totals (any action the mix names beyond the three is ignored).
+  static void Add(const ActionMix& mix, Totals& totals);
+
+  // "15.1 % · 200.5": the share with one decimal, the combos with at most two (trailing zeros
+  // dropped, so whole and quarter counts read exactly: "16", "0.25").
+  static std::string Numbers(double combos);
+  static std::string Combos(double combos);
+  static std::string Percent(double share);
+  // The action's name in the language: "Raise", "Call", "Fold" or レイズ, コール, フォールド.
+  static std::string_view ActionLabel(std::string_view action, bool japanese);
+  // "Raise 15.1 % · 200.5" (Japanese: "レイズ 15.1 % · 200.5").
+  static std::string Line(std::string_view action, const Totals& totals, bool japanese);
+
+  // Counts the cells of the chart on screen and writes the three lines into the screen's
+  // live-number texts.
+  static void Show(engine::Node& screenRoot, const std::vector<engine::Ref<CellController>>& cells,
+                   bool japanese);
+};

@@ -1,0 +1,198 @@
+// The editor's keys and its clipboard, on the running screen: keys go through the engine's key
+// queue and the clipboard is the null platform's, as the script commands `key` and `paste` use
+// them.
+#include <functional>
+#include <string>
+
+#include "editor/EditorKeys.h"
+#include "editor/EditorMessage.h"
+#include "editor/RedoHistory.h"
+#include "editor/TitlePaths.h"
+#include "editor/TouchController.h"
+#include "engine/input/KeyInput.h"
+#include "engine/platform/NullPlatform.h"
+#include "engine/platform/Platform.h"
+#include "range/RangeJson.h"
+#include "range/UserData.h"
+#include "tests/support/AppFixture.h"
+
+namespace {
+
+class EditorKeysTest : public AppFixture {
+ public:
+  void Press(const std::string& path) { Tap(Editor()->Find(path)); }
+  void Key(const char* chord) {
+    const auto parsed = engine::KeyChord::Parse(chord);
+    ASSERT_TRUE(parsed) << chord;
+    engine::KeyInput::EnqueueChord(*parsed);
+    Frames(1);
+  }
+  void Paste(const std::string& text) {
+    ASSERT_TRUE(engine::Platform::Current().WriteClipboard(text));
+    Key("ctrl+v");
+  }
+  std::string Clipboard() {
+    std::string text;
+    engine::Platform::Current().ReadClipboard([&](engine::Result<std::string> read) {
+      if (read) text = *read;
+    });
+    return text;
+  }
+  std::string Message() { return EditorMessage::shown(*Layout_Title::self().get()); }
+  std::string Slot(int n) { return Stored(UserData::RangeKey(n)); }
+  static float Value(const std::string& hand, int combo, const char* action) {
+    const RangeParams range = Layout_Title::CopyRange();
+    return *range.Find(hand)->Find(combo)->Find(action);
+  }
+};
+
+TEST_F(EditorKeysTest, UndoRedoAndTabKeysDoWhatTheButtonsDo) {
+  StartApp();
+  const std::string fresh = Slot(1);
+  Press("Table/Parent/AA/ClickTarget");
+  const std::string painted = Slot(1);
+  ASSERT_NE(painted, fresh);
+
+  Key("ctrl+z");
+  EXPECT_EQ(Slot(1), fresh);
+  EXPECT_EQ(Value("AA", 0, "Raise"), 0.0f);
+  Key("ctrl+shift+z");
+  EXPECT_EQ(Slot(1), painted);
+  Key("ctrl+z");
+  Key("ctrl+y");
+  EXPECT_EQ(Slot(1), painted);
+  // Nothing left to redo: the key changes nothing.
+  Key("ctrl+y");
+  EXPECT_EQ(Slot(1), painted);
+
+  Key("3");
+  EXPECT_EQ(Layout_Title::selectedRangeNumber(), 3);
+  EXPECT_TRUE(ActiveSelf(Editor(), TitlePaths::TabSelected(3)));
+  EXPECT_FALSE(ActiveSelf(Editor(), TitlePaths::TabSelected(1)));
+  // A digit with a modifier is not a tab key, and there is no fifth slot.
+  Key("ctrl+1");
+  Key("5");
+  EXPECT_EQ(Layout_Title::selectedRangeNumber(), 3);
+  Key("1");
+  EXPECT_EQ(Layout_Title::selectedRangeNumber(), 1);
+  EXPECT_TRUE(Layout_Title::paramHistory().empty()) << "a tab key starts a new history, as the tab does";
+}
+
+TEST_F(EditorKeysTest, EscapeClosesThePopupInFrontAndTheEditorTakesNoOtherKeyMeanwhile) {
+  StartApp();
+  Press("Table/Parent/AA/ClickTarget");
+  const std::string painted = Slot(1);
+  ASSERT_TRUE(Open("Popup_Setting"));
+  ASSERT_TRUE(Open("Popup_RangeCopy"));
+  // The range copy popup greys the slot in use when it opens; it must stay the slot in use.
+  Key("2");
+  Key("ctrl+z");
+  Paste("Raise: KK");
+  EXPECT_EQ(Layout_Title::selectedRangeNumber(), 1);
+  EXPECT_EQ(Slot(1), painted);
+
+  Key("escape");
+  EXPECT_FALSE(Child("Popup_RangeCopy"));
+  EXPECT_TRUE(Child("Popup_Setting")) << "one Escape closes one popup, the newest";
+  Key("escape");
+  EXPECT_FALSE(Child("Popup_Setting"));
+  Key("escape");  // nothing open: nothing happens
+  Key("2");
+  EXPECT_EQ(Layout_Title::selectedRangeNumber(), 2);
+}
+
+TEST_F(EditorKeysTest, CopyGivesTheThreeActionLinesOfTheSlotOnScreen) {
+  StartApp();
+  Press("Table/Parent/AA/ClickTarget");
+  Press(TitlePaths::PercentTarget("Call", "50"));
+  Press("Table/Parent/AKs/ClickTarget");
+  // KK raises, but is then marked out of range: the chart shows no bars for it.
+  Press(TitlePaths::PercentTarget("Raise", "100"));
+  Press("Table/Parent/KK/ClickTarget");
+  Press(TitlePaths::kOutOfRangeTarget);
+  Press("Table/Parent/KK/ClickTarget");
+
+  Key("ctrl+c");
+  const std::string text = Clipboard();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Raise: AA,AKs:0.5");
+  EXPECT_NE(text.find("\nCall: AKs:0.5\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("KK"), std::string::npos) << "a hand out of range is in no line";
+  EXPECT_EQ(Message(), "Slot 1 copied as text");
+
+  // The copy reads back into another slot as the same range (the marks are the slot's own).
+  Key("2");
+  Key("ctrl+v");
+  EXPECT_EQ(Value("AA", 3, "Raise"), 1.0f);
+  EXPECT_EQ(Value("AKs", 2, "Call"), 0.5f);
+  EXPECT_EQ(Value("AKs", 2, "Fold"), 0.0f);
+  EXPECT_EQ(Value("KK", 0, "Fold"), 1.0f);
+  EXPECT_EQ(Message(), "Pasted into slot 2");
+}
+
+TEST_F(EditorKeysTest, APasteIsOneUndoableChangeThatKeepsTheMarks) {
+  StartApp();
+  Press(TitlePaths::kOutOfRangeTarget);
+  Press("Table/Parent/72o/ClickTarget");
+  Press(TitlePaths::PercentTarget("Raise", "100"));
+  Press("Table/Parent/QQ/ClickTarget");
+  Key("ctrl+z");
+  ASSERT_EQ(RedoHistory::size(), 1u);
+  const std::string before = Slot(1);
+  const size_t history = Layout_Title::paramHistory().size();
+
+  struct Case {
+    const char* what;
+    const char* text;
+    float aaRaise, kkCall, aksFold;
+  };
+  const Case cases[] = {
+      {"three lines", "Raise: AA,KK:0.5\nCall: KK:0.5\nFold: AKs", 1, 0.5f, 1},
+      {"lines in another order, any case", "call: KK\nRAISE: AA\n", 1, 1, 1},
+      {"one plain line, read as Raise", "AA, AKs:0.25", 1, 0, 0.75f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Paste(c.text);
+    EXPECT_EQ(Value("AA", 5, "Raise"), c.aaRaise);
+    EXPECT_EQ(Value("KK", 1, "Call"), c.kkCall);
+    EXPECT_EQ(Value("AKs", 0, "Fold"), c.aksFold);
+    EXPECT_EQ(Value("QQ", 0, "Fold"), 1.0f) << "hands the text does not name fold";
+    EXPECT_TRUE(*Layout_Title::CopyOutOfRange().Find("72o")) << "the marks stay as they were";
+    EXPECT_EQ(Layout_Title::paramHistory().size(), history + 1);
+    EXPECT_TRUE(RedoHistory::empty());
+    EXPECT_EQ(Slot(1), RangeJson::WriteRange(Layout_Title::CopyRange()));
+    Key("ctrl+z");
+    EXPECT_EQ(Slot(1), before);
+  }
+}
+
+TEST_F(EditorKeysTest, APasteWithAnErrorChangesNothingAndSaysWhy) {
+  StartApp();
+  Press("Table/Parent/AA/ClickTarget");
+  const std::string before = Slot(1);
+  const size_t history = Layout_Title::paramHistory().size();
+  const int commits = store->commitCount();
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Raise: AA,KX", "Not pasted: Raise text: \"KX\" at character 4: "},
+      {"Raise: AA:0.75\nCall: AA:0.5", "Not pasted: "},
+      {"Fold: AA:2", "Not pasted: Fold text: "},
+      {"Raise: AA\nRaise: KK", "Not pasted: "},
+      {"", "Not pasted: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Paste(c.text);
+    EXPECT_EQ(Message().rfind(c.message, 0), 0u) << Message();
+    EXPECT_EQ(Slot(1), before);
+    EXPECT_EQ(Layout_Title::paramHistory().size(), history);
+    EXPECT_EQ(store->commitCount(), commits);
+  }
+  Frames(4 * 60 + 2);
+  EXPECT_EQ(Message(), "") << "the error goes after a few seconds";
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#pragma once
+
+// Faults from outside the app for tests of the store and of the app on it: another program
+// holding the store's write lock, a small disk that fills up, and a child process to run a test
+// body in (a mount namespace of its own, a process of its own as a second copy would be).
+#include <fcntl.h>
+#include <sched.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+// Runs sql on a connection of its own, as another program would; "" or SQLite's error.
+inline std::string Exec(sqlite3* db, const std::string& sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return {};
+  std::string text = message != nullptr ? message : "error";
+  sqlite3_free(message);
+  return text;
+}
+
+// Runs body in a child process; the child writes what went wrong (or nothing) to a pipe and the
+// parent gives it back. "skip: ..." when the child could not set itself up.
+inline std::string InChild(const std::function<std::string()>& body) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child < 0) return "no fork";
+  if (child == 0) {
+    close(pipeFds[0]);
+    const std::string result = body();
+    (void)!write(pipeFds[1], result.data(), result.size());
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  std::string result;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.append(buffer, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    result += " (child ended with status " + std::to_string(status) + ")";
+  return result;
+}
+
+// Another program (the sqlite3 shell, a backup tool) holding the file's write lock until the
+// object goes.
+class ForeignWriter {
+ public:
+  explicit ForeignWriter(const std::filesystem::path& file) {
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(release_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(release_[1]);
+      sqlite3* db = nullptr;
+      sqlite3_open(file.c_str(), &db);
+      const std::string error =
+          Exec(db, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs(key, value) VALUES('foreign', 'x')");
+      const char status = error.empty() ? 'y' : 'n';
+      (void)!write(ready[1], &status, 1);
+      char unused;
+      (void)!read(release_[0], &unused, 1);
+      Exec(db, "ROLLBACK");
+      sqlite3_close(db);
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release_[0]);
+    char status = 0;
+    holding_ = read(ready[0], &status, 1) == 1 && status == 'y';
+    close(ready[0]);
+  }
+  ~ForeignWriter() { Release(); }
+  bool holding() const { return holding_; }
+  void Release() {
+    if (pid_ <= 0) return;
+    close(release_[1]);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_[2] = {-1, -1};
+  bool holding_ = false;
+};
+
+// Gives the child its own mount namespace with a tmpfs of `bytes` at dir; the reason when it
+// cannot (then the full-disk tests skip).
+inline std::string MountSmallDisk(const std::filesystem::path& dir, size_t bytes) {
+  if (unshare(CLONE_NEWNS) != 0) {
+    // Not root: a user namespace gives the mount rights inside it.
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+      return std::string("skip: unshare: ") + std::strerror(errno);
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+  }
+  if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return std::string("skip: private mounts: ") + std::strerror(errno);
+  const std::string options = "size=" + std::to_string(bytes);
+  if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0)
+    return std::string("skip: tmpfs: ") + std::strerror(errno);
+  return {};
+}
+
+// Fills the file system that holds dir until it has no block left.
+inline void FillDisk(const std::filesystem::path& dir) {
+  const int fd = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  std::string block(4096, 'f');
+  while (::write(fd, block.data(), block.size()) > 0) {
+  }
+  ::close(fd);
+}
+
+}  // namespace testsupport
