@@ -12,14 +12,18 @@ WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps configure build run test test-normal test-asan fuzz bench format clean web web-run test-web
+.PHONY: all deps app-deps configure build run test test-normal test-asan fuzz bench format clean web web-run test-web
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-configure: deps
+# What building the desktop app needs, without the browser, fuzzing and window-test tools.
+app-deps:
+	@scripts/install-deps.sh app
+
+configure: app-deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB_WERROR=ON
 
 build: configure

@@ -28,16 +28,10 @@ class EditorKeysTest : public AppFixture {
     Frames(1);
   }
   void Paste(const std::string& text) {
-    ASSERT_TRUE(engine::Platform::Current().WriteClipboard(text));
+    ASSERT_TRUE(platform().WriteClipboard(text));
     Key("ctrl+v");
   }
-  std::string Clipboard() {
-    std::string text;
-    engine::Platform::Current().ReadClipboard([&](engine::Result<std::string> read) {
-      if (read) text = *read;
-    });
-    return text;
-  }
+  std::string Clipboard() { return platform().clipboard(); }
   std::string Message() { return EditorMessage::shown(*Layout_Title::self().get()); }
   std::string Slot(int n) { return Stored(UserData::RangeKey(n)); }
   static float Value(const std::string& hand, int combo, const char* action) {

@@ -31,7 +31,7 @@ class ChartLinesFlowTest : public FlowFixture {
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto decoded = engine::ImageDecoder::DecodePng(bytes, file);
     if (!decoded) return std::nullopt;
-    return Image{decoded->width, decoded->height, decoded->rgba};
+    return Image{(*decoded)->width, (*decoded)->height, (*decoded)->rgba};
   }
 
   // Runs of cell pixels along a scan line, as [start, end) pairs; runs shorter than `shortest`
