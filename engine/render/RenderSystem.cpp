@@ -92,8 +92,8 @@ RenderSystem::RenderSystem(Engine& engine, Renderer& renderer, TextRasterizer* t
 
 RenderSystem::~RenderSystem() {
   engine_.RemoveHook(hook_);
-  Platform::SetFrameSource(nullptr);
   engine_.scene().SetDrawn(false);
+  Platform::SetFrameSource(nullptr);
   for (auto& [key, label] : labels_)
     if (label.texture) renderer_.DestroyTexture(label.texture);
   for (auto& [key, image] : images_)
@@ -231,8 +231,7 @@ void RenderSystem::Collect(Node& node) {
   }
   for (auto& component : node.components()) {
     // Both classes are final, so comparing the exact type is enough.
-    const Component& held = *component;
-    const std::type_info& type = typeid(held);
+    const std::type_info& type = typeid(*component);
     if (type == typeid(SpriteRenderer))
       entries_.push_back({&node, static_cast<const SpriteRenderer*>(component.get()), nullptr});
     else if (type == typeid(TextMesh))
