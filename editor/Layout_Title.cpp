@@ -208,7 +208,7 @@ void Layout_Title::Redo() {
   AutoSave();
 }
 
-std::string Layout_Title::CopyText() { return SlotText::Copy(CopyRange(), CopyOutOfRange()); }
+std::string Layout_Title::CopyText() { return SlotText::Copy(CopyRange()); }
 
 std::optional<std::string> Layout_Title::Paste(std::string_view text) {
   const RangeTextResult<RangeParams> range = SlotText::Paste(text);
@@ -522,15 +522,18 @@ void Layout_Title::Localize() {
   // captions and the colour key) follow the language too. They are decoration: a template
   // without one of them is not at fault, so a missing node is passed over quietly.
   struct Caption {
-    const char* path;
+    std::string path;
     const char* english;
     const char* japanese;
   };
-  static constexpr Caption kCaptions[] = {
-      {"Title", "Range Brush", "レンジブラシ"},      {"UI/Raise/Param/Label", "Raise %", "レイズ %"},
-      {"UI/Call/Param/Label", "Call %", "コール %"}, {"UI/Fold/Param/Label", "Fold %", "フォールド %"},
-      {"UI/Legend/Raise", "Raise", "レイズ"},        {"UI/Legend/Call", "Call", "コール"},
-      {"UI/Legend/Fold", "Fold", "フォールド"},
+  const Caption kCaptions[] = {
+      {TitlePaths::kTitle, "Range Brush", "レンジブラシ"},
+      {TitlePaths::MixCaption(HandChart::kRaise), "Raise %", "レイズ %"},
+      {TitlePaths::MixCaption(HandChart::kCall), "Call %", "コール %"},
+      {TitlePaths::MixCaption(HandChart::kFold), "Fold %", "フォールド %"},
+      {TitlePaths::LegendText(HandChart::kRaise), "Raise", "レイズ"},
+      {TitlePaths::LegendText(HandChart::kCall), "Call", "コール"},
+      {TitlePaths::LegendText(HandChart::kFold), "Fold", "フォールド"},
   };
   for (const Caption& caption : kCaptions) {
     if (engine::Node* node = root.Find(caption.path))

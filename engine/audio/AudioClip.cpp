@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/MixerApi.h"
 #include "engine/core/Log.h"
 #include "engine/core/Result.h"
 #include "engine/resources/Resources.h"
@@ -119,7 +120,7 @@ AudioClip::AudioClip(std::string name, double length, void* chunk)
 
 AudioClip::~AudioClip() {
   // Freeing a chunk halts the channels that still play it.
-  if (chunk_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
+  if (chunk_) MixerApi::Loaded().FreeChunk(static_cast<Mix_Chunk*>(chunk_));
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::span<const unsigned char> bytes) {
@@ -135,7 +136,7 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::span<cons
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     // The stream is closed here, not by the mixer: SDL_mixer leaves it open on some early
     // refusals even when asked to close it.
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    Mix_Chunk* chunk = rw ? MixerApi::Loaded().LoadWAV_RW(rw, 0) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!chunk) {
       Log::Warning("AudioClip: 「" + name + "」 could not be decoded: " + Mix_GetError());

@@ -1,13 +1,13 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/audio/MixerApi.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -32,7 +32,7 @@ DeviceState& State() {
 
 bool TryOpen() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (MixerApi::Loaded().OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -50,6 +50,7 @@ bool AudioDevice::Open() {
   DeviceState& s = State();
   if (s.tried) return s.open;
   s.tried = true;
+  if (!MixerApi::Get()) return false;  // logged by MixerApi; no sound, as without a device
   bool ok = TryOpen();
   if (!ok) {
     // No sound hardware: the dummy driver still gives a mixer that decodes and "plays".
@@ -63,9 +64,9 @@ bool AudioDevice::Open() {
     return false;
   }
   Uint16 format = 0;
-  Mix_QuerySpec(&s.frequency, &format, &s.channels);
+  MixerApi::Loaded().QuerySpec(&s.frequency, &format, &s.channels);
   s.bytesPerFrame = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * s.channels;
-  s.owners.assign(static_cast<size_t>(Mix_AllocateChannels(32)), 0);
+  s.owners.assign(static_cast<size_t>(MixerApi::Loaded().AllocateChannels(32)), 0);
   s.open = true;
   return true;
 }
@@ -78,15 +79,15 @@ int AudioDevice::bytesPerFrame() { return State().bytesPerFrame; }
 uint64_t AudioDevice::Play(void* chunk, bool loop, float volume) {
   DeviceState& s = State();
   if (!s.open || !chunk) return 0;
-  int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(chunk), loop ? -1 : 0);
+  int channel = MixerApi::Loaded().PlayChannel(-1, static_cast<Mix_Chunk*>(chunk), loop ? -1 : 0);
   if (channel < 0) {
     // Every channel is busy: grow the pool rather than drop the sound.
-    int count = Mix_AllocateChannels(-1);
-    s.owners.resize(static_cast<size_t>(Mix_AllocateChannels(count * 2)), 0);
-    channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(chunk), loop ? -1 : 0);
+    int count = MixerApi::Loaded().AllocateChannels(-1);
+    s.owners.resize(static_cast<size_t>(MixerApi::Loaded().AllocateChannels(count * 2)), 0);
+    channel = MixerApi::Loaded().PlayChannel(-1, static_cast<Mix_Chunk*>(chunk), loop ? -1 : 0);
     if (channel < 0) return 0;
   }
-  Mix_Volume(channel, ToMixVolume(volume));
+  MixerApi::Loaded().Volume(channel, ToMixVolume(volume));
   uint64_t ticket = (s.nextTicket++ << 16) | static_cast<uint64_t>(channel);
   s.owners[static_cast<size_t>(channel)] = ticket;
   return ticket;
@@ -97,7 +98,7 @@ void AudioDevice::Halt(uint64_t ticket) {
   if (!s.open || ticket == 0) return;
   auto channel = static_cast<size_t>(ticket & 0xFFFF);
   if (channel < s.owners.size() && s.owners[channel] == ticket) {
-    Mix_HaltChannel(static_cast<int>(channel));
+    MixerApi::Loaded().HaltChannel(static_cast<int>(channel));
     s.owners[channel] = 0;
   }
 }
@@ -107,11 +108,11 @@ void AudioDevice::SetVolume(uint64_t ticket, float volume) {
   if (!s.open || ticket == 0) return;
   auto channel = static_cast<size_t>(ticket & 0xFFFF);
   if (channel < s.owners.size() && s.owners[channel] == ticket)
-    Mix_Volume(static_cast<int>(channel), ToMixVolume(volume));
+    MixerApi::Loaded().Volume(static_cast<int>(channel), ToMixVolume(volume));
 }
 
 void AudioDevice::SetMasterVolume(float volume) {
-  if (State().open) Mix_MasterVolume(ToMixVolume(volume));
+  if (State().open) MixerApi::Loaded().MasterVolume(ToMixVolume(volume));
 }
 
 }  // namespace engine

@@ -1,12 +1,11 @@
 #include "engine/bundle/ZipArchive.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <algorithm>
 #include <fstream>
 #include <utility>
 #include <vector>
+
+#include "engine/bundle/ArchiveApi.h"
 
 namespace engine {
 namespace {
@@ -185,14 +184,17 @@ bool IsValidUtf8(std::string_view s) {
 // problem. Kept as a nested class so that it can fill the archive's private members.
 class ZipArchive::Reading {
  public:
-  explicit Reading(const Limits& limits) : limits_(limits), reader_(archive_read_new()) {
+  explicit Reading(const Limits& limits) : limits_(limits) {
+    // Without libarchive (logged when it was first asked for) the reader stays null and Run
+    // says so.
+    if (const ArchiveApi* api = ArchiveApi::Get()) reader_ = api->read_new();
     // Only the seekable zip reader: it works from the central directory at the end of the
     // file, so a truncated download fails instead of yielding the entries that happened to
     // arrive, and it checks every local header against the directory.
-    if (reader_ != nullptr) archive_read_support_format_zip_seekable(reader_);
+    if (reader_ != nullptr) ArchiveApi::Loaded().read_support_format_zip_seekable(reader_);
   }
   ~Reading() {
-    if (reader_ != nullptr) archive_read_free(reader_);
+    if (reader_ != nullptr) ArchiveApi::Loaded().read_free(reader_);
   }
   Reading(const Reading&) = delete;
   Reading& operator=(const Reading&) = delete;
@@ -200,12 +202,13 @@ class ZipArchive::Reading {
   archive* reader() const { return reader_; }
 
   Result<ZipArchive> Run(int openCode) {
-    if (reader_ == nullptr) return Failed("out of memory");
+    if (reader_ == nullptr)
+      return Failed(ArchiveApi::Get() ? "out of memory" : "libarchive could not be loaded");
     if (openCode != ARCHIVE_OK) return Failed("not a readable zip archive: " + LibraryError());
     ZipArchive result;
     for (;;) {
       archive_entry* entry = nullptr;
-      const int code = archive_read_next_header(reader_, &entry);
+      const int code = ArchiveApi::Loaded().read_next_header(reader_, &entry);
       if (code == ARCHIVE_EOF) break;
       // A warning here is about converting the name to the C library's locale, which this
       // reader does not use: names are taken as UTF-8 below.
@@ -220,52 +223,52 @@ class ZipArchive::Reading {
   static Error Failed(const std::string& text) { return Error{"zip: " + text}; }
 
   std::string LibraryError() const {
-    const char* text = reader_ != nullptr ? archive_error_string(reader_) : nullptr;
+    const char* text = reader_ != nullptr ? ArchiveApi::Loaded().error_string(reader_) : nullptr;
     return text != nullptr ? text : "unknown error";
   }
 
   bool ReadEntry(archive_entry* entry, ZipArchive& into, std::string& problem) {
-    const char* utf8 = archive_entry_pathname_utf8(entry);
-    const char* raw = utf8 != nullptr ? utf8 : archive_entry_pathname(entry);
+    const char* utf8 = ArchiveApi::Loaded().entry_pathname_utf8(entry);
+    const char* raw = utf8 != nullptr ? utf8 : ArchiveApi::Loaded().entry_pathname(entry);
     if (raw == nullptr) {
       problem = "an entry has no readable name";
       return false;
     }
     const std::string name(raw);
     if (!IsValidUtf8(name)) return Refuse(problem, "entry name is not UTF-8", name);
-    const mode_t type = archive_entry_filetype(entry);
+    const mode_t type = ArchiveApi::Loaded().entry_filetype(entry);
     if (type == AE_IFDIR) {
       // A directory carries no data; its name is still checked like any other.
       if (!IsSafeName(name)) return Refuse(problem, "unsafe entry name", name);
       return true;
     }
-    if (type != AE_IFREG || archive_entry_hardlink(entry) != nullptr ||
-        archive_entry_symlink(entry) != nullptr) {
+    if (type != AE_IFREG || ArchiveApi::Loaded().entry_hardlink(entry) != nullptr ||
+        ArchiveApi::Loaded().entry_symlink(entry) != nullptr) {
       return Refuse(problem, "entry is not a regular file", name);
     }
     if (!IsSafeName(name)) return Refuse(problem, "unsafe entry name", name);
-    if (archive_entry_is_encrypted(entry)) return Refuse(problem, "entry is encrypted", name);
+    if (ArchiveApi::Loaded().entry_is_encrypted(entry)) return Refuse(problem, "entry is encrypted", name);
     if (into.index_.count(name) != 0) return Refuse(problem, "duplicate entry", name);
     if (into.names_.size() >= limits_.maxEntries) {
       problem = "more than " + std::to_string(limits_.maxEntries) + " entries";
       return false;
     }
     // The declared size is only a hint (it can lie); the real count is taken while inflating.
-    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) >= 0 &&
-        static_cast<uint64_t>(archive_entry_size(entry)) > limits_.maxEntryBytes) {
+    if (ArchiveApi::Loaded().entry_size_is_set(entry) && ArchiveApi::Loaded().entry_size(entry) >= 0 &&
+        static_cast<uint64_t>(ArchiveApi::Loaded().entry_size(entry)) > limits_.maxEntryBytes) {
       return Refuse(problem, "entry is larger than " + std::to_string(limits_.maxEntryBytes) + " bytes",
                     name);
     }
 
     std::string content;
-    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
+    if (ArchiveApi::Loaded().entry_size_is_set(entry) && ArchiveApi::Loaded().entry_size(entry) > 0) {
       const uint64_t budget = std::min(limits_.maxEntryBytes, limits_.maxTotalBytes - into.totalBytes_);
-      content.reserve(
-          static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(archive_entry_size(entry)), budget)));
+      content.reserve(static_cast<size_t>(
+          std::min<uint64_t>(static_cast<uint64_t>(ArchiveApi::Loaded().entry_size(entry)), budget)));
     }
     char buffer[64 * 1024];
     for (;;) {
-      const la_ssize_t got = archive_read_data(reader_, buffer, sizeof buffer);
+      const la_ssize_t got = ArchiveApi::Loaded().read_data(reader_, buffer, sizeof buffer);
       if (got == 0) break;
       if (got < 0) return Refuse(problem, "damaged data (" + LibraryError() + ")", name);
       const auto bytes = static_cast<uint64_t>(got);
@@ -292,7 +295,7 @@ class ZipArchive::Reading {
   }
 
   Limits limits_;
-  archive* reader_;
+  archive* reader_ = nullptr;
 };
 
 bool ZipArchive::IsSafeName(std::string_view name) {
@@ -331,10 +334,10 @@ Result<ZipArchive> ZipArchive::OpenMemory(std::string_view bytes, const Limits& 
   if (auto stored = CheckStoredEntries(bytes); !stored) return Error{stored.error()};
   Reading reading(limits);
   // libarchive takes a non-const pointer but only reads through it.
-  const int code =
-      reading.reader() != nullptr
-          ? archive_read_open_memory(reading.reader(), const_cast<char*>(bytes.data()), bytes.size())
-          : ARCHIVE_FATAL;
+  const int code = reading.reader() != nullptr
+                       ? ArchiveApi::Loaded().read_open_memory(reading.reader(),
+                                                               const_cast<char*>(bytes.data()), bytes.size())
+                       : ARCHIVE_FATAL;
   return reading.Run(code);
 }
 

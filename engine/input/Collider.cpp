@@ -101,9 +101,7 @@ std::vector<RaycastHit> Collider::RaycastAllUncached(Vec3 origin) {
   return hits;
 }
 
-uint64_t Collider::geometryVersion() {
-  return Transform::changeCount() + geometryChanges.load(std::memory_order_relaxed);
-}
+uint64_t Collider::geometryVersion() { return geometryChanges.load(std::memory_order_relaxed); }
 
 namespace {
 
@@ -202,8 +200,8 @@ std::vector<Collider::SweepSpan> Collider::SweepNearest(Vec3 from, Vec3 to, floa
         bestOrder = order;
       }
     }
-    if (!best) return {t, nullptr, nullptr};
-    return {t, best->entry->collider, &best->entry->collider->node()};
+    if (!best) return {t, nullptr, nullptr, {}, false};
+    return {t, best->entry->collider, &best->entry->collider->node(), best->entry->box, best->entry->isBox};
   };
   for (size_t i = 0; i + 1 < breaks.size(); ++i) {
     const float a = breaks[i], b = breaks[i + 1];

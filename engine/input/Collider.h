@@ -61,6 +61,8 @@ class Collider : public Component {
     float t;
     Collider* collider;
     Node* node;
+    WorldBox box;  // the collider's world box as the sweep saw it, when isBox
+    bool isBox;
   };
   // The nearest collider all along the straight path from `from` to `to` (world points on the
   // camera's near plane, so both share one z), from parameter tFrom on: a span for every change
@@ -68,8 +70,7 @@ class Collider : public Component {
   // A span is only made where the path covers some length: touching a box at an edge or a corner
   // does not enter it. Nearest means what RaycastAll ranks first at that stretch's points.
   static std::vector<SweepSpan> SweepNearest(Vec3 from, Vec3 to, float tFrom = 0);
-  // Counts every change that can alter what a cast finds (collider geometry, transforms, the
-  // enabled set). Equal counts mean the result of a cast still holds.
+  // Counts the colliders enabled, disabled or resized (not moved: see Transform::changeCount).
   static uint64_t geometryVersion();
 
  protected:

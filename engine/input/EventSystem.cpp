@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Collider.h"
 #include "engine/input/PhysicsRaycaster.h"
 #include "engine/input/PointerClickHandler.h"
@@ -154,6 +155,7 @@ bool EventSystem::SweepHover(int pointerId, Vec2 from, Vec2 to) {
   const Vec3 worldTo = ToWorld(to);
   const Vec2 screenStep{to.x - from.x, to.y - from.y};
   uint64_t version = Collider::geometryVersion();
+  uint64_t transforms = Transform::changeCount();
   std::vector<Collider::SweepSpan> spans = Collider::SweepNearest(worldFrom, worldTo);
   float delivered = -1;  // the parameter of the last span sent; later spans must lie beyond it
   size_t next = 0;
@@ -165,9 +167,24 @@ bool EventSystem::SweepHover(int pointerId, Vec2 from, Vec2 to) {
     if (span.t <= delivered) continue;
     // The end point is the caller's: it casts there exactly as for a pointer that did not move.
     if (span.t >= 1) return true;
-    // A handler may have moved, shown, hidden or destroyed what lies ahead: cast the rest of
-    // the path again from here.
-    if (Collider::geometryVersion() != version || (span.node && span.node->isDestroyed())) {
+    // A handler may have shown, hidden, resized or destroyed what lies ahead: cast the rest of
+    // the path again from here. Transforms change on nearly every enter (a cell's bars, a
+    // readout that follows the pointer) without moving any collider, and rebuilding every box
+    // each time would cost more than the rest of the move; so after a transform change only the
+    // collider about to be entered is checked, and the path is cast again when it moved. (A
+    // collider that a handler moves onto the path is met from the next move on; the end point
+    // is always cast exactly.)
+    bool stale = Collider::geometryVersion() != version || (span.node && span.node->isDestroyed());
+    if (!stale && span.collider && Transform::changeCount() != transforms) {
+      Collider::WorldBox box;
+      const Collider::Shape shape = span.collider->WorldShape(box);
+      stale = shape != (span.isBox ? Collider::Shape::kBox : Collider::Shape::kOther) ||
+              (span.isBox &&
+               (box.xMin != span.box.xMin || box.xMax != span.box.xMax || box.yMin != span.box.yMin ||
+                box.yMax != span.box.yMax || box.zNear != span.box.zNear));
+    }
+    if (stale) {
+      transforms = Transform::changeCount();
       version = Collider::geometryVersion();
       spans = Collider::SweepNearest(worldFrom, worldTo, span.t);
       next = 0;

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <string_view>
 
+#include "engine/net/CurlApi.h"
 #include "engine/net/HttpLibrary.h"
 #include "engine/net/Utf8Text.h"
 
@@ -43,27 +44,32 @@ HttpErrorKind KindOf(CURLcode code) {
 
 CurlTransfer::CurlTransfer() {
   HttpLibrary::Init();
-  handle_ = curl_easy_init();
-  assert(handle_ != nullptr);
+  // Without libcurl (logged when it was first asked for) the handle stays null and Configure
+  // fails; callers check the URL first, which reports it.
+  if (const CurlApi* api = CurlApi::Get()) handle_ = api->easy_init();
 }
 
 CurlTransfer::~CurlTransfer() {
-  if (handle_ != nullptr) curl_easy_cleanup(handle_);
+  if (handle_ != nullptr) CurlApi::Loaded().easy_cleanup(handle_);
 }
 
 std::optional<HttpResult> CurlTransfer::CheckUrl(const std::string& url) {
   HttpLibrary::Init();
-  CURLU* parsed = curl_url();
+  if (!CurlApi::Get())
+    return Failure(HttpErrorKind::Transfer, "HTTP is not available: libcurl could not be loaded");
+  CURLU* parsed = CurlApi::Loaded().url();
   if (parsed == nullptr) return Failure(HttpErrorKind::Transfer, "out of memory");
   // Accept any syntactically valid scheme here so that a well-formed ftp:// or file:// URL is
   // reported as the scheme being refused rather than as unparsable.
-  const CURLUcode code = curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+  const CURLUcode code =
+      CurlApi::Loaded().url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
   std::optional<HttpResult> failure;
   if (code != CURLUE_OK) {
-    failure = Failure(HttpErrorKind::InvalidUrl, std::string(curl_url_strerror(code)) + " (" + url + ")");
+    failure = Failure(HttpErrorKind::InvalidUrl,
+                      std::string(CurlApi::Loaded().url_strerror(code)) + " (" + url + ")");
   } else {
     char* scheme = nullptr;
-    if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || scheme == nullptr) {
+    if (CurlApi::Loaded().url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || scheme == nullptr) {
       failure = Failure(HttpErrorKind::InvalidUrl, "no scheme (" + url + ")");
     } else {
       const std::string_view s(scheme);
@@ -71,10 +77,10 @@ std::optional<HttpResult> CurlTransfer::CheckUrl(const std::string& url) {
         failure = Failure(HttpErrorKind::UnsupportedScheme,
                           "only http and https are allowed, not " + std::string(s));
       }
-      curl_free(scheme);
+      CurlApi::Loaded().free(scheme);
     }
   }
-  curl_url_cleanup(parsed);
+  CurlApi::Loaded().url_cleanup(parsed);
   return failure;
 }
 
@@ -82,9 +88,9 @@ bool CurlTransfer::Configure(const std::string& url, long timeoutMs, const std::
                              const HttpOptions& options) {
   maxBytes_ = options.maxResponseBytes;
   decodeText_ = options.decodeText;
-  bool ok = true;
+  bool ok = handle_ != nullptr;
   const auto set = [&](CURLoption option, auto value) {
-    ok = ok && curl_easy_setopt(handle_, option, value) == CURLE_OK;
+    ok = ok && CurlApi::Loaded().easy_setopt(handle_, option, value) == CURLE_OK;
   };
   set(CURLOPT_URL, url.c_str());
   set(CURLOPT_ERRORBUFFER, errorBuffer_);
@@ -121,7 +127,7 @@ size_t CurlTransfer::OnWrite(char* data, size_t size, size_t count, void* self) 
 HttpResult CurlTransfer::Finish(CURLcode code) {
   HttpResult result;
   long status = 0;
-  curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
+  CurlApi::Loaded().easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
   result.status = status;
   if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
     result.errorKind = HttpErrorKind::TooLarge;
@@ -130,7 +136,8 @@ HttpResult CurlTransfer::Finish(CURLcode code) {
   }
   if (code != CURLE_OK) {
     result.errorKind = KindOf(code);
-    result.errorMessage = errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(code);
+    result.errorMessage =
+        errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : CurlApi::Loaded().easy_strerror(code);
     return result;
   }
   if (decodeText_) {

@@ -1,5 +1,6 @@
 #include "engine/net/HttpGet.h"
 
+#include "engine/net/CurlApi.h"
 #include "engine/net/CurlTransfer.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ HttpResult HttpGet(const std::string& url, long timeoutMs, const std::string& us
     result.errorMessage = "the HTTP library refused the request's options";
     return result;
   }
-  const CURLcode code = curl_easy_perform(transfer.handle());
+  const CURLcode code = CurlApi::Loaded().easy_perform(transfer.handle());
   return transfer.Finish(code);
 }
 

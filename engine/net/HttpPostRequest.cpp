@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "engine/net/CurlApi.h"
 #include "engine/net/CurlTransfer.h"
 
 namespace engine {
@@ -16,10 +17,10 @@ struct HttpPostRequest::Transfer {
   bool attached = false;
 
   ~Transfer() {
-    if (attached) curl_multi_remove_handle(multi, easy->handle());
+    if (attached) CurlApi::Loaded().multi_remove_handle(multi, easy->handle());
     easy.reset();
-    if (multi != nullptr) curl_multi_cleanup(multi);
-    if (form != nullptr) curl_mime_free(form);
+    if (multi != nullptr) CurlApi::Loaded().multi_cleanup(multi);
+    if (form != nullptr) CurlApi::Loaded().mime_free(form);
   }
 };
 
@@ -44,17 +45,17 @@ bool HttpPostRequest::Start(const std::string& url, const Fields& fields, long t
   transfer_ = std::make_unique<Transfer>();
   Transfer& t = *transfer_;
   bool ok = t.easy->Configure(url, timeoutMs, userAgent, options);
-  t.form = curl_mime_init(t.easy->handle());
+  t.form = CurlApi::Loaded().mime_init(t.easy->handle());
   ok = ok && t.form != nullptr;
   for (const auto& [name, value] : fields) {
     if (!ok) break;
-    curl_mimepart* part = curl_mime_addpart(t.form);
-    ok = part != nullptr && curl_mime_name(part, name.c_str()) == CURLE_OK &&
-         curl_mime_data(part, value.data(), value.size()) == CURLE_OK;
+    curl_mimepart* part = CurlApi::Loaded().mime_addpart(t.form);
+    ok = part != nullptr && CurlApi::Loaded().mime_name(part, name.c_str()) == CURLE_OK &&
+         CurlApi::Loaded().mime_data(part, value.data(), value.size()) == CURLE_OK;
   }
-  ok = ok && curl_easy_setopt(t.easy->handle(), CURLOPT_MIMEPOST, t.form) == CURLE_OK;
-  t.multi = ok ? curl_multi_init() : nullptr;
-  ok = ok && t.multi != nullptr && curl_multi_add_handle(t.multi, t.easy->handle()) == CURLM_OK;
+  ok = ok && CurlApi::Loaded().easy_setopt(t.easy->handle(), CURLOPT_MIMEPOST, t.form) == CURLE_OK;
+  t.multi = ok ? CurlApi::Loaded().multi_init() : nullptr;
+  ok = ok && t.multi != nullptr && CurlApi::Loaded().multi_add_handle(t.multi, t.easy->handle()) == CURLM_OK;
   if (!ok) {
     result_.errorKind = HttpErrorKind::Transfer;
     result_.errorMessage = "the HTTP library could not build the form request";
@@ -72,16 +73,16 @@ bool HttpPostRequest::Poll() {
   int running = 0;
   // curl_multi_perform only does what is possible right now; libcurl resolves names on its own
   // thread, so nothing here waits for the network.
-  const CURLMcode code = curl_multi_perform(t.multi, &running);
+  const CURLMcode code = CurlApi::Loaded().multi_perform(t.multi, &running);
   if (code != CURLM_OK) {
     result_.errorKind = HttpErrorKind::Transfer;
-    result_.errorMessage = curl_multi_strerror(code);
+    result_.errorMessage = CurlApi::Loaded().multi_strerror(code);
     finished_ = true;
     transfer_.reset();
     return true;
   }
   int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(t.multi, &queued)) {
+  while (CURLMsg* message = CurlApi::Loaded().multi_info_read(t.multi, &queued)) {
     if (message->msg == CURLMSG_DONE && message->easy_handle == t.easy->handle()) {
       result_ = t.easy->Finish(message->data.result);
       finished_ = true;

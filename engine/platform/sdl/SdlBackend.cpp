@@ -132,7 +132,9 @@ void SdlBackend::Handle(const SDL_Event& event, Engine& engine, RenderSystem* re
       if (render) render->MarkDirty();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
-      if (render) render->MarkDirty();
+      // A window that keeps its picture shows it again as it is; only a renderer that does not
+      // keep one has to draw the frame anew.
+      if (!renderer_->ShowKeptPicture() && render) render->MarkDirty();
       break;
     case SDL_WINDOWEVENT_CLOSE: engine.RequestQuit(); break;
     default: break;

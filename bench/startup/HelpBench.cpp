@@ -1,0 +1,72 @@
+// `rangebrush --help` against a trivial SDL program (TrivialSdl.cpp): each is started with
+// posix_spawn and waited for, alternately, so both see the same machine load. Nearly all of the
+// app's time here is the dynamic loader mapping and relocating its shared libraries (goal: at
+// most 1.5 times the trivial program). $RB_APP names another build of the app to compare.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/support/Samples.h"
+
+extern char** environ;
+
+namespace {
+
+int64_t Nanos() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Milliseconds from spawn to the child's exit; a negative value when it could not run or failed.
+double Run(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const int64_t start = Nanos();
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  const double ms = double(Nanos() - start) / 1e6;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+void BM_HelpAgainstATrivialSdlProgram(benchmark::State& state) {
+  const char* override = std::getenv("RB_APP");
+  const std::string app = override ? override : RB_APP_PATH;
+  std::vector<double> help, trivial;
+  for (auto _ : state) {
+    const double h = Run({app, "--help"});
+    const double t = Run({RB_TRIVIAL_SDL_PATH});
+    if (h < 0 || t < 0) {
+      state.SkipWithError("the app or the trivial SDL program did not run");
+      return;
+    }
+    help.push_back(h);
+    trivial.push_back(t);
+  }
+  const double helpMedian = benchsupport::Percentile(help, 0.5);
+  const double trivialMedian = benchsupport::Percentile(trivial, 0.5);
+  state.counters["help_ms"] = helpMedian;
+  state.counters["trivial_sdl_ms"] = trivialMedian;
+  state.counters["ratio"] = helpMedian / trivialMedian;
+}
+
+}  // namespace
+
+BENCHMARK(BM_HelpAgainstATrivialSdlProgram)->Iterations(200)->Unit(benchmark::kMillisecond);
