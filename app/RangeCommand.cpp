@@ -185,15 +185,16 @@ OpenedStore OpenStore(const std::filesystem::path& dataDir, bool forWriting) {
     return opened;
   }
   auto store = engine::SqliteKeyValueStore::Open(dataDir);
-  if (!store) {
-    const bool inUse = store.errorKind() == engine::ErrorKind::kInUse;
-    opened.code = inUse ? RangeCommand::kExitInUse : RangeCommand::kExitFailed;
-    opened.error = inUse ? "the data folder " + dataDir.string() +
-                               " is in use by a running Range Brush; close it and try again"
-                         : store.error();
-    return opened;
+  if (store) {
+    opened.store = std::move(*store);
+  } else if (store.errorKind() == engine::ErrorKind::kInUse) {
+    opened.code = RangeCommand::kExitInUse;
+    opened.error =
+        "the data folder " + dataDir.string() + " is in use by a running Range Brush; close it and try again";
+  } else {
+    opened.code = RangeCommand::kExitFailed;
+    opened.error = store.error();
   }
-  opened.store = std::move(*store);
   return opened;
 }
 
@@ -205,9 +206,8 @@ struct Slot {
   bool flagsUnreadable = false;
 };
 
-Slot ReadSlot(int slot, std::ostream& err) {
+Slot ReadSlot(engine::KeyValueStore& store, int slot, std::ostream& err) {
   Slot shown;
-  engine::KeyValueStore& store = engine::Engine::Current().store();
   const std::optional<RangeParams> range = UserData::LoadRangeData(store, slot);
   if (!range && !store.GetString(UserData::RangeKey(slot), "").empty())
     err << "rangebrush: slot " << slot
@@ -219,19 +219,16 @@ Slot ReadSlot(int slot, std::ostream& err) {
   return shown;
 }
 
-int Export(const Options& options, std::ostream& out, std::ostream& err) {
-  const Slot slot = ReadSlot(options.slot, err);
+void Export(const Slot& slot, const Options& options, std::ostream& out) {
   const RangeText::Form form = options.compact ? RangeText::Form::kCompact : RangeText::Form::kPerHand;
   if (options.action.empty()) {
     out << RangeText::ExportLines(slot.range, form);
   } else {
     out << RangeText::Export(slot.range, options.action, form) << "\n";
   }
-  return RangeCommand::kExitOk;
 }
 
-int Stats(const Options& options, std::ostream& out, std::ostream& err) {
-  const Slot slot = ReadSlot(options.slot, err);
+void Stats(const Slot& slot, std::ostream& out) {
   for (std::string_view action : HandChart::kActionNames) {
     const double combos = RangeText::WeightedCombos(slot.range, action);
     out << action << ": " << Combos(combos) << " combos, " << Percent(combos) << " %\n";
@@ -249,79 +246,98 @@ int Stats(const Options& options, std::ostream& out, std::ostream& err) {
   for (const auto& [hand, outOfRange] : slot.flags) inRange += outOfRange ? 0 : 1;
   out << "Hands played: " << played << " of " << HandChart::kHandCount << "\n";
   out << "Hands in range: " << inRange << " of " << HandChart::kHandCount << "\n";
-  return RangeCommand::kExitOk;
 }
 
-int Import(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+// What an import writes, made from the texts before the store is opened: reading standard input
+// first lets the command that feeds it (often `range export` on the same folder) finish and let
+// go of the folder.
+struct Prepared {
+  RangeParams range;
+  std::optional<OutOfRangeMap> flags;  // nothing: keep the stored marks
+};
+
+std::optional<Prepared> PrepareImport(const Options& options, std::istream& in, std::ostream& err) {
   std::string raise = options.raise.value_or(""), call = options.call.value_or("");
   if (options.fromInput) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto lines = RangeText::ReadLines(text);
-    if (!lines) {
-      err << "rangebrush: standard input: " << lines.error.Message() << "; slot " << options.slot
-          << " is unchanged\n";
-      return RangeCommand::kExitBadText;
+    // An empty input is far more often a command before it that failed than a wish to fold
+    // every combo, which `import --slot N` without texts says plainly.
+    if (!lines || (!lines->raise && !lines->call && !lines->fold)) {
+      err << "rangebrush: standard input: " << (lines ? "holds no range text" : lines.error.Message())
+          << "; slot " << options.slot << " is unchanged\n";
+      return std::nullopt;
     }
     raise = lines->raise.value_or("");
     call = lines->call.value_or("");
   }
-  const RangeTextResult<RangeParams> range = RangeText::BuildRange(raise, call);
+  RangeTextResult<RangeParams> range = RangeText::BuildRange(raise, call);
   if (!range) {
     err << "rangebrush: " << range.error.Message() << "; slot " << options.slot << " is unchanged\n";
-    return RangeCommand::kExitBadText;
+    return std::nullopt;
   }
-  std::optional<OutOfRangeMap> flags;
+  Prepared prepared{std::move(*range.value), std::nullopt};
   if (options.outOfRange) {
     RangeTextResult<OutOfRangeMap> marks = RangeText::BuildOutOfRange(*options.outOfRange);
     if (!marks) {
       marks.error.action = "Out-of-range";
       err << "rangebrush: " << marks.error.Message() << "; slot " << options.slot << " is unchanged\n";
-      return RangeCommand::kExitBadText;
+      return std::nullopt;
     }
-    flags = std::move(marks.value);
+    prepared.flags = std::move(marks.value);
   }
+  return prepared;
+}
 
-  engine::KeyValueStore& store = engine::Engine::Current().store();
-  engine::Result<void> written;
+int Import(engine::KeyValueStore& store, const Options& options, const Prepared& prepared, std::ostream& out,
+           std::ostream& err) {
+  const RangeParams& range = prepared.range;
+  std::optional<OutOfRangeMap> flags = prepared.flags;
+  engine::Result<void> saved;
   if (!flags) {
-    const Slot slot = ReadSlot(options.slot, err);
+    const Slot slot = ReadSlot(store, options.slot, err);
+    flags = slot.flags;
     // Flags that cannot be read stay as they are stored, for the editor to keep when it next
     // loads the slot; only the range is written then.
     if (slot.flagsUnreadable) {
       err << "rangebrush: the out-of-range marks of slot " << options.slot
           << " cannot be read and are left as they are\n";
-      engine::KeyValueStore::Transaction transaction(store);
-      written = store.SetString(UserData::RangeKey(options.slot), RangeJson::WriteRange(*range));
-      if (written) written = transaction.Commit();
-    } else {
-      flags = slot.flags;
+      flags.reset();
+      saved = store.SetString(UserData::RangeKey(options.slot), RangeJson::WriteRange(range));
     }
   }
-  if (flags) written = UserData::SaveRangeData(store, options.slot, *range, *flags);
-  if (!written) {
-    err << "rangebrush: slot " << options.slot << " could not be written: " << written.error() << "\n";
-    return RangeCommand::kExitFailed;
+  if (flags) saved = UserData::SaveRangeData(store, options.slot, range, *flags);
+  if (!saved) {
+    err << "rangebrush: slot " << options.slot
+        << " could not be written, and holds what it held: " << saved.error() << "\n";
+    return saved.errorKind() == engine::ErrorKind::kInUse ? RangeCommand::kExitInUse
+                                                          : RangeCommand::kExitFailed;
   }
-  out << "Slot " << options.slot << ": Raise " << Combos(RangeText::WeightedCombos(*range, HandChart::kRaise))
-      << " combos, Call " << Combos(RangeText::WeightedCombos(*range, HandChart::kCall)) << " combos\n";
+  out << "Slot " << options.slot << ": Raise " << Combos(RangeText::WeightedCombos(range, HandChart::kRaise))
+      << " combos, Call " << Combos(RangeText::WeightedCombos(range, HandChart::kCall)) << " combos\n";
   return RangeCommand::kExitOk;
 }
 
-// The editor drawn headless, as the app draws it, with the slot's tab pressed. It runs on a copy
-// of the stored slots and the language in memory, so that nothing it does reaches the store.
-int Render(const Options& options, engine::KeyValueStore& stored, std::ostream& err) {
-  engine::Engine engine;
+// The slots and the language in memory, for render: nothing the editor does there reaches the
+// store.
+std::unique_ptr<engine::KeyValueStore> CopySlots(engine::KeyValueStore& stored) {
   auto copy = std::make_unique<engine::MemoryKeyValueStore>();
-  // Writes into memory cannot fail.
-  auto keep = [&](const std::string& key) {
-    if (stored.HasKey(key)) static_cast<void>(copy->SetString(key, stored.GetString(key, "")));
-  };
+  std::vector<std::string> keys = {"LocalizeSetting"};
   for (int slot = 1; slot <= kSlots; ++slot) {
-    keep(UserData::RangeKey(slot));
-    keep(UserData::OutOfRangeKey(slot));
+    keys.push_back(UserData::RangeKey(slot));
+    keys.push_back(UserData::OutOfRangeKey(slot));
   }
-  keep("LocalizeSetting");
-  engine.SetStore(std::move(copy));
+  for (const std::string& key : keys) {
+    // Memory takes every write.
+    if (stored.HasKey(key)) static_cast<void>(copy->SetString(key, stored.GetString(key, "")));
+  }
+  return copy;
+}
+
+// The editor drawn headless, as the app draws it, on the slots given, with the slot's tab pressed.
+int Render(std::unique_ptr<engine::KeyValueStore> slots, const Options& options, std::ostream& err) {
+  engine::Engine engine;
+  engine.SetStore(std::move(slots));
 
   auto opened =
       engine::SdlBackend::Open({.headless = true, .width = options.width, .height = options.height});
@@ -329,7 +345,7 @@ int Render(const Options& options, engine::KeyValueStore& stored, std::ostream& 
     err << "rangebrush: " << opened.error() << "\n";
     return RangeCommand::kExitFailed;
   }
-  auto backend = std::move(*opened);
+  const std::unique_ptr<engine::SdlBackend> backend = std::move(*opened);
   engine::RenderSystem render(engine, backend->renderer(), &backend->text());
   RegisterAppComponents();
   if (!StartScene::Load()) {
@@ -337,23 +353,26 @@ int Render(const Options& options, engine::KeyValueStore& stored, std::ostream& 
     return RangeCommand::kExitFailed;
   }
   // The editor opens through a black-out and a fade of 0.2 s each; a second leaves it settled.
+  // The tab is pressed as a user presses it, through the pointer queue.
   engine::Script::Error scriptError{};
-  auto script = engine::Script::Parse(
-      "wait 1s\ntap Tab/" + std::to_string(options.slot) + "/ClickTarget\nwait 0.5s\nquit\n", &scriptError);
+  std::optional<engine::Script> script = engine::Script::Parse(
+      "wait 1s\ntap Tab/" + std::to_string(options.slot) + "/ClickTarget\nwait 0.5s\n", &scriptError);
   engine::ScriptRunner runner(engine, std::move(*script));
-  engine::RunFrameLoop(engine, [&](double) { backend->PumpEvents(engine, &render); },
-                       {.fixedStep = true, .beforeFrame = [&] { runner.BeforeFrame(); }});
+  engine::RunFrameLoop(
+      engine, [&](double maxWait) { backend->PumpEvents(engine, &render, maxWait); },
+      {.fixedStep = true, .waitForEvents = false, .beforeFrame = [&] { runner.BeforeFrame(); }});
   if (runner.failure()) {
-    err << "rangebrush: cannot draw the chart into " << options.file << ": " << runner.failure()->message
-        << "\n";
+    err << "rangebrush: cannot show slot " << options.slot << ": " << runner.failure()->message << "\n";
     return RangeCommand::kExitFailed;
   }
-  // One more frame, drawn in full, is the picture that goes into the file.
   std::optional<engine::Result<void>> saved;
-  engine::Platform::Current().SaveFrame(options.file, std::nullopt,
-                                        [&saved](engine::Result<void> r) { saved.emplace(std::move(r)); });
-  render.MarkDirty();
-  engine.Step(1.0 / 60);
+  engine::Platform::Current().SaveFrame(options.file, std::nullopt, [&saved](engine::Result<void> result) {
+    saved.emplace(std::move(result));
+  });
+  for (int frame = 0; !saved && frame < 10; ++frame) {
+    backend->PumpEvents(engine, &render);
+    engine.Step(1.0 / 60.0);
+  }
   if (!saved || !*saved) {
     err << "rangebrush: cannot draw the chart into " << options.file;
     if (saved) err << ": " << saved->error();
@@ -407,6 +426,11 @@ int RangeCommand::Run(const std::vector<std::string>& args, const std::filesyste
     err << "rangebrush: " << error << "\n" << kUsage << "\n";
     return kExitUsage;
   }
+  std::optional<Prepared> prepared;
+  if (options->subcommand == "import") {
+    prepared = PrepareImport(*options, in, err);
+    if (!prepared) return kExitBadText;
+  }
   const std::filesystem::path dataDir =
       options->dataDir.empty() ? defaultDataDir : std::filesystem::path(options->dataDir);
   OpenedStore opened = OpenStore(dataDir, options->subcommand == "import");
@@ -414,10 +438,19 @@ int RangeCommand::Run(const std::vector<std::string>& args, const std::filesyste
     err << "rangebrush: " << opened.error << "\n";
     return opened.code;
   }
-  if (options->subcommand == "render") return Render(*options, *opened.store, err);
-  engine::Engine engine;
-  engine.SetStore(std::move(opened.store));
-  if (options->subcommand == "export") return Export(*options, out, err);
-  if (options->subcommand == "stats") return Stats(*options, out, err);
-  return Import(*options, in, out, err);
+  // The reading subcommands let go of the folder before they print or draw anything, so that a
+  // command reading their output may open it at once.
+  if (options->subcommand == "render") {
+    std::unique_ptr<engine::KeyValueStore> slots = CopySlots(*opened.store);
+    opened.store.reset();
+    return Render(std::move(slots), *options, err);
+  }
+  if (options->subcommand != "import") {
+    const Slot slot = ReadSlot(*opened.store, options->slot, err);
+    opened.store.reset();
+    if (options->subcommand == "export") Export(slot, *options, out);
+    if (options->subcommand == "stats") Stats(slot, out);
+    return kExitOk;
+  }
+  return Import(*opened.store, *options, *prepared, out, err);
 }

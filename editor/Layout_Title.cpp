@@ -17,6 +17,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "engine/render/PixelGrid.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/store/KeyValueStore.h"
 #include "frame/L4_LayoutController.h"
@@ -70,6 +72,15 @@ void Layout_Title::BuildChart(engine::Node& screenRoot) {
   assert(maker.baseGO && maker.parentTF && "the screen needs \"Table/Base\" and \"Table/Parent\"");
   if (!maker.baseGO || !maker.parentTF) return;
   const ListMaker::Result grid = maker.Make();
+  // The cells stay on whole pixels at every scale, so every line of the chart shows.
+  if (const engine::Node* back = maker.baseGO->Find("Back")) {
+    const auto* sprite = back->GetComponent<engine::SpriteRenderer>();
+    const engine::Vec3 size = sprite ? sprite->localBoundsSize() : engine::Vec3{};
+    const engine::Vec3 scale = back->transform().localScale();
+    auto* pixelGrid = maker.parentTF->GetComponent<engine::PixelGrid>();
+    if (!pixelGrid) pixelGrid = maker.parentTF->AddComponent<engine::PixelGrid>();
+    pixelGrid->SetLayout({kChartWidth, kChartHeight}, {size.x * scale.x, size.y * scale.y});
+  }
 
   auto& cells = state().cellTF;
   auto& controllers = state().cellControllers;
@@ -197,7 +208,7 @@ void Layout_Title::Redo() {
   AutoSave();
 }
 
-std::string Layout_Title::CopyText() { return SlotText::Copy(CopyRange(), CopyOutOfRange()); }
+std::string Layout_Title::CopyText() { return SlotText::Copy(CopyRange()); }
 
 std::optional<std::string> Layout_Title::Paste(std::string_view text) {
   const RangeTextResult<RangeParams> range = SlotText::Paste(text);
@@ -511,15 +522,18 @@ void Layout_Title::Localize() {
   // captions and the colour key) follow the language too. They are decoration: a template
   // without one of them is not at fault, so a missing node is passed over quietly.
   struct Caption {
-    const char* path;
+    std::string path;
     const char* english;
     const char* japanese;
   };
-  static constexpr Caption kCaptions[] = {
-      {"Title", "Range Brush", "レンジブラシ"},      {"UI/Raise/Param/Label", "Raise %", "レイズ %"},
-      {"UI/Call/Param/Label", "Call %", "コール %"}, {"UI/Fold/Param/Label", "Fold %", "フォールド %"},
-      {"UI/Legend/Raise", "Raise", "レイズ"},        {"UI/Legend/Call", "Call", "コール"},
-      {"UI/Legend/Fold", "Fold", "フォールド"},
+  const Caption kCaptions[] = {
+      {TitlePaths::kTitle, "Range Brush", "レンジブラシ"},
+      {TitlePaths::MixCaption(HandChart::kRaise), "Raise %", "レイズ %"},
+      {TitlePaths::MixCaption(HandChart::kCall), "Call %", "コール %"},
+      {TitlePaths::MixCaption(HandChart::kFold), "Fold %", "フォールド %"},
+      {TitlePaths::LegendText(HandChart::kRaise), "Raise", "レイズ"},
+      {TitlePaths::LegendText(HandChart::kCall), "Call", "コール"},
+      {TitlePaths::LegendText(HandChart::kFold), "Fold", "フォールド"},
   };
   for (const Caption& caption : kCaptions) {
     if (engine::Node* node = root.Find(caption.path))

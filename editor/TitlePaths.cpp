@@ -28,6 +28,8 @@ std::string TitlePaths::TabSelected(int32_t tab) {
   return Join("Tab/", std::to_string(tab), "/ButtonMini_Blue");
 }
 
+std::string TitlePaths::MixCaption(std::string_view action) { return Join("UI/", action, "/Param/Label"); }
+std::string TitlePaths::LegendText(std::string_view action) { return Join("UI/Legend/", action, ""); }
 std::string TitlePaths::StatsText(std::string_view action) { return Join("Stats/", action, "/Text"); }
 std::string TitlePaths::ReadoutTotal(std::string_view action) { return Join("Totals/", action, ""); }
 std::string TitlePaths::ReadoutCombo(int32_t line) { return Join("Combos/", std::to_string(line), ""); }
@@ -60,7 +62,12 @@ NodePathTable TitlePaths::All() {
   table.push_back({kSettingTarget});
   table.push_back({kLoadTarget});
   table.push_back({kLoadText, Kind::Text});
-  for (std::string_view action : HandChart::kActionNames) table.push_back({StatsText(action), Kind::Text});
+  table.push_back({kTitle, Kind::Text});
+  for (std::string_view action : HandChart::kActionNames) {
+    table.push_back({MixCaption(action), Kind::Text});
+    table.push_back({LegendText(action), Kind::Text});
+    table.push_back({StatsText(action), Kind::Text});
+  }
   const std::string readout = std::string(kReadout) + "/";
   table.push_back({kReadout});
   table.push_back({readout + kReadoutBack, Kind::Sprite});

@@ -40,6 +40,12 @@ class TitlePaths {
   static constexpr const char* kLoadTarget = "Load/ClickTarget";
   static constexpr const char* kLoadText = "Load/Text";
 
+  // Captions that follow the language: the screen's title, each mix display's caption and the
+  // colour key's name of each action.
+  static constexpr const char* kTitle = "Title";
+  static std::string MixCaption(std::string_view action);
+  static std::string LegendText(std::string_view action);
+
   // The live numbers of the slot on screen, one line per action.
   static std::string StatsText(std::string_view action);
 

@@ -28,26 +28,30 @@ void RunFrameLoop(Engine& engine, const EventPump& pump, FrameLoopOptions option
     const auto earliest = first ? lastStep
                                 : lastStep + std::chrono::duration_cast<Clock::duration>(
                                                  std::chrono::duration<double>(1.0 / fps));
-    // Seconds to wait before the next frame: until the frame rate allows one, and, when
-    // waiting for events, until the engine has work for it.
-    double due = 0;
-    auto waitLeft = [&] {
-      due = options.waitForEvents ? engine.SecondsUntilNextFrame() : 0;
-      if (std::isinf(due)) return kForever;
-      const auto now = Clock::now();
-      const auto wake = std::max(
-          earliest, now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(due)));
-      return std::max(0.0, seconds(wake - now));
+    // When the next frame runs: once the frame rate allows it and, when waiting for events,
+    // once the engine has work for it. Frame time stands still while the loop waits, so the
+    // time the engine named at the start holds until something new (input) makes it sooner.
+    auto start = Clock::now();
+    auto until = [&](double secondsFromStart) {
+      // Past a day is as good as never, and keeps the clock's arithmetic from overflowing.
+      if (!(secondsFromStart < 86400)) return Clock::time_point::max();
+      return start +
+             std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(secondsFromStart));
     };
-    double wait = waitLeft();
-    // Time the loop means to let pass: frame time has to catch up with it in the next step.
-    const double chosen = std::isinf(due) ? 0 : due;
+    const double due = options.waitForEvents ? engine.SecondsUntilNextFrame() : 0;
+    auto planned = until(due);
     for (;;) {
-      pump(wait);
+      const auto now = Clock::now();
+      const auto wake = std::max(earliest, planned);
+      pump(wake == Clock::time_point::max() ? kForever : std::max(0.0, seconds(wake - now)));
       if (engine.quitRequested()) break;
-      wait = waitLeft();
-      if (wait <= 0) break;
+      const double dueNow = options.waitForEvents ? engine.SecondsUntilNextFrame() : 0;
+      start = Clock::now();
+      planned = std::min(planned, until(dueNow));
+      if (std::max(earliest, planned) <= start) break;
     }
+    // Time the loop chose to let pass: frame time catches up with it in the next step.
+    const double chosen = std::isinf(due) ? 0 : due;
     if (engine.quitRequested()) break;
     if (options.beforeFrame) options.beforeFrame();
     if (engine.quitRequested()) break;

@@ -48,6 +48,7 @@ Node* Scene::Find(std::string_view path) const {
 }
 
 bool Scene::drawChangesPending() const {
+  if (!drawn_) return false;
   if (structureChanged_) return true;
   for (auto& r : roots_)
     if (r->drawMarks.any()) return true;

@@ -38,7 +38,10 @@ class Scene {
   void MarkStructureChanged() { structureChanged_ = true; }
   bool structureChanged() const { return structureChanged_; }
   void ClearStructureChanged() { structureChanged_ = false; }
-  // True when something was marked that the drawing has not yet caught up with.
+  // Something draws the scene at every frame (the RenderSystem does) and clears the marks.
+  void SetDrawn(bool drawn) { drawn_ = drawn; }
+  // True when the scene is drawn and something was marked that the drawing has not yet caught
+  // up with, so the next frame has a change to show.
   bool drawChangesPending() const;
 
  private:
@@ -49,6 +52,7 @@ class Scene {
   void Insert(std::unique_ptr<Node> root);
   std::vector<std::unique_ptr<Node>> roots_;
   bool structureChanged_ = true;
+  bool drawn_ = false;
 };
 
 }  // namespace engine

@@ -23,6 +23,10 @@ namespace {
 // one-pixel label is unreadable anyway and a huge one would only waste memory.
 constexpr int kMinTextPixels = 1;
 constexpr int kMaxTextPixels = 1024;
+// Below this many pixels per em, letters run into each other. A label designed at least this
+// large is never drawn smaller, however small the screen makes it; one designed smaller keeps
+// its design size.
+constexpr float kLegibleTextPixels = 10;
 
 float ColumnLength(const Mat4& m, int column) {
   return std::sqrt(m.m[column][0] * m.m[column][0] + m.m[column][1] * m.m[column][1] +
@@ -83,10 +87,12 @@ RenderSystem::RenderSystem(Engine& engine, Renderer& renderer, TextRasterizer* t
   Platform::SetFrameSource([this](auto done) { RequestScreenshot(std::move(done)); });
   // Whatever was built before drawing existed has never been looked at.
   engine_.scene().MarkStructureChanged();
+  engine_.scene().SetDrawn(true);
 }
 
 RenderSystem::~RenderSystem() {
   engine_.RemoveHook(hook_);
+  engine_.scene().SetDrawn(false);
   Platform::SetFrameSource(nullptr);
   for (auto& [key, label] : labels_)
     if (label.texture) renderer_.DestroyTexture(label.texture);
@@ -387,13 +393,17 @@ bool RenderSystem::ComputeSprite(const SpriteRenderer& renderer, const Mat4& wor
 bool RenderSystem::ComputeText(const TextMesh& text, const Mat4& world, Command& command) {
   if (!text_ || text.text().empty() || text.color().a <= 0) return false;
   float em = text.emUnits();
-  float onScreen = em * ColumnLength(world, 1) * map_.scale;
+  const float pixelsPerUnit = ColumnLength(world, 1) * map_.scale;
+  float onScreen = em * pixelsPerUnit;
   if (!(onScreen >= 0.5f)) return false;
-  int pixelSize = std::clamp(int(std::lround(onScreen)), kMinTextPixels, kMaxTextPixels);
+  // Design units are pixels of the design area, so em × the world scale is the design size.
+  const float designSize = em * ColumnLength(world, 1);
+  const float legible = std::max(onScreen, std::min(kLegibleTextPixels, designSize));
+  int pixelSize = std::clamp(int(std::lround(legible)), kMinTextPixels, kMaxTextPixels);
   const Label* label = LabelFor(text, pixelSize);
   if (!label || !label->texture) return false;
-  // The raster is pixelSize pixels per em; in local units one raster pixel is em / pixelSize.
-  float unitsPerPixel = em / float(pixelSize);
+  // The raster is drawn at its own size: one raster pixel is one screen pixel.
+  float unitsPerPixel = 1.0f / pixelsPerUnit;
   float w = float(label->width) * unitsPerPixel, h = float(label->height) * unitsPerPixel;
   int anchor = int(text.anchor());
   int column = anchor % 3, row = anchor / 3;
@@ -401,6 +411,20 @@ bool RenderSystem::ComputeText(const TextMesh& text, const Mat4& world, Command&
   float yTop = row == 0 ? 0 : row == 1 ? h / 2 : h;
   command.texture = label->texture;
   command.quad = ProjectRect(world, map_, x0, yTop - h, x0 + w, yTop, 0, 0, 1, 1, text.color());
+  // An upright label of even scale is drawn pixel for pixel: its raster's top-left corner on a
+  // whole pixel and its size the raster's own. A label stretched by a few hundredths or placed
+  // between pixels would otherwise be resampled, and small text blurs when it is.
+  const float scaleX = ColumnLength(world, 0), scaleY = ColumnLength(world, 1);
+  const bool upright = world.m[0][1] == 0 && world.m[1][0] == 0 && world.m[0][0] > 0 && world.m[1][1] > 0;
+  if (upright && std::abs(scaleX - scaleY) <= 0.05f * scaleY) {
+    const float left = std::round(command.quad.corners[0].x), top = std::round(command.quad.corners[0].y);
+    const float right = left + float(label->width), bottom = top + float(label->height);
+    ScreenQuad& q = command.quad;
+    q.corners[0].x = q.corners[3].x = left;
+    q.corners[1].x = q.corners[2].x = right;
+    q.corners[0].y = q.corners[1].y = top;
+    q.corners[2].y = q.corners[3].y = bottom;
+  }
   return true;
 }
 const RenderSystem::Label* RenderSystem::LabelFor(const TextMesh& text, int pixelSize) {

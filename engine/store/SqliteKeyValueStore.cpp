@@ -294,9 +294,8 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
   for (sqlite3_stmt* statement : {get_, has_, set_, delete_, begin_, commit_, rollback_}) {
     sqlite3_finalize(statement);
   }
-  // Closing the last connection checkpoints the WAL into the file and removes it. It waits a
-  // little for a reader of some other program, as at start-up: the app is leaving.
-  sqlite3_busy_timeout(db_, 2000);
+  // Closing the last connection checkpoints the WAL into the file and removes it (when no other
+  // program has the file open; else the journal stays and the next start folds it in).
   sqlite3_close(db_);
   // The lock goes last, so that no other copy can start on the file while it is still open here.
   std::lock_guard<std::mutex> registry(OpenFilesMutex());

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/RangeCommand.h"
-#include "engine/core/Engine.h"
 #include "engine/store/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/RangeJson.h"
@@ -43,21 +42,19 @@ class RangeCommandTest : public ::testing::Test {
 
   std::string dataDir() const { return dir_.path().string() + "/data"; }
 
-  // Every entry of the four slots, read in an engine of the test's own that is gone again
-  // before the next command opens the folder.
+  // Every entry of the four slots, read through a store that is closed again before the next
+  // command opens the folder.
   std::vector<std::string> Stored() {
-    engine::Engine engine;
     auto store = engine::SqliteKeyValueStore::Open(dataDir());
     EXPECT_TRUE(store);
     std::vector<std::string> texts;
-    for (int slot = 1; slot <= 4; ++slot) {
+    for (int slot = 1; store && slot <= 4; ++slot) {
       texts.push_back((*store)->GetString(UserData::RangeKey(slot), ""));
       texts.push_back((*store)->GetString(UserData::OutOfRangeKey(slot), ""));
     }
     return texts;
   }
   void Store(const std::string& key, const std::string& value) {
-    engine::Engine engine;
     auto store = engine::SqliteKeyValueStore::Open(dataDir());
     ASSERT_TRUE(store);
     ASSERT_TRUE((*store)->SetString(key, value));
@@ -144,6 +141,7 @@ TEST_F(RangeCommandTest, BadTextsAndOverfullMixesChangeNothing) {
       {{"import", "--slot", "1", "--out-of-range", "72x"}, "", "Out-of-range text: \"72x\" at character 1: "},
       {{"import", "--slot", "1", "-"}, "Raise: KK\nCall: QQ\nRaise: AA\n", "a second time"},
       {{"import", "--slot", "1", "-"}, "Call: QQ\nBet: AA\n", "\"Bet: AA\""},
+      {{"import", "--slot", "1", "-"}, "\n \n", "standard input: holds no range text"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = Range(c.args, c.input);
@@ -238,7 +236,6 @@ TEST_F(RangeCommandTest, AFolderInUseIsRefusedWithItsOwnExitCode) {
   const std::vector<std::string> before = Stored();
   {
     // The store open here holds the folder as a running app does.
-    engine::Engine engine;
     auto held = engine::SqliteKeyValueStore::Open(dataDir());
     ASSERT_TRUE(held);
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{

@@ -13,6 +13,7 @@
 #include "engine/platform/NullPlatform.h"
 #include "engine/platform/Platform.h"
 #include "range/RangeJson.h"
+#include "range/RangeText.h"
 #include "range/UserData.h"
 #include "tests/support/AppFixture.h"
 
@@ -28,16 +29,10 @@ class EditorKeysTest : public AppFixture {
     Frames(1);
   }
   void Paste(const std::string& text) {
-    ASSERT_TRUE(engine::Platform::Current().WriteClipboard(text));
+    ASSERT_TRUE(platform().WriteClipboard(text));
     Key("ctrl+v");
   }
-  std::string Clipboard() {
-    std::string text;
-    engine::Platform::Current().ReadClipboard([&](engine::Result<std::string> read) {
-      if (read) text = *read;
-    });
-    return text;
-  }
+  std::string Clipboard() { return platform().clipboard(); }
   std::string Message() { return EditorMessage::shown(*Layout_Title::self().get()); }
   std::string Slot(int n) { return Stored(UserData::RangeKey(n)); }
   static float Value(const std::string& hand, int combo, const char* action) {
@@ -106,7 +101,7 @@ TEST_F(EditorKeysTest, CopyGivesTheThreeActionLinesOfTheSlotOnScreen) {
   Press("Table/Parent/AA/ClickTarget");
   Press(TitlePaths::PercentTarget("Call", "50"));
   Press("Table/Parent/AKs/ClickTarget");
-  // KK raises, but is then marked out of range: the chart shows no bars for it.
+  // KK raises, and is then marked out of range: it keeps its mix, and the text says it.
   Press(TitlePaths::PercentTarget("Raise", "100"));
   Press("Table/Parent/KK/ClickTarget");
   Press(TitlePaths::kOutOfRangeTarget);
@@ -114,9 +109,9 @@ TEST_F(EditorKeysTest, CopyGivesTheThreeActionLinesOfTheSlotOnScreen) {
 
   Key("ctrl+c");
   const std::string text = Clipboard();
-  EXPECT_EQ(text.substr(0, text.find('\n')), "Raise: AA,AKs:0.5");
+  EXPECT_EQ(text, RangeText::ExportLines(Layout_Title::CopyRange())) << "as `range export` writes the slot";
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Raise: AA,AKs:0.5,KK");
   EXPECT_NE(text.find("\nCall: AKs:0.5\n"), std::string::npos) << text;
-  EXPECT_EQ(text.find("KK"), std::string::npos) << "a hand out of range is in no line";
   EXPECT_EQ(Message(), "Slot 1 copied as text");
 
   // The copy reads back into another slot as the same range (the marks are the slot's own).
@@ -125,7 +120,8 @@ TEST_F(EditorKeysTest, CopyGivesTheThreeActionLinesOfTheSlotOnScreen) {
   EXPECT_EQ(Value("AA", 3, "Raise"), 1.0f);
   EXPECT_EQ(Value("AKs", 2, "Call"), 0.5f);
   EXPECT_EQ(Value("AKs", 2, "Fold"), 0.0f);
-  EXPECT_EQ(Value("KK", 0, "Fold"), 1.0f);
+  EXPECT_EQ(Value("KK", 0, "Raise"), 1.0f);
+  EXPECT_FALSE(*Layout_Title::CopyOutOfRange().Find("KK")) << "slot 2's own marks";
   EXPECT_EQ(Message(), "Pasted into slot 2");
 }
 

@@ -72,6 +72,23 @@ TEST_F(RangeCommandFlowTest, RenderDrawsTheEditorWithTheSlotAndChangesNothing) {
             std::string::npos);
 }
 
+// The README's copy of a slot through a pipe: the export lets go of the folder before the import,
+// which reads all of its input first, opens it.
+TEST_F(RangeCommandFlowTest, ASlotCopiesThroughAPipe) {
+  ASSERT_EQ(Range({"import", "--slot", "1", "--raise", "QQ+,AKs:0.5", "--call", "JJ-99,AsKs:0.5"}).code, 0);
+  const std::string app = std::getenv("RB_APP");
+  for (int round = 0; round < 5; ++round) {
+    CloseStore();
+    Result piped;
+    piped.code = testsupport::Process::Run({"/bin/sh", "-c",
+                                            app + " range export --slot 1 --data-dir " + dataDir + " | " +
+                                                app + " range import --slot 2 - --data-dir " + dataDir},
+                                           &piped.out, &piped.err);
+    ASSERT_EQ(piped.code, 0) << piped.err;
+    EXPECT_EQ(Stored(UserData::RangeKey(2)), Stored(UserData::RangeKey(1)));
+  }
+}
+
 TEST_F(RangeCommandFlowTest, TheAppsHelpNamesTheRangeCommand) {
   Result help;
   help.code = testsupport::Process::Run({std::getenv("RB_APP"), "--help"}, &help.out, &help.err);

@@ -122,8 +122,8 @@ class LiveResizeTest : public ::testing::Test {
     EXPECT_GE(controls, 169) << "the chart's cells and the editor's buttons";
   }
 
-  // Presses on the row's first cell, moves through every cell of the row in quarter-cell steps
-  // and lets go on the last.
+  // Moves to the row's first cell, presses there, moves through every cell of the row in
+  // quarter-cell steps and lets go on the last.
   void StrokeRow(const std::string& window, int row) {
     std::vector<std::string> args;
     auto moveTo = [&](engine::Vec2 p) {
@@ -131,11 +131,14 @@ class LiveResizeTest : public ::testing::Test {
       args.push_back(std::to_string(int(std::lround(p.x))));
       args.push_back(std::to_string(int(std::lround(p.y))));
     };
+    // The way to the stroke's start crosses other cells, and each cell entered holds a
+    // three-frame lock against another enter: a hand takes longer than that before it presses.
     engine::Vec2 from = CellPixel(row, 0);
     moveTo(from);
-    // The way to the row's start crosses other cells, each of which then holds its three-frame
-    // high-speed lock: let those frames pass before the stroke starts.
-    args.insert(args.end(), {"sleep", "0.15", "mousedown", "1"});
+    Hand(args);
+    for (int i = 0; i < 5; ++i) Frame();
+    args.clear();
+    args.insert(args.end(), {"mousedown", "1"});
     for (int column = 1; column < HandChart::kRows; ++column) {
       const engine::Vec2 to = CellPixel(row, column);
       for (int k = 1; k <= 4; ++k)

@@ -18,6 +18,11 @@ namespace engine {
 // The rules of the desktop store hold: GetString of an integer gives its decimal text, GetInt of
 // a text gives the default, and a Transaction destroyed without Commit leaves nothing behind.
 //
+// IndexedDB answers after the write has returned, so a write reports what can be known at once:
+// it fails only when the page has no IndexedDB at all (some private modes), where nothing is
+// kept. A commit that IndexedDB refuses later is logged and tried again, merged with whatever
+// was written since, until it lands, so a passing failure loses nothing.
+//
 // Only the page that holds the store's lock (see startup.js) opens it; a second tab is told the
 // ranges are open elsewhere and never writes.
 class WebKeyValueStore : public KeyValueStore {
@@ -28,15 +33,15 @@ class WebKeyValueStore : public KeyValueStore {
   static bool OwnsStore();
 
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) override;
-  void SetString(std::string_view key, std::string_view value) override;
+  Result<void> SetString(std::string_view key, std::string_view value) override;
   int64_t GetInt(std::string_view key, int64_t defaultValue = 0) override;
-  void SetInt(std::string_view key, int64_t value) override;
+  Result<void> SetInt(std::string_view key, int64_t value) override;
   bool HasKey(std::string_view key) override;
-  void DeleteKey(std::string_view key) override;
+  Result<void> DeleteKey(std::string_view key) override;
 
  protected:
   void Begin() override;
-  void CommitTransaction() override;
+  Result<void> CommitTransaction() override;
   void Rollback() override;
 
  private:
@@ -45,8 +50,8 @@ class WebKeyValueStore : public KeyValueStore {
   WebKeyValueStore() = default;
   Map& Target() { return pending_ ? *pending_ : data_; }
   // Sends the entries that differ between `before` and `after` to IndexedDB as one commit.
-  static void Persist(const Map& before, const Map& after);
-  void Write(std::string_view key, std::optional<Value> value);
+  static Result<void> Persist(const Map& before, const Map& after);
+  Result<void> Write(std::string_view key, std::optional<Value> value);
 
   Map data_;
   std::optional<Map> pending_;

@@ -2,9 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <climits>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -94,11 +100,36 @@ Result<std::unique_ptr<SdlFontRasterizer>> SdlFontRasterizer::Create() {
 
 SdlFontRasterizer::~SdlFontRasterizer() {
   if (font_) TTF_CloseFont(font_);
+  if (mapped_) ::munmap(mapped_, mappedSize_);
+}
+
+TTF_Font* SdlFontRasterizer::OpenFace(int pixelSize) {
+  // FreeType reads a face's glyphs from its stream as they are needed; through a file that is a
+  // seek and a read per glyph, through a mapping of the file only a look at memory, which pays
+  // off every time a label with new glyphs is drawn (the hover readout, the live numbers). The
+  // mapping takes no memory of its own: its pages are the file's in the page cache.
+  const int fd = ::open(file_.path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_size > 0 && info.st_size <= INT_MAX) {
+    void* mapped = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+      mapped_ = mapped;
+      mappedSize_ = size_t(info.st_size);
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  if (mapped_) {
+    if (SDL_RWops* stream = SDL_RWFromConstMem(mapped_, int(mappedSize_)))
+      if (TTF_Font* font = TTF_OpenFontIndexRW(stream, 1, pixelSize, file_.index)) return font;
+    ::munmap(mapped_, mappedSize_);
+    mapped_ = nullptr;
+  }
+  return TTF_OpenFontIndex(file_.path.c_str(), pixelSize, file_.index);
 }
 
 TTF_Font* SdlFontRasterizer::FontAt(int pixelSize) {
   if (!font_) {
-    font_ = TTF_OpenFontIndex(file_.path.c_str(), pixelSize, file_.index);
+    font_ = OpenFace(pixelSize);
     if (!font_) return nullptr;
     fontSize_ = pixelSize;
   }

@@ -44,9 +44,13 @@ class SdlFontRasterizer : public TextRasterizer {
   // every size shares it and only the size changes (which empties SDL_ttf's glyph cache; labels
   // are drawn once and kept as textures, so that costs little).
   TTF_Font* FontAt(int pixelSize);
+  // Opens the face from a read-only mapping of its file (from the file itself if that fails).
+  TTF_Font* OpenFace(int pixelSize);
 
   FontFile file_;
   TTF_Font* font_ = nullptr;
+  void* mapped_ = nullptr;
+  size_t mappedSize_ = 0;
   int fontSize_ = 0;
 };
 

@@ -301,6 +301,7 @@ TEST(SqliteKeyValueStoreFaults, AnExistingStoreOnAFullDiskOpensAndReads) {
     auto opened = SqliteKeyValueStore::Open(dir.path());
     if (!opened) return "the store did not open on a full disk: " + opened.error();
     SqliteKeyValueStore& store = **opened;
+    if (!store.privateIndex()) return "the index file was made on a full disk";
     if (store.GetString("RangeData_1") != std::string(47000, 'x')) return "the stored slot did not read back";
     const Result<void> saved = store.SetString("RangeData_1", std::string(47000, 'y'));
     if (saved) return "a save on a full disk succeeded";

@@ -1,0 +1,90 @@
+// `rangebrush range export` as a user's shell or script runs it: the built binary started anew
+// each time (exec, dynamic loading, opening the store, reading and writing the slot), on a data
+// folder whose slot 1 is the full mixed slot (bench/support/MixedSlot.h). The median and the 99th
+// percentile of single runs are reported as counters.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/support/MixedSlot.h"
+#include "bench/support/Samples.h"
+#include "engine/store/SqliteKeyValueStore.h"
+#include "range/HandChart.h"
+#include "range/UserData.h"
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+std::string AppPath() {
+  if (const char* app = std::getenv("RB_APP"); app && *app) return app;
+  return RB_APP_PATH;
+}
+
+// Runs argv with its output thrown away; the exit code, or -1.
+int RunQuietly(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (spawned != 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_RangeExportProcess(benchmark::State& state, bool compact) {
+  testsupport::TempDir dir("rb_bench_range_export_");
+  {
+    auto store = engine::SqliteKeyValueStore::Open(dir.path());
+    if (!store) {
+      state.SkipWithError(store.error().c_str());
+      return;
+    }
+    if (!UserData::SaveRangeData(**store, 1, benchsupport::FullMixedSlot(), HandChart::FreshOutOfRange())) {
+      state.SkipWithError("cannot store the slot");
+      return;
+    }
+  }
+  std::vector<std::string> argv = {AppPath(), "range",      "export",           "--slot",
+                                   "1",       "--data-dir", dir.path().string()};
+  if (compact) argv.push_back("--compact");
+  std::vector<double> samples;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const int code = RunQuietly(argv);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    if (code != 0) {
+      state.SkipWithError("range export failed");
+      break;
+    }
+    state.SetIterationTime(took.count() / 1000.0);
+    samples.push_back(took.count());
+  }
+  state.counters["median_ms"] = benchsupport::Percentile(samples, 0.5);
+  state.counters["p99_ms"] = benchsupport::Percentile(samples, 0.99);
+}
+BENCHMARK_CAPTURE(BM_RangeExportProcess, PerHand, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK_CAPTURE(BM_RangeExportProcess, Compact, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+
+}  // namespace
