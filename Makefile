@@ -12,14 +12,18 @@ WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps configure build run test test-normal test-asan fuzz bench format clean web web-run test-web
+.PHONY: all deps app-deps configure build run test test-normal test-asan fuzz bench format clean web web-run test-web
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-configure: deps
+# What building the desktop app needs, without the browser, fuzzing and window-test tools.
+app-deps:
+	@scripts/install-deps.sh app
+
+configure: app-deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB_WERROR=ON
 
 build: configure
@@ -30,7 +34,7 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target rangebrush
 	$(BUILD)/app/rangebrush $(RUN_ARGS)
 
-test: deps test-normal test-asan fuzz
+test: deps test-normal test-asan fuzz test-web
 
 test-normal:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB_WERROR=ON
@@ -53,6 +57,12 @@ web: deps
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD)-obj -G Ninja -DCMAKE_BUILD_TYPE=Release -DRB_WERROR=ON -DRB_TESTS=OFF -DRB_BENCH=OFF \
 	  -DRB_WEB_OUT=$(CURDIR)/$(WEB_BUILD)
 	$(WEB_ENV) cmake --build $(WEB_BUILD)-obj -j $(JOBS)
+
+# The page in the machine's chromium: the browser tests (a phone in landscape, by touch; the chart
+# against the desktop build's headless picture), then the page's benchmarks.
+test-web: web
+	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) RB_DESKTOP_BUILD=$(BUILD) node --test --test-concurrency=1 tests/web/
+	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) node bench/web/page.bench.mjs
 
 # Serves the page on 127.0.0.1 (WEB_PORT=... for another port).
 web-run: web

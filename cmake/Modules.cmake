@@ -29,9 +29,20 @@ endif()
 # the rest are system modules. Headers are included by their path from the repository root.
 function(rb_module)
   cmake_parse_arguments(M "ENGINE" "NAME" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  foreach(ex IN LISTS M_EXCLUDE)
-    list(FILTER srcs EXCLUDE REGEX "${ex}")
+  # EXCLUDE patterns are matched against the path below the module's folder ("/sdl/x.cpp"), so
+  # that where the checkout lies can never exclude a source.
+  file(GLOB_RECURSE relative RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(srcs "")
+  foreach(rel IN LISTS relative)
+    set(keep TRUE)
+    foreach(ex IN LISTS M_EXCLUDE)
+      if("/${rel}" MATCHES "${ex}")
+        set(keep FALSE)
+      endif()
+    endforeach()
+    if(keep)
+      list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/${rel})
+    endif()
   endforeach()
   if(NOT srcs)
     # A module that is still only headers: keep it a real library so that others can link it.

@@ -2,13 +2,18 @@
 # Installs the Debian packages the build, the app and the tests need, when any is missing.
 set -euo pipefail
 
+#   scripts/install-deps.sh        everything: the app, every test, the fuzzers and the web page
+#   scripts/install-deps.sh app    only what configuring and building the desktop app needs
+mode=${1:-all}
 packages=(
   g++ make cmake ninja-build pkg-config
   libsdl2-dev libfontconfig-dev libsdl2-ttf-dev fonts-noto-cjk libsdl2-image-dev libpng-dev zlib1g-dev libsdl2-mixer-dev
   libsqlite3-dev nlohmann-json3-dev libsimdjson-dev libcurl4-openssl-dev libarchive-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xdotool imagemagick clang-14 libclang-rt-14-dev python3
 )
+if [ "$mode" != app ]; then
+  packages+=(xvfb xdotool imagemagick clang-14 libclang-rt-14-dev python3 emscripten node-acorn chromium)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -16,33 +21,44 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# npm comes with some Node.js builds; Debian's own package only where there is none.
+if [ "$mode" != app ]; then command -v npm >/dev/null 2>&1 || missing+=(npm); fi
 
-echo "Installing missing packages: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  # Another package manager run (an unattended upgrade, a second terminal) may hold apt's or
+  # dpkg's lock: wait for it, up to RB_APT_LOCK_WAIT seconds (default 600), instead of failing at
+  # once. apt waits on the dpkg lock itself with DPkg::Lock::Timeout; the lock of the package
+  # lists is retried here.
+  lock_wait=${RB_APT_LOCK_WAIT:-600}
+  apt_get() {
+    local deadline=$((SECONDS + lock_wait)) log said=""
+    log=$(mktemp)
+    while :; do
+      if "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>"$log"; then
+        cat "$log" >&2; rm -f "$log"; return 0
+      fi
+      if grep -qE 'Could not get lock|Unable to lock|is another process using it' "$log" && [ $SECONDS -lt $deadline ]; then
+        [ -n "$said" ] || echo "Another package manager run holds the lock; waiting up to ${lock_wait}s..." >&2
+        said=1
+        sleep 5
+        continue
+      fi
+      cat "$log" >&2; rm -f "$log"; return 1
+    done
+  }
+  apt_get update
+  apt_get install -y --no-install-recommends "${missing[@]}"
+fi
 
-# Another package manager run (an unattended upgrade, a second terminal) may hold apt's or
-# dpkg's lock: wait for it, up to RB_APT_LOCK_WAIT seconds (default 600), instead of failing at
-# once. apt waits on the dpkg lock itself with DPkg::Lock::Timeout; the lock of the package
-# lists is retried here.
-lock_wait=${RB_APT_LOCK_WAIT:-600}
-apt_get() {
-  local deadline=$((SECONDS + lock_wait)) log said=""
-  log=$(mktemp)
-  while :; do
-    if "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>"$log"; then
-      cat "$log" >&2; rm -f "$log"; return 0
-    fi
-    if grep -qE 'Could not get lock|Unable to lock|is another process using it' "$log" && [ $SECONDS -lt $deadline ]; then
-      [ -n "$said" ] || echo "Another package manager run holds the lock; waiting up to ${lock_wait}s..." >&2
-      said=1
-      sleep 5
-      continue
-    fi
-    cat "$log" >&2; rm -f "$log"; return 1
-  done
-}
-apt_get update
-apt_get install -y --no-install-recommends "${missing[@]}"
+# The browser tests drive the machine's chromium with playwright-core, installed from the npm
+# registry into the tests' own folder (its lock file records no download addresses).
+[ "$mode" = app ] && exit 0
+web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+if [ ! -f "$web_tests/node_modules/playwright-core/package.json" ]; then
+  echo "Installing playwright-core for the browser tests"
+  (cd "$web_tests" && npm ci --no-audit --no-fund)
+fi

@@ -45,6 +45,10 @@ const server = createServer(async (request, response) => {
     response.end(e.code === 'ENOENT' ? 'not found\n' : 'error\n');
   }
 });
+server.on('error', e => {
+  console.error(`web-serve: cannot listen on 127.0.0.1:${port}: ${e.message}`);
+  process.exit(1);
+});
 server.listen(port, '127.0.0.1', () => {
   console.log(`Range Brush is served at http://127.0.0.1:${server.address().port}/ (Ctrl+C stops it)`);
 });

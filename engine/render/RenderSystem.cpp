@@ -92,8 +92,8 @@ RenderSystem::RenderSystem(Engine& engine, Renderer& renderer, TextRasterizer* t
 
 RenderSystem::~RenderSystem() {
   engine_.RemoveHook(hook_);
-  Platform::SetFrameSource(nullptr);
   engine_.scene().SetDrawn(false);
+  Platform::SetFrameSource(nullptr);
   for (auto& [key, label] : labels_)
     if (label.texture) renderer_.DestroyTexture(label.texture);
   for (auto& [key, image] : images_)

@@ -10,14 +10,9 @@
 namespace engine {
 namespace {
 
-constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Ancillary chunks (text, colour profiles) are inflated by libpng into memory of their own;
 // none that a sprite carries comes near this.
 constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{8} << 20;
-
-uint32_t ReadBe32(const uint8_t* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
 
 // libpng reports errors by longjmp; everything that a jump may skip lives in this plain struct,
 // and the functions that call into libpng hold no object with a destructor.
@@ -78,27 +73,6 @@ bool ReadPixels(PngReading& r, uint8_t* pixels, png_uint_32 width, png_uint_32 h
 }
 
 }  // namespace
-
-uint64_t ImageDecoder::NextImageId() {
-  static std::atomic<uint64_t> next{1};
-  return next.fetch_add(1, std::memory_order_relaxed);
-}
-
-Result<ImageDecoder::Size> ImageDecoder::ReadPngSize(std::span<const uint8_t> bytes,
-                                                     const std::string& fileName) {
-  // The signature, then the IHDR chunk (length 13) with width and height first.
-  if (bytes.size() < 33 || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0 ||
-      ReadBe32(bytes.data() + 8) != 13 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
-    return Fail(fileName + ": not a PNG image");
-  const uint32_t width = ReadBe32(bytes.data() + 16);
-  const uint32_t height = ReadBe32(bytes.data() + 20);
-  if (width == 0 || height == 0) return Fail(fileName + ": the PNG image has no pixels");
-  if (width > kMaxSide || height > kMaxSide || uint64_t{width} * height > kMaxPixels)
-    return Fail(fileName + ": the image is " + std::to_string(width) + " x " + std::to_string(height) +
-                " pixels; an image may be at most " + std::to_string(kMaxSide) + " pixels a side and " +
-                std::to_string(kMaxPixels) + " pixels in all");
-  return Size{static_cast<int>(width), static_cast<int>(height)};
-}
 
 Result<std::shared_ptr<const Image>> ImageDecoder::DecodePng(std::span<const uint8_t> bytes,
                                                              const std::string& fileName) {

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
 #include "engine/input/PointerInput.h"
-#include "engine/platform/web/WebSystem.h"
+#include "engine/platform/web/WebPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 
@@ -16,11 +17,6 @@ namespace engine {
 namespace {
 
 WebBackend* current = nullptr;
-
-// How long the loop keeps asking for frames after the last input or drawn frame. Longer than
-// a frame or two, so a routine that is about to move something still gets its frames; well
-// under a second, so an idle page stops waking the device.
-constexpr double kActiveTailMs = 500;
 
 // clang-format off
 EM_JS(int, rb_canvas_attach, (int* width, int* height), {
@@ -48,6 +44,7 @@ std::unique_ptr<WebBackend> WebBackend::Open() {
   if (!rb_canvas_attach(&width, &height)) return nullptr;
   std::unique_ptr<WebBackend> backend(new WebBackend(std::max(width, 1), std::max(height, 1)));
   current = backend.get();
+  Platform::Install(std::make_unique<WebPlatform>());
   UpdateScreenSize(backend->width(), backend->height());
   return backend;
 }
@@ -56,19 +53,18 @@ WebBackend::WebBackend(int width, int height) : renderer_(width, height) {}
 
 WebBackend::~WebBackend() {
   if (current == this) current = nullptr;
+  Platform::Install(nullptr);
 }
 
 void WebBackend::Run(Engine& engine, RenderSystem& render, std::function<void()> beforeFrame) {
   engine_ = &engine;
   render_ = &render;
   beforeFrame_ = std::move(beforeFrame);
-  lastActivityMs_ = web::NowMs();
   rb_frames_start();
 }
 
-bool WebBackend::Frame(double nowMs) {
-  if (!engine_ || engine_->quitRequested()) return false;
-  const bool input = PointerInput::pendingCount() > 0;
+double WebBackend::Frame(double nowMs) {
+  if (!engine_ || engine_->quitRequested()) return -1;
   if (beforeFrame_) beforeFrame_();
   // The first frame, and the first after an idle spell, count as one frame"s worth of time:
   // the time the page slept is not time the engine should make up at once.
@@ -78,10 +74,9 @@ bool WebBackend::Frame(double nowMs) {
   const bool drew = render_->framesDrawn() != drawnBefore_;
   drawnBefore_ = render_->framesDrawn();
   if (drew) PresentDamage();
-  if (input || drew || engine_->routines().waitingCount() > 0) lastActivityMs_ = nowMs;
-  const bool more = nowMs - lastActivityMs_ < kActiveTailMs;
-  if (!more) lastFrameMs_ = -1;
-  return more;
+  const double wait = engine_->SecondsUntilNextFrame();
+  if (wait > 0) lastFrameMs_ = -1;
+  return std::isinf(wait) ? -1 : wait * 1000.0;
 }
 
 void WebBackend::PresentDamage() {
@@ -103,6 +98,7 @@ void WebBackend::Resized(int width, int height) {
 
 void WebBackend::Woken(bool pictureLost) {
   if (pictureLost && render_) render_->MarkDirty();
+  if (engine_) engine_->RequestFrame();
 }
 
 }  // namespace engine
@@ -110,8 +106,8 @@ void WebBackend::Woken(bool pictureLost) {
 // The page"s entry points into the backend (see backend.js).
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int rb_web_frame(double nowMs) {
-  return engine::current && engine::current->Frame(nowMs);
+EMSCRIPTEN_KEEPALIVE double rb_web_frame(double nowMs) {
+  return engine::current ? engine::current->Frame(nowMs) : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE void rb_web_resize(int width, int height) {

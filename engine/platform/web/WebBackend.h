@@ -16,7 +16,7 @@ class RenderSystem;
 // canvas; the browser's fonts for labels; pointer events (mouse, pen, each finger its own
 // pointer, captured to the canvas while down) into the engine's pointer queue; the window's
 // size and rotation; and the frame loop, which asks the browser for an animation frame only
-// while the engine has something to do.
+// while the engine has something to do: an idle page asks for none at all.
 //
 // The JavaScript half lives in backend.js; one backend exists per page.
 class WebBackend {
@@ -37,9 +37,10 @@ class WebBackend {
   // live as long as the page.
   void Run(Engine& engine, RenderSystem& render, std::function<void()> beforeFrame = {});
 
-  // One frame at `nowMs` (the animation frame's time stamp); true when the engine wants the
-  // next one. Called by the page.
-  bool Frame(double nowMs);
+  // One frame at `nowMs` (the animation frame's time stamp). Returns when the engine wants the
+  // next one: 0 at the next animation frame, a number of milliseconds from now, or -1 when
+  // only an event can give it work (input, a resize, the page shown again). Called by the page.
+  double Frame(double nowMs);
   // The canvas now has this many pixels (a resize, a rotation, a new pixel ratio).
   void Resized(int width, int height);
   // The page noticed input or became visible again.
@@ -55,7 +56,6 @@ class WebBackend {
   RenderSystem* render_ = nullptr;
   std::function<void()> beforeFrame_;
   double lastFrameMs_ = -1;
-  double lastActivityMs_ = 0;
   uint64_t drawnBefore_ = 0;
 };
 

@@ -4,13 +4,12 @@
 // not decoded: a browser has no synchronous image decoder, and the page ships no other.
 #include <emscripten/emscripten.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/resources/ImageDecoder.h"
+#include "engine/resources/PngEncoder.h"
 
 namespace {
 
@@ -42,31 +41,29 @@ uint32_t Fnv1a(std::span<const uint8_t> bytes) {
 
 namespace engine {
 
-uint64_t ImageDecoder::NextImageId() {
-  static std::atomic<uint64_t> next{1};
-  return next.fetch_add(1, std::memory_order_relaxed);
-}
-
-std::shared_ptr<const Image> ImageDecoder::DecodePng(std::span<const uint8_t> bytes,
-                                                     const std::string& fileName) {
-  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0) {
-    Log::Error("Resources: " + fileName + ": not a PNG image");
-    return nullptr;
-  }
+Result<std::shared_ptr<const Image>> ImageDecoder::DecodePng(std::span<const uint8_t> bytes,
+                                                             const std::string& fileName) {
+  auto size = ReadPngSize(bytes, fileName);
+  if (!size) return Error{size.error()};
   int width = 0, height = 0;
   uint8_t* pixels = rb_image_pixels(int(bytes.size()), Fnv1a(bytes), &width, &height);
-  if (!pixels) {
-    Log::Error("Resources: " + fileName + ": not a PNG image the page has decoded");
-    return nullptr;
+  if (!pixels) return Fail(fileName + ": not a PNG image the page has decoded");
+  if (width != size->width || height != size->height) {
+    std::free(pixels);
+    return Fail(fileName + ": damaged PNG image (inconsistent header)");
   }
   auto image = std::make_shared<Image>();
   image->width = width;
   image->height = height;
   image->id = NextImageId();
-  image->rgba.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
+  image->rgba.assign(pixels, pixels + size->bytes());
   std::free(pixels);
-  return image;
+  return std::shared_ptr<const Image>(std::move(image));
+}
+
+// A page cannot write files anyone could open; frames are read back as pixels instead.
+Result<void> PngEncoder::Save(const PixelImage&, const std::filesystem::path& path) {
+  return Fail("cannot write " + path.string() + ": a page writes no PNG files");
 }
 
 }  // namespace engine

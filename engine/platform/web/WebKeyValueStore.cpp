@@ -32,7 +32,7 @@ EM_JS(void, rb_store_stage, (const char* key, int kind, const char* value), {
   const v = kind == 0 ? undefined : kind == 1 ? UTF8ToString(value) : BigInt(UTF8ToString(value));
   Module.rb.staged.push([ k, kind, v ]);
 });
-EM_JS(void, rb_store_commit, (), { Module.rb.commit(); });
+EM_JS(int, rb_store_commit, (), { return Module.rb.commit() ? 1 : 0; });
 // clang-format on
 
 std::string TakeString(char* text) {
@@ -83,31 +83,26 @@ int64_t WebKeyValueStore::GetInt(std::string_view key, int64_t defaultValue) {
 bool WebKeyValueStore::HasKey(std::string_view key) { return Target().contains(key); }
 
 Result<void> WebKeyValueStore::SetString(std::string_view key, std::string_view value) {
-  Write(key, Value(std::string(value)));
-  return {};
+  return Write(key, Value(std::string(value)));
 }
 
 Result<void> WebKeyValueStore::SetInt(std::string_view key, int64_t value) {
-  Write(key, Value(value));
-  return {};
+  return Write(key, Value(value));
 }
 
-Result<void> WebKeyValueStore::DeleteKey(std::string_view key) {
-  Write(key, std::nullopt);
-  return {};
-}
+Result<void> WebKeyValueStore::DeleteKey(std::string_view key) { return Write(key, std::nullopt); }
 
-void WebKeyValueStore::Write(std::string_view key, std::optional<Value> value) {
+Result<void> WebKeyValueStore::Write(std::string_view key, std::optional<Value> value) {
   Map& map = Target();
   auto it = map.find(key);
   // A write that changes nothing costs no IndexedDB transaction.
-  if (it == map.end() ? !value : (value && it->second == *value)) return;
+  if (it == map.end() ? !value : (value && it->second == *value)) return {};
   if (pending_) {
     if (value)
       map.insert_or_assign(std::string(key), std::move(*value));
     else
       map.erase(it);
-    return;
+    return {};
   }
   Map before;
   if (it != map.end()) before.emplace(it->first, it->second);
@@ -117,10 +112,10 @@ void WebKeyValueStore::Write(std::string_view key, std::optional<Value> value) {
     map.insert_or_assign(std::string(key), std::move(*value));
   else
     map.erase(it);
-  Persist(before, after);
+  return Persist(before, after);
 }
 
-void WebKeyValueStore::Persist(const Map& before, const Map& after) {
+Result<void> WebKeyValueStore::Persist(const Map& before, const Map& after) {
   bool any = false;
   for (const auto& [key, value] : before) {
     if (after.contains(key)) continue;
@@ -136,7 +131,9 @@ void WebKeyValueStore::Persist(const Map& before, const Map& after) {
       rb_store_stage(key.c_str(), 2, std::to_string(std::get<int64_t>(value)).c_str());
     any = true;
   }
-  if (any) rb_store_commit();
+  if (any && !rb_store_commit())
+    return Fail("the browser offers no IndexedDB to this page, so the ranges are kept only until it closes");
+  return {};
 }
 
 void WebKeyValueStore::Begin() {
@@ -145,10 +142,10 @@ void WebKeyValueStore::Begin() {
 
 Result<void> WebKeyValueStore::CommitTransaction() {
   if (--depth_ != 0) return {};
-  Persist(data_, *pending_);
+  Result<void> persisted = Persist(data_, *pending_);
   data_ = std::move(*pending_);
   pending_.reset();
-  return {};
+  return persisted;
 }
 
 void WebKeyValueStore::Rollback() {

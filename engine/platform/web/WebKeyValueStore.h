@@ -18,8 +18,10 @@ namespace engine {
 // The rules of the desktop store hold: GetString of an integer gives its decimal text, GetInt of
 // a text gives the default, and a Transaction destroyed without Commit leaves nothing behind.
 //
-// IndexedDB takes a commit after the call returned, so a write gives success once it is staged;
-// a refusal there (the browser's quota) is not seen by the caller.
+// IndexedDB answers after the write has returned, so a write reports what can be known at once:
+// it fails only when the page has no IndexedDB at all (some private modes), where nothing is
+// kept. A commit that IndexedDB refuses later is logged and tried again, merged with whatever
+// was written since, until it lands, so a passing failure loses nothing.
 //
 // Only the page that holds the store's lock (see startup.js) opens it; a second tab is told the
 // ranges are open elsewhere and never writes.
@@ -48,8 +50,8 @@ class WebKeyValueStore : public KeyValueStore {
   WebKeyValueStore() = default;
   Map& Target() { return pending_ ? *pending_ : data_; }
   // Sends the entries that differ between `before` and `after` to IndexedDB as one commit.
-  static void Persist(const Map& before, const Map& after);
-  void Write(std::string_view key, std::optional<Value> value);
+  static Result<void> Persist(const Map& before, const Map& after);
+  Result<void> Write(std::string_view key, std::optional<Value> value);
 
   Map data_;
   std::optional<Map> pending_;

@@ -55,7 +55,7 @@ Module.rb = Module.rb || {};
     } catch (ignored) {
     }
     send(0, id, e);
-    backend.wake();
+    input();
   }
 
   function onMove(e) {
@@ -68,7 +68,7 @@ Module.rb = Module.rb || {};
       for (const one of all) send(1, id, one);
     else
       send(1, id, e);
-    backend.wake();
+    input();
   }
 
   function onUp(e, cancelled) {
@@ -81,7 +81,7 @@ Module.rb = Module.rb || {};
     e.preventDefault();
     send(cancelled ? 3 : 2, id, e);
     pointers.delete(e.pointerId);
-    backend.wake();
+    input();
   }
 
   function request() {
@@ -92,10 +92,28 @@ Module.rb = Module.rb || {};
     requestAnimationFrame(frame);
   }
 
+  // The engine says when it next has work: at the next animation frame (0), after a while (a
+  // timed wait), or only on an event (-1), which calls wake().
+  let timer = 0, lastFrameMs = -1e9, immediate = false;
   function frame(time) {
     frameRequested = false;
+    run(time);
+  }
+  function run(time) {
     rb.stats.frames++;
-    if (Module._rb_web_frame(time)) request();
+    const start = performance.now();
+    lastFrameMs = start;
+    const wait = Module._rb_web_frame(time);
+    rb.stats.lastFrameCostMs = performance.now() - start;
+    clearTimeout(timer);
+    timer = 0;
+    if (wait == 0)
+      request();
+    else if (wait > 0)
+      timer = setTimeout(() => {
+        timer = 0;
+        request();
+      }, wait);
   }
 
   function resize() {
@@ -114,6 +132,26 @@ Module.rb = Module.rb || {};
     if (running) Module._rb_web_wake(0);
     request();
   };
+
+  // Input is answered at once rather than at the next animation frame: the frame runs as soon
+  // as the events of this task are queued, so the painted cell reaches the screen with the
+  // compositor's next picture instead of the one after. At most one such frame runs per
+  // MIN_GAP_MS; faster input waits for the animation frame as usual.
+  const MIN_GAP_MS = 4;
+  function input() {
+    if (!running) return;
+    Module._rb_web_wake(0);
+    if (immediate || document.hidden) return;
+    if (performance.now() - lastFrameMs < MIN_GAP_MS) {
+      request();
+      return;
+    }
+    immediate = true;
+    queueMicrotask(() => {
+      immediate = false;
+      run(performance.now());
+    });
+  }
 
   // Called by the program when its backend opens: the canvas's size in pixels.
   backend.attach = function() {

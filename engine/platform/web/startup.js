@@ -51,12 +51,30 @@ Module.rb = Module.rb || {};
 
   // One commit of the program's store: every staged change in one IndexedDB transaction, which
   // lands whole or not at all. Transactions on one object store run in the order they were
-  // made, so a later commit always wins.
+  // made, so a later commit always wins. A commit IndexedDB refuses is tried again after a
+  // moment, before whatever was staged since, so its changes are neither lost nor reordered.
+  // False when the page has no database (nothing is kept).
+  let retry = [];
+  let retryTimer = 0;
+  let sequence = 0;
+  // The last commit that wrote each key: a failed commit is tried again only for the keys no
+  // later commit has written, or an old value could land over a newer one.
+  const lastWriter = new Map();
   rb.commit = function() {
-    const changes = rb.staged;
+    const changes = retry.concat(rb.staged);
     rb.staged = [];
-    if (!rb.db) return;
-    const transaction = rb.db.transaction('prefs', 'readwrite', {durability : 'strict'});
+    retry = [];
+    if (!rb.db) return false;
+    if (!changes.length) return true;
+    const commit = ++sequence;
+    for (const change of changes) lastWriter.set(change[0], commit);
+    let transaction;
+    try {
+      transaction = rb.db.transaction('prefs', 'readwrite', {durability : 'strict'});
+    } catch (e) {
+      failed(commit, changes, e);
+      return true;
+    }
     const prefs = transaction.objectStore('prefs');
     for (const change of changes) {
       if (change[1] == 0)
@@ -69,11 +87,20 @@ Module.rb = Module.rb || {};
       rb.commits.done++;
       rb.commits.lastDoneMs = performance.now();
     };
-    transaction.onabort = () => {
-      rb.commits.failed++;
-      console.error('Store: a save did not reach IndexedDB: ' + transaction.error);
-    };
+    transaction.onabort = () => failed(commit, changes, transaction.error);
+    return true;
   };
+
+  function failed(commit, changes, why) {
+    rb.commits.failed++;
+    console.error('Store: a save did not reach IndexedDB (' + why + '); trying again');
+    retry = changes.filter(change => lastWriter.get(change[0]) == commit).concat(retry);
+    if (!retryTimer)
+      retryTimer = setTimeout(() => {
+        retryTimer = 0;
+        rb.commit();
+      }, 500);
+  }
 
   // FNV-1a, as the program's image decoder computes it, to find a decoded file by its bytes.
   function fnv1a(bytes) {

@@ -1,0 +1,144 @@
+#include "engine/platform/web/WebPlatform.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "engine/input/KeyInput.h"
+#include "engine/platform/web/WebSystem.h"
+
+namespace {
+
+// clang-format off
+EM_JS(void, rb_clipboard_read, (int request), {
+  const done = (ok, text) => {
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    Module._rb_web_clipboard_done(request, ok ? 1 : 0, out);
+    if (Module.rb.backend) Module.rb.backend.wake();
+  };
+  if (!navigator.clipboard || !navigator.clipboard.readText) {
+    done(false, "this browser gives the page no clipboard");
+    return;
+  }
+  navigator.clipboard.readText().then(text => done(true, text), e => done(false, "the clipboard cannot be read: " + e));
+});
+EM_JS(int, rb_clipboard_write, (const char* text), {
+  if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
+  navigator.clipboard.writeText(UTF8ToString(text)).catch(e => console.error("Platform: the clipboard refused the text: " + e));
+  return 1;
+});
+EM_JS(int, rb_is_apple, (), { return /Mac|iPhone|iPad/.test(navigator.platform || navigator.userAgent) ? 1 : 0; });
+EM_JS(void, rb_keys_attach, (), {
+  const send = (e, down) => {
+    const code = e.code || "", key = e.key || "";
+    const mods = (e.ctrlKey ? 1 : 0) | (e.shiftKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+    const codeSize = lengthBytesUTF8(code) + 1, keySize = lengthBytesUTF8(key) + 1;
+    const codeText = _malloc(codeSize), keyText = _malloc(keySize);
+    stringToUTF8(code, codeText, codeSize);
+    stringToUTF8(key, keyText, keySize);
+    const typed = down && !e.isComposing && !e.ctrlKey && !e.metaKey && [...key].length == 1;
+    Module._rb_web_key(down ? 1 : 0, codeText, keyText, mods, e.repeat ? 1 : 0, typed ? 1 : 0);
+    _free(codeText);
+    _free(keyText);
+    if (Module.rb.backend) Module.rb.backend.wake();
+  };
+  window.addEventListener("keydown", e => send(e, true));
+  window.addEventListener("keyup", e => send(e, false));
+});
+// clang-format on
+
+engine::WebPlatform* current = nullptr;
+std::map<int, engine::Platform::ClipboardDone>& ClipboardRequests() {
+  static std::map<int, engine::Platform::ClipboardDone> requests;
+  return requests;
+}
+
+}  // namespace
+
+namespace engine {
+
+WebPlatform::WebPlatform() {
+  current = this;
+  SetDataFolder("/data");
+  rb_keys_attach();
+}
+
+WebPlatform::~WebPlatform() {
+  if (current == this) current = nullptr;
+}
+
+void WebPlatform::ReadClipboard(ClipboardDone done) {
+  static int next = 0;
+  const int request = ++next;
+  ClipboardRequests().emplace(request, std::move(done));
+  rb_clipboard_read(request);
+}
+
+Result<void> WebPlatform::WriteClipboard(std::string_view utf8) {
+  if (!rb_clipboard_write(std::string(utf8).c_str())) return Fail("this browser gives the page no clipboard");
+  return {};
+}
+
+void WebPlatform::SetTextInputEnabled(bool enabled) { textInput_ = enabled; }
+
+KeyChord WebPlatform::pasteChord() const { return {Key::V, uint8_t(rb_is_apple() ? kModMeta : kModCtrl)}; }
+
+void WebPlatform::LaunchAddress(const std::string& url) { web::OpenInNewTab(url); }
+
+Key WebPlatform::KeyFromBrowser(std::string_view code, std::string_view key) {
+  if (key.size() == 1) {
+    const char c = key[0];
+    if (c >= 'a' && c <= 'z') return Key(int(Key::A) + (c - 'a'));
+    if (c >= 'A' && c <= 'Z') return Key(int(Key::A) + (c - 'A'));
+  }
+  if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')
+    return Key(int(Key::A) + (code[3] - 'A'));
+  if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9')
+    return Key(int(Key::Digit0) + (code[5] - '0'));
+  if (code.size() == 7 && code.substr(0, 6) == "Numpad" && code[6] >= '0' && code[6] <= '9')
+    return Key(int(Key::Digit0) + (code[6] - '0'));
+  if (code.size() >= 2 && code[0] == 'F' && code.size() <= 3) {
+    const int n = std::atoi(std::string(code.substr(1)).c_str());
+    if (n >= 1 && n <= 12) return Key(int(Key::F1) + n - 1);
+  }
+  static const std::map<std::string_view, Key> kNamed = {
+      {"Escape", Key::Escape},       {"Enter", Key::Enter},   {"NumpadEnter", Key::Enter},
+      {"Backspace", Key::Backspace}, {"Tab", Key::Tab},       {"Space", Key::Space},
+      {"Delete", Key::Delete},       {"Insert", Key::Insert}, {"ArrowLeft", Key::Left},
+      {"ArrowRight", Key::Right},    {"ArrowUp", Key::Up},    {"ArrowDown", Key::Down},
+      {"Home", Key::Home},           {"End", Key::End},       {"PageUp", Key::PageUp},
+      {"PageDown", Key::PageDown}};
+  auto it = kNamed.find(code);
+  return it == kNamed.end() ? Key::Unknown : it->second;
+}
+
+}  // namespace engine
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void rb_web_clipboard_done(int request, int ok, char* text) {
+  auto& requests = ClipboardRequests();
+  auto it = requests.find(request);
+  std::string value(text ? text : "");
+  std::free(text);
+  if (it == requests.end()) return;
+  auto done = std::move(it->second);
+  requests.erase(it);
+  if (ok)
+    done(std::move(value));
+  else
+    done(engine::Fail(value));
+}
+
+EMSCRIPTEN_KEEPALIVE void rb_web_key(int down, const char* code, const char* key, int modifiers, int repeat,
+                                     int typed) {
+  const engine::Key k = engine::WebPlatform::KeyFromBrowser(code, key);
+  engine::KeyInput::Enqueue(engine::KeyEvent{down ? engine::KeyEvent::Down : engine::KeyEvent::Up, k,
+                                             uint8_t(modifiers), repeat != 0});
+  if (typed && current && current->textInputEnabled()) engine::KeyInput::EnqueueText(key);
+}
+}

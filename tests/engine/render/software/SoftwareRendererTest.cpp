@@ -1,0 +1,215 @@
+// The project's own software drawing: the same frame as the desktop's headless SDL surface
+// within a small tolerance, a partly redrawn frame identical to a full one, and the blending
+// and tinting rules on single quads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+#include "../RenderTestScene.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/software/SoftwareRenderer.h"
+
+namespace engine {
+namespace {
+
+using rendertest::AddSprite;
+
+struct Difference {
+  int64_t pixels = 0;  // pixels whose largest channel difference exceeds the threshold
+  int largest = 0;
+  double mean = 0;
+};
+
+Difference Compare(const PixelImage& a, const PixelImage& b, int threshold) {
+  Difference d;
+  if (a.width() != b.width() || a.height() != b.height()) return {int64_t(1) << 40, 255, 255};
+  int64_t total = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      int worst = 0;
+      for (int c = 0; c < 3; ++c)
+        worst = std::max(worst, std::abs(int(a.PixelAt(x, y)[c]) - int(b.PixelAt(x, y)[c])));
+      total += worst;
+      d.largest = std::max(d.largest, worst);
+      if (worst > threshold) ++d.pixels;
+    }
+  d.mean = double(total) / double(int64_t(a.width()) * a.height());
+  return d;
+}
+
+// A chart of cells with labels, under a translucent sheet, with a turned sprite and a tinted
+// textured one: every kind of quad the app draws. One engine exists at a time, so each
+// renderer draws the scene in an engine of its own; the SDL backend gives both the same font.
+class SoftwareRendererScene : public ::testing::TestWithParam<std::pair<int, int>> {
+ protected:
+  struct World {
+    Engine engine;
+    std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<SoftwareRenderer> software;
+    std::unique_ptr<RenderSystem> render;
+    std::vector<SpriteRenderer*> cells;
+
+    PixelImage Capture() {
+      std::optional<PixelImage> shot;
+      render->RequestScreenshot([&](std::optional<PixelImage> pixels) { shot = std::move(pixels); });
+      engine.Step(1.0 / 60);
+      EXPECT_TRUE(shot);
+      return shot ? *shot : PixelImage();
+    }
+  };
+
+  std::unique_ptr<World> Open(bool ownRenderer) {
+    auto [width, height] = GetParam();
+    auto world = std::make_unique<World>();
+    auto opened = SdlBackend::Open({.headless = true, .width = width, .height = height});
+    EXPECT_TRUE(opened) << opened.error();
+    if (!opened) return nullptr;
+    world->backend = std::move(*opened);
+    Renderer* renderer = &world->backend->renderer();
+    if (ownRenderer) {
+      world->software = std::make_unique<SoftwareRenderer>(width, height);
+      renderer = world->software.get();
+    }
+    world->render = std::make_unique<RenderSystem>(world->engine, *renderer, &world->backend->text());
+    rendertest::AddCamera(world->engine)->SetBackgroundColor({0.07f, 0.09f, 0.11f, 1});
+    Node* root = world->engine.scene().CreateRoot("Root");
+    for (int row = 0; row < 6; ++row)
+      for (int column = 0; column < 8; ++column) {
+        const std::string name = "c" + std::to_string(row) + std::to_string(column);
+        Vec3 at{-420.0f + 120.0f * float(column), 300.0f - 120.0f * float(row), 0};
+        world->cells.push_back(
+            AddSprite(root, name, at, {0.2f + 0.1f * float(column), 0.9f - 0.1f * float(row), 0.5f, 1}));
+        Node* label = world->cells.back()->node().AddChild("label");
+        label->transform().SetLocalPosition({0, 0, -1});
+        auto* text = label->AddComponent<TextMesh>();
+        text->SetText(row % 2 ? "AKs" : "リセット");
+        text->SetFontSize(250);
+        text->SetAnchor(TextAnchor::MiddleCenter);
+        text->SetColor({1, 1, 1, 0.9f});
+      }
+    AddSprite(root, "sheet", {-300, 120, -2}, {1, 1, 1, 0.35f}, {2.5f, 1.5f, 1});
+    AddSprite(root, "turned", {300, -150, -3}, {1, 0.5f, 0, 0.9f})
+        ->node()
+        .transform()
+        .SetLocalRotation(Quat::FromEuler(0, 0, 30));
+    Node* textured = root->AddChild("textured");
+    textured->transform().SetLocalPosition({-60, -180, -3});
+    auto* sprite = textured->AddComponent<SpriteRenderer>();
+    sprite->SetSprite(rendertest::MakeSprite(100, 100, 200, 100, 50));
+    sprite->SetColor({0.5f, 1, 1, 0.7f});
+    return world;
+  }
+
+  // The first frame of the scene drawn by one renderer, after `change`.
+  PixelImage Draw(bool ownRenderer, const std::function<void(World&)>& change = {}) {
+    auto world = Open(ownRenderer);
+    if (!world) return PixelImage();
+    if (change) change(*world);
+    return world->Capture();
+  }
+};
+
+// A cell recoloured and one moved, as a stroke and an animation change the chart.
+void Change(std::vector<SpriteRenderer*>& cells) {
+  cells[9]->SetColor({1, 0, 0, 1});
+  cells[40]->node().transform().SetLocalPosition({-420.0f + 40, 300.0f - 120.0f * 5 + 20, 0});
+}
+
+TEST_P(SoftwareRendererScene, DrawsTheFrameTheHeadlessSdlSurfaceDraws) {
+  const PixelImage sdl = Draw(false);
+  const PixelImage own = Draw(true);
+  const Difference d = Compare(sdl, own, 16);
+  // Rectangles, labels and the tinted texture land on the same pixels with the same blend; only
+  // the edges of the turned sprite, which the two rasterise by their own rules, may differ.
+  EXPECT_LT(d.mean, 0.5);
+  EXPECT_LT(double(d.pixels), 0.005 * sdl.width() * sdl.height()) << "largest difference " << d.largest;
+}
+
+TEST_P(SoftwareRendererScene, APartlyRedrawnFrameIsTheFullFrameAndOnlyItsBoxesArePresented) {
+  auto world = Open(true);
+  ASSERT_TRUE(world);
+  world->Capture();
+  EXPECT_EQ(world->software->presentedBoxes().size(), 1u) << "the first frame is presented whole";
+  Change(world->cells);
+  const uint64_t partial = world->render->partialFramesDrawn();
+  const PixelImage partFrame = world->Capture();
+  ASSERT_EQ(world->render->partialFramesDrawn(), partial + 1);
+  EXPECT_EQ(world->software->presentedBoxes(), world->render->lastRedrawnBoxes());
+  int64_t presented = 0;
+  for (const PixelBox& box : world->software->presentedBoxes()) presented += box.area();
+  EXPECT_LT(presented, int64_t(world->software->width()) * world->software->height() / 4);
+  world->render->MarkDirty();
+  const PixelImage fullFrame = world->Capture();
+  EXPECT_EQ(Compare(partFrame, fullFrame, 0).pixels, 0);
+  world.reset();
+  EXPECT_LT(Compare(Draw(false, [](World& w) { Change(w.cells); }), fullFrame, 16).mean, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SoftwareRendererScene,
+                         ::testing::Values(std::pair{640, 360}, std::pair{1000, 750}, std::pair{1266, 585}));
+
+// Single quads on a small buffer: the blend of one colour, the tint of a texture, the clip of an
+// area and what the renderer reports as presented.
+TEST(SoftwareRenderer, BlendsTintsAndClipsOneQuadAtATime) {
+  auto quad = [](float x0, float y0, float x1, float y1, Color color) {
+    return ScreenQuad{{{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}}, color};
+  };
+  struct Case {
+    const char* what;
+    Color clear;
+    bool textured;
+    Color color;
+    uint8_t expected[4];
+  };
+  // Straight alpha: channel = (src·a + dst·(255 − a) + 127) / 255.
+  const Case cases[] = {
+      {"opaque colour replaces", {0, 0, 0, 1}, false, {1, 0.5f, 0, 1}, {255, 128, 0, 255}},
+      {"half alpha over black", {0, 0, 0, 1}, false, {1, 1, 1, 0.5f}, {128, 128, 128, 255}},
+      {"quarter alpha over white", {1, 1, 1, 1}, false, {0, 0, 0, 0.25f}, {191, 191, 191, 255}},
+      {"clear alpha leaves the picture", {0.2f, 0.4f, 0.6f, 1}, false, {1, 0, 0, 0}, {51, 102, 153, 255}},
+      {"texture tinted by colour", {0, 0, 0, 1}, true, {0.5f, 1, 0, 1}, {100, 100, 0, 255}},
+      {"texture tinted and translucent", {1, 1, 1, 1}, true, {1, 1, 1, 0.5f}, {228, 178, 153, 255}},
+  };
+  PixelImage texel(2, 2);
+  for (int i = 0; i < 4; ++i) {
+    uint8_t* p = texel.data() + i * 4;
+    p[0] = 200, p[1] = 100, p[2] = 50, p[3] = 255;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SoftwareRenderer renderer(8, 8);
+    const TextureId texture = c.textured ? renderer.CreateTexture(texel) : 0;
+    renderer.BeginFrame(c.clear);
+    const ScreenQuad q = quad(2, 2, 6, 6, c.color);
+    renderer.DrawQuads(texture, {&q, 1});
+    renderer.Present();
+    auto pixels = renderer.ReadPixels();
+    ASSERT_TRUE(pixels);
+    const uint8_t* inside = pixels->PixelAt(3, 3);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(inside[k], c.expected[k], 1) << "channel " << k;
+    EXPECT_EQ(pixels->PixelAt(1, 1)[0], uint8_t(std::lround(c.clear.r * 255))) << "outside the quad";
+    EXPECT_EQ(renderer.presentedBoxes(), (std::vector<PixelBox>{{0, 0, 8, 8}}));
+    if (texture) renderer.DestroyTexture(texture);
+  }
+
+  // An area redraws only inside itself, and only it is presented.
+  SoftwareRenderer renderer(8, 8);
+  renderer.BeginFrame({0, 0, 0, 1});
+  renderer.Present();
+  renderer.BeginArea({0, 0, 1, 1}, {4, 0, 8, 8});
+  const ScreenQuad red = quad(0, 0, 8, 8, {1, 0, 0, 1});
+  renderer.DrawQuads(0, {&red, 1});
+  renderer.Present();
+  auto pixels = renderer.ReadPixels();
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(pixels->PixelAt(2, 2)[0], 0) << "outside the area the old picture stays";
+  EXPECT_EQ(pixels->PixelAt(6, 2)[0], 255);
+  EXPECT_EQ(renderer.presentedBoxes(), (std::vector<PixelBox>{{4, 0, 8, 8}}));
+}
+
+}  // namespace
+}  // namespace engine

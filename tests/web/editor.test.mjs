@@ -1,0 +1,256 @@
+// The page on a landscape phone, driven by touch as a player would: strokes, fast swipes,
+// slots, copying a slot, the language, a reload, a second tab, a portrait screen, and the
+// chart against the desktop program's headless picture of the same slot.
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {after, before, describe, test} from 'node:test';
+
+import {cell, controls, Fingers, launch, openEditor, phone, pixelAt, repo, servePage, storedEntries, waitIdle,
+        waitSaved} from './support.mjs';
+
+const RAISE = [220, 75, 44];
+const FOLD = [86, 102, 123];
+const CALL = [37, 149, 63];
+
+// A cell's colour, sampled beside its label so the text does not count.
+function cellColour(page, row, column) {
+  const c = cell(row, column);
+  return pixelAt(page, {x: c.x - 30, y: c.y + 12});
+}
+
+function near(actual, expected, tolerance = 12) {
+  return actual.every((v, i) => Math.abs(v - expected[i]) <= tolerance);
+}
+
+async function rowColours(page, row) {
+  const out = [];
+  for (let column = 0; column < 13; ++column) out.push(await cellColour(page, row, column));
+  return out;
+}
+
+function range(text) { return JSON.parse(text); }
+
+// Raise share of every combo of a hand in a stored slot.
+function raiseOf(stored, hand) { return Object.values(range(stored)[hand]).map(mix => mix.Raise); }
+
+const ROW0 = ['AA', 'AKs', 'AQs', 'AJs', 'ATs', 'A9s', 'A8s', 'A7s', 'A6s', 'A5s', 'A4s', 'A3s', 'A2s'];
+const ROW1 = ['AKo', 'KK', 'KQs', 'KJs', 'KTs', 'K9s', 'K8s', 'K7s', 'K6s', 'K5s', 'K4s', 'K3s', 'K2s'];
+
+let server, browser;
+before(async () => {
+  server = await servePage();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+describe('a phone in landscape', () => {
+  let context, page, fingers;
+  before(async () => {
+    context = await browser.newContext(phone);
+    page = await openEditor(context, server.url);
+    fingers = await Fingers.on(page);
+  });
+  after(async () => context?.close());
+
+  test('a slow stroke paints every cell it crosses and is saved', async () => {
+    const points = [];
+    for (let column = 0; column < 13; ++column) points.push(cell(0, column));
+    await fingers.swipe(points);
+    await waitIdle(page);
+    await waitSaved(page);
+    for (const colour of await rowColours(page, 0)) assert.ok(near(colour, RAISE), `painted cell shows ${colour}`);
+    assert.ok(near(await cellColour(page, 1, 3), FOLD), 'the row below stays folded');
+    const stored = await storedEntries(page);
+    for (const hand of ROW0) assert.deepEqual(raiseOf(stored.RangeData_1, hand).every(r => r == 1), true, hand);
+    assert.ok(raiseOf(stored.RangeData_1, 'KK').every(r => r == 0));
+  });
+
+  // The event system hits only the cells under the delivered positions so far; the cells between
+  // two far-apart positions of one swipe are still skipped.
+  test('a fast swipe with few touch events still paints every cell along it',
+       {todo: 'cells between two far-apart positions of a swipe are not hit yet'}, async () => {
+    // Call 100 is picked first, so the swipe's cells differ from the first stroke's.
+    await fingers.tap({x: 178, y: -302});
+    await waitIdle(page);
+    const left = cell(1, 0), right = cell(1, 12);
+    // Four moves across thirteen cells: most cells see no event of their own.
+    const points = [left];
+    for (let i = 1; i <= 4; ++i) points.push({x: left.x + (right.x - left.x) * i / 4, y: left.y});
+    await fingers.swipe(points);
+    await waitIdle(page);
+    await waitSaved(page);
+    const colours = await rowColours(page, 1);
+    colours.forEach((colour, column) => assert.ok(near(colour, CALL), `${ROW1[column]} shows ${colour}`));
+  });
+
+  test('two fingers paint two strokes at once, each its own pointer', async () => {
+    await fingers.tap({x: -252, y: -302});  // Raise 100
+    await waitIdle(page);
+    const a0 = cell(3, 0), a1 = cell(3, 2), b0 = cell(5, 0), b1 = cell(5, 2);
+    await fingers.send('touchStart', [{...a0, id: 1}, {...b0, id: 2}]);
+    await fingers.send('touchMove', [{...cell(3, 1), id: 1}, {...cell(5, 1), id: 2}]);
+    await fingers.send('touchMove', [{...a1, id: 1}, {...b1, id: 2}]);
+    await fingers.send('touchEnd', []);
+    await waitIdle(page);
+    await waitSaved(page);
+    for (const row of [3, 5])
+      for (const column of [0, 1, 2])
+        assert.ok(near(await cellColour(page, row, column), RAISE), `row ${row} column ${column}`);
+    assert.ok(near(await cellColour(page, 4, 1), FOLD), 'between the fingers nothing is painted');
+  });
+
+  test('slots keep their own ranges, and a slot copies into another', async () => {
+    await fingers.tap(controls.tab(2));
+    await waitIdle(page);
+    assert.ok(near(await cellColour(page, 0, 0), FOLD), 'slot 2 starts folded');
+    await fingers.swipe([cell(12, 12), cell(12, 11)]);
+    await waitIdle(page);
+    await fingers.tap(controls.tab(1));
+    await waitIdle(page);
+    assert.ok(near(await cellColour(page, 0, 0), RAISE), 'slot 1 is as it was');
+    assert.ok(near(await cellColour(page, 12, 12), FOLD), 'slot 2 strokes stay in slot 2');
+
+    // Slot 3 loads slot 1 through the copy popup.
+    await fingers.tap(controls.tab(3));
+    await waitIdle(page);
+    await fingers.tap(controls.load);
+    await waitIdle(page);
+    await fingers.tap(controls.loadSlot(1));
+    await waitIdle(page);
+    await waitSaved(page);
+    for (const colour of await rowColours(page, 0)) assert.ok(near(colour, RAISE), `copied cell shows ${colour}`);
+    const stored = await storedEntries(page);
+    assert.equal(stored.RangeData_3, stored.RangeData_1);
+    await fingers.tap(controls.tab(1));
+    await waitIdle(page);
+  });
+
+  test('the language switches in the settings and is kept', async () => {
+    await fingers.tap(controls.settings);
+    await waitIdle(page);
+    await fingers.tap(controls.japanese);
+    await waitIdle(page);
+    await waitSaved(page);
+    assert.equal((await storedEntries(page)).LocalizeSetting, 'Japanese');
+    await fingers.tap(controls.settingsBack);
+    await waitIdle(page);
+  });
+
+  test('a reload brings back every slot and the language', async () => {
+    const before = await storedEntries(page);
+    const pictures = [];
+    for (const slot of [1, 2, 3]) {
+      await fingers.tap(controls.tab(slot));
+      await waitIdle(page);
+      pictures.push([await rowColours(page, 0), await rowColours(page, 12)]);
+    }
+    await fingers.tap(controls.tab(1));
+    await waitIdle(page);
+    await page.reload();
+    await waitIdle(page);
+    fingers = await Fingers.on(page);
+    assert.deepEqual(await storedEntries(page), before);
+    for (const [i, slot] of [1, 2, 3].entries()) {
+      await fingers.tap(controls.tab(slot));
+      await waitIdle(page);
+      assert.deepEqual([await rowColours(page, 0), await rowColours(page, 12)], pictures[i], `slot ${slot}`);
+    }
+    // The settings open in Japanese: the English button is no longer the chosen one.
+    assert.equal((await storedEntries(page)).LocalizeSetting, 'Japanese');
+  });
+
+  test('a second tab is told the ranges are open elsewhere and changes nothing', async () => {
+    const before = await storedEntries(page);
+    const second = await context.newPage();
+    await second.goto(server.url);
+    await second.waitForFunction(() => document.getElementById('elsewhere').classList.contains('shown'));
+    const text = await second.textContent('#elsewhere-text');
+    assert.match(text, /another tab/);
+    const tabFingers = await Fingers.on(second);
+    await tabFingers.swipe([cell(8, 0), cell(8, 5)]);
+    await second.waitForTimeout(300);
+    assert.equal(await second.evaluate(() => Module.rb.stats.frames), 0, 'the second tab draws nothing');
+    assert.deepEqual(await storedEntries(page), before);
+    await second.close();
+  });
+});
+
+describe('a portrait screen', () => {
+  for (const [locale, expected] of [['en-US', /Turn your device/], ['ja-JP', /横向き/]]) {
+    test(`asks to turn the device (${locale})`, async () => {
+      const context = await browser.newContext({...phone, viewport: {width: 390, height: 844}, locale});
+      const page = await context.newPage();
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.Module && Module.rb && Module.rb.marks.firstPresent);
+      assert.equal(await page.$eval('#turn', e => getComputedStyle(e).display), 'flex');
+      assert.match(await page.textContent('#turn-text'), expected);
+      await page.setViewportSize({width: 844, height: 390});
+      await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display == 'none');
+      await context.close();
+    });
+  }
+});
+
+describe('the chart against the desktop program', () => {
+  const desktop = join(repo, process.env.RB_DESKTOP_BUILD || 'build', 'app', 'rangebrush');
+  test('matches the desktop headless picture of the same slot', {skip: !existsSync(desktop) && 'no desktop build'},
+       async () => {
+         const folder = mkdtempSync(join(tmpdir(), 'rb-web-chart-'));
+         try {
+           const shot = join(folder, 'desktop.png');
+           const script = join(folder, 'paint.txt');
+           writeFileSync(script, ['wait 1s', 'drag ' + ROW0.map(h => `Table/Parent/${h}/ClickTarget`).join(' '),
+                                  'drag ' + ['Table/Parent/Q9o/ClickTarget', 'Table/Parent/55/ClickTarget'].join(' '),
+                                  'wait 10', `screenshot ${shot}`, 'quit', ''].join('\n'));
+           execFileSync(desktop, ['--headless', '--size', '2532x1170', '--fixed-step', '--data-dir', folder, '--script', script],
+                        {env: {...process.env, SDL_AUDIODRIVER: 'dummy', RB_RESOURCES: join(repo, 'resources')}, stdio: 'pipe'});
+           const context = await browser.newContext(phone);
+           const page = await openEditor(context, server.url);
+           const fingers = await Fingers.on(page);
+           await fingers.tap(controls.tab(4));
+           await waitIdle(page);
+           const points = [];
+           for (let column = 0; column < 13; ++column) points.push(cell(0, column));
+           await fingers.swipe(points);
+           await fingers.swipe([cell(9, 2), cell(9, 9)]);
+           await waitIdle(page);
+           const png = 'data:image/png;base64,' + readFileSync(shot).toString('base64');
+           const result = await page.evaluate(async url => {
+             const image = new Image();
+             image.src = url;
+             await image.decode();
+             const canvas = document.getElementById('canvas');
+             if (image.width != canvas.width || image.height != canvas.height) return {size: [image.width, image.height]};
+             const scratch = new OffscreenCanvas(image.width, image.height).getContext('2d');
+             scratch.drawImage(image, 0, 0);
+             // The chart: design x from -636 to 469 and y from 313 down to -245.
+             const scale = canvas.height / 720, x0 = Math.round(canvas.width / 2 - 636 * scale),
+                   x1 = Math.round(canvas.width / 2 + 469 * scale), y0 = Math.round(canvas.height / 2 - 313 * scale),
+                   y1 = Math.round(canvas.height / 2 + 245 * scale);
+             const a = scratch.getImageData(x0, y0, x1 - x0, y1 - y0).data;
+             const b = canvas.getContext('2d').getImageData(x0, y0, x1 - x0, y1 - y0).data;
+             let total = 0, far = 0;
+             for (let i = 0; i < a.length; i += 4) {
+               const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+               total += d;
+               if (d > 48) ++far;
+             }
+             return {mean: total / (a.length / 4), far: far / (a.length / 4)};
+           }, png);
+           await context.close();
+           assert.equal(result.size, undefined, `the desktop picture is ${result.size}`);
+           // The drawing is the same; only the glyphs' edges differ between the two font rasterisers.
+           console.log(`chart against the desktop: mean difference ${result.mean.toFixed(2)}, ${(result.far * 100).toFixed(2)}% of pixels far off`);
+           assert.ok(result.mean < 4, `mean difference ${result.mean}`);
+           assert.ok(result.far < 0.03, `${result.far * 100}% of pixels differ by more than 48`);
+         } finally {
+           rmSync(folder, {recursive: true, force: true});
+         }
+       });
+});
