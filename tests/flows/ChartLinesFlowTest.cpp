@@ -5,6 +5,7 @@
 // one would swallow some lines and double others.
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ class ChartLinesFlowTest : public FlowFixture {
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto decoded = engine::ImageDecoder::DecodePng(bytes, file);
     if (!decoded) return std::nullopt;
-    const engine::Image& picture = **decoded;
-    return Image{picture.width, picture.height, picture.rgba};
+    const std::shared_ptr<const engine::Image>& image = *decoded;
+    return Image{image->width, image->height, image->rgba};
   }
 
   // Runs of cell pixels along a scan line, as [start, end) pairs; runs shorter than `shortest`
