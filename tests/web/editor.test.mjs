@@ -187,11 +187,36 @@ describe('a portrait screen', () => {
       await page.waitForFunction(() => window.Module && Module.rb && Module.rb.marks.firstPresent);
       assert.equal(await page.$eval('#turn', e => getComputedStyle(e).display), 'flex');
       assert.match(await page.textContent('#turn-text'), expected);
+      // Turned to landscape: the message goes, and the canvas follows at the device's pixel ratio
+      // with the whole chart in view.
       await page.setViewportSize({width: 844, height: 390});
       await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display == 'none');
+      await waitIdle(page);
+      assert.deepEqual(await page.$eval('#canvas', c => [c.width, c.height]), [844 * 3, 390 * 3]);
+      for (const corner of [cell(0, 0), cell(12, 12)]) {
+        const at = await locate(page, corner);
+        assert.ok(at.x > 0 && at.x < 844 && at.y > 0 && at.y < 390, `${corner} at ${at.x},${at.y}`);
+      }
       await context.close();
     });
   }
+});
+
+describe("the browser's language", () => {
+  // The app starts in the browser's language, as the desktop starts in the system's: the same
+  // control looks different in English and in Japanese.
+  test('picks the default language', async () => {
+    const pictures = {};
+    for (const locale of ['en-US', 'ja-JP', 'en-GB']) {
+      const context = await browser.newContext({...phone, locale});
+      const page = await openEditor(context, server.url);
+      const at = await locate(page, controls.load);
+      pictures[locale] = (await page.screenshot({clip: {x: at.x - 40, y: at.y - 8, width: 80, height: 16}})).toString('base64');
+      await context.close();
+    }
+    assert.notEqual(pictures['ja-JP'], pictures['en-US']);
+    assert.equal(pictures['en-GB'], pictures['en-US']);
+  });
 });
 
 describe('the chart against the desktop program', () => {
