@@ -10,6 +10,7 @@
 #include "editor/TitlePaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "range/HandChart.h"
 #include "range/RangeText.h"
@@ -29,6 +30,12 @@ ReadoutState& State() { return engine::Engine::Current().Statics<ReadoutState>()
 
 // The card keeps this far inside the chart's edge.
 constexpr float kMargin = 6;
+// The card's smallest text (the totals and combo lines) in design units, and the pixel size
+// below which the renderer draws text larger than its design size to keep it legible. On a
+// screen that shows the card's text below that size the whole card grows to meet it, so its
+// columns and lines keep their spacing instead of running into each other.
+constexpr float kSmallestText = 13;
+constexpr float kLegiblePixels = 10;
 // Below the lowest line, and half a line's height.
 constexpr float kPadding = 10;
 
@@ -167,7 +174,7 @@ void HandReadout::Draw(CellController& cell) {
   // lowest line shown: the totals on the left or the last combo on the right.
   float lowest = LocalY(*card, TitlePaths::ReadoutTotal(HandChart::kFold));
   if (lines > 0) lowest = std::min(lowest, LocalY(*card, TitlePaths::ReadoutCombo(lines - 1)));
-  const float height = -lowest + kPadding * 2;
+  float height = -lowest + kPadding * 2;
   float width = 0;
   if (engine::Node* back = card->Find(TitlePaths::kReadoutBack)) {
     engine::Transform& tf = back->transform();
@@ -175,6 +182,22 @@ void HandReadout::Draw(CellController& cell) {
     tf.SetLocalScale({tf.localScale().x, height / 100.0f, tf.localScale().z});
     tf.SetLocalPosition({width / 2, -height / 2, tf.localPosition().z});
   }
+
+  // Grown for legibility, but never beyond a quarter of the chart, so it still never covers the
+  // hand it describes nor that hand's row or column.
+  float scale = 1;
+  const engine::Camera* camera = engine::Camera::Main();
+  const float pixelsPerUnit =
+      camera ? camera->pixelsPerUnit() * card->parent()->transform().lossyScale().y : 1.0f;
+  if (pixelsPerUnit > 0 && kSmallestText * pixelsPerUnit < kLegiblePixels)
+    scale = kLegiblePixels / (kSmallestText * pixelsPerUnit);
+  const float quarterWidth = (s.chartRight - s.chartLeft) / 2 - kMargin;
+  const float quarterHeight = (s.chartTop - s.chartBottom) / 2 - kMargin;
+  if (width > 0 && height > 0)
+    scale = std::max(1.0f, std::min({scale, quarterWidth / width, quarterHeight / height}));
+  card->transform().SetLocalScale({scale, scale, 1});
+  width *= scale;
+  height *= scale;
 
   // Into the quarter of the chart across from the cell: the other half across, and the other
   // half down.
