@@ -24,6 +24,7 @@ struct ReadoutState {
   // half a cell), worked out when the screen opens.
   float chartLeft = 0, chartRight = 0, chartTop = 0, chartBottom = 0;
   bool japanese = false;
+  bool stroke = false;
 };
 
 ReadoutState& State() { return engine::Engine::Current().Statics<ReadoutState>(); }
@@ -107,6 +108,7 @@ void HandReadout::Attach(engine::Node& screenRoot, const std::vector<engine::Ref
   ReadoutState& s = State();
   s.card = screenRoot.Find(TitlePaths::kReadout);
   s.shown = {};
+  s.stroke = false;
   if (engine::Node* card = s.card.get()) card->SetActive(false);
   for (const engine::Ref<CellController>& ref : cells) {
     CellController* cell = ref.get();
@@ -126,7 +128,7 @@ void HandReadout::Attach(engine::Node& screenRoot, const std::vector<engine::Ref
 
 void HandReadout::Show(CellController& cell) {
   State().shown = &cell;
-  Draw(cell);
+  if (!State().stroke) Draw(cell);
 }
 
 void HandReadout::Hide() {
@@ -136,7 +138,18 @@ void HandReadout::Hide() {
 }
 
 void HandReadout::Refresh() {
-  if (CellController* cell = shown()) Draw(*cell);
+  if (CellController* cell = shown(); cell && !State().stroke) Draw(*cell);
+}
+
+void HandReadout::StrokeStarted() {
+  ReadoutState& s = State();
+  s.stroke = true;
+  if (engine::Node* card = s.card.get()) card->SetActive(false);
+}
+
+void HandReadout::StrokeEnded() {
+  State().stroke = false;
+  Refresh();
 }
 
 void HandReadout::SetLanguage(bool japanese) {

@@ -127,6 +127,33 @@ TEST_F(LiveNumbersTest, ReadoutShowsTheHandUnderTheMouseAcrossTheChartFromIt) {
   EXPECT_FALSE(CardShown());
 }
 
+// The card stands across the chart from the pointer, which is where a stroke is often heading
+// (a diagonal from AA towards 22): while a stroke runs it stays away, and when the button comes
+// up it describes the hand the stroke ended on.
+TEST_F(LiveNumbersTest, TheCardStaysAwayWhileAStrokeRuns) {
+  StartApp();
+  Pointer(engine::PointerEvent::Move, CellTarget("AA"));
+  ASSERT_TRUE(CardShown()) << "hovering";
+  Pointer(engine::PointerEvent::Down, CellTarget("AA"));
+  EXPECT_FALSE(CardShown()) << "pressed";
+  for (const char* hand : {"KK", "QQ", "33", "22"}) {
+    Pointer(engine::PointerEvent::Move, CellTarget(hand));
+    EXPECT_FALSE(CardShown()) << "dragged onto " << hand;
+  }
+  Pointer(engine::PointerEvent::Up, CellTarget("22"));
+  ASSERT_TRUE(CardShown()) << "released";
+  EXPECT_EQ(Readout("Hand"), "22");
+  EXPECT_EQ(Readout("Totals/Raise"), "Raise 6") << "the card shows the stroke's paint";
+  // The same when the stroke ends off the chart and the mouse comes back.
+  Pointer(engine::PointerEvent::Down, CellTarget("AKs"));
+  Pointer(engine::PointerEvent::Move, Editor()->Find(TitlePaths::kUndoTarget));
+  Pointer(engine::PointerEvent::Up, Editor()->Find(TitlePaths::kUndoTarget));
+  EXPECT_FALSE(CardShown());
+  Pointer(engine::PointerEvent::Move, CellTarget("AKs"));
+  ASSERT_TRUE(CardShown());
+  EXPECT_EQ(Readout("Totals/Raise"), "Raise 4");
+}
+
 TEST_F(LiveNumbersTest, OnATouchScreenTheCellLastPressedStaysOnTheCard) {
   StartApp();
   Pointer(engine::PointerEvent::Down, CellTarget("T9s"), 1);
