@@ -10,6 +10,7 @@
 #include "editor/TitlePaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/device/Device.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "range/HandChart.h"
@@ -25,6 +26,7 @@ struct ReadoutState {
   float chartLeft = 0, chartRight = 0, chartTop = 0, chartBottom = 0;
   bool japanese = false;
   bool stroke = false;
+  bool followsResizes = false;
 };
 
 ReadoutState& State() { return engine::Engine::Current().Statics<ReadoutState>(); }
@@ -109,6 +111,12 @@ void HandReadout::Attach(engine::Node& screenRoot, const std::vector<engine::Ref
   s.card = screenRoot.Find(TitlePaths::kReadout);
   s.shown = {};
   s.stroke = false;
+  // A resize changes how large the card must be to stay legible: the card on screen is laid
+  // out again at once. The listener holds nothing of the screen, so one serves every screen.
+  if (!s.followsResizes) {
+    s.followsResizes = true;
+    engine::Device::AddScreenSizeListener([](int, int) { Refresh(); });
+  }
   if (engine::Node* card = s.card.get()) card->SetActive(false);
   for (const engine::Ref<CellController>& ref : cells) {
     CellController* cell = ref.get();
@@ -199,9 +207,10 @@ void HandReadout::Draw(CellController& cell) {
   // Grown for legibility, but never beyond a quarter of the chart, so it still never covers the
   // hand it describes nor that hand's row or column.
   float scale = 1;
-  const engine::Camera* camera = engine::Camera::Main();
-  const float pixelsPerUnit =
-      camera ? camera->pixelsPerUnit() * card->parent()->transform().lossyScale().y : 1.0f;
+  // The camera always shows its design height; the device's size is the one just set, also
+  // while the size listeners run.
+  const float pixelsPerUnit = float(engine::Device::ScreenHeight()) / engine::Camera::kDesignHeight *
+                              card->parent()->transform().lossyScale().y;
   if (pixelsPerUnit > 0 && kSmallestText * pixelsPerUnit < kLegiblePixels)
     scale = kLegiblePixels / (kSmallestText * pixelsPerUnit);
   const float quarterWidth = (s.chartRight - s.chartLeft) / 2 - kMargin;

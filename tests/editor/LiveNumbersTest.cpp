@@ -8,6 +8,7 @@
 #include "editor/RangeStats.h"
 #include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
+#include "engine/device/Device.h"
 #include "engine/input/PointerEvent.h"
 #include "engine/input/PointerInput.h"
 #include "range/UserData.h"
@@ -152,6 +153,25 @@ TEST_F(LiveNumbersTest, TheCardStaysAwayWhileAStrokeRuns) {
   Pointer(engine::PointerEvent::Move, CellTarget("AKs"));
   ASSERT_TRUE(CardShown());
   EXPECT_EQ(Readout("Totals/Raise"), "Raise 4");
+}
+
+// On a small screen the card grows so that its text keeps its legible size without crowding;
+// a live resize lays out the card on screen at once, not when the pointer next moves.
+TEST_F(LiveNumbersTest, TheCardFollowsALiveResize) {
+  StartApp();
+  const auto cardScale = [this] { return Editor()->Find(TitlePaths::kReadout)->transform().localScale().x; };
+  const auto resize = [this](int width, int height) {
+    engine::Device::SetScreenSize(width, height);
+    engine::Camera::SetScreenSize(width, height);
+    Frames(1);
+  };
+  Pointer(engine::PointerEvent::Move, CellTarget("K3o"));
+  ASSERT_TRUE(CardShown());
+  EXPECT_FLOAT_EQ(cardScale(), 1.0f);
+  resize(800, 600);  // 0.625 pixels a unit: the card's 13-unit lines would draw at 8 pixels
+  EXPECT_NEAR(cardScale(), 10.0f / (13.0f * 0.625f), 0.01f);
+  resize(1280, 720);
+  EXPECT_FLOAT_EQ(cardScale(), 1.0f);
 }
 
 TEST_F(LiveNumbersTest, OnATouchScreenTheCellLastPressedStaysOnTheCard) {
