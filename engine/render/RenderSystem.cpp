@@ -122,6 +122,10 @@ bool RenderSystem::DrawFrame() {
   Scene& scene = engine_.scene();
   width_ = renderer_.width();
   height_ = renderer_.height();
+  // Nobody told the camera of a new screen size before this frame, so whatever lays itself out
+  // by the screen (during the frame, before drawing) has not seen it yet: it gets a frame more.
+  if (Camera::screenSize() != Vec2{float(std::max(width_, 1)), float(std::max(height_, 1))})
+    engine_.RequestFrame();
   Camera::SetScreenSize(width_, height_);
   Camera* camera = Camera::Main();
   haveCamera_ = camera != nullptr;

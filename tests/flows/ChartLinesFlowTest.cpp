@@ -91,10 +91,14 @@ TEST_F(ChartLinesFlowTest, EveryLineOfTheChartShowsAtEverySize) {
         }
     ASSERT_GE(top, 0) << "no cell on screen";
     for (int x = left; x > 0 && image->IsCell(x - 1, top + 1); --x) left = x - 1;
-    // Scans two pixels inside the first row and the first column, clear of the centred labels.
+    // Scans a few pixels inside the first column's left edge and the first row's bottom edge,
+    // clear of the centred labels (and of the development build's frame counter, which sits over
+    // the first cell's top).
+    int bottom = top;
+    while (bottom < image->height && image->IsCell(left + 2, bottom)) ++bottom;
     const int shortest = image->height / 60;
     std::vector<bool> across, down;
-    for (int x = 0; x < image->width; ++x) across.push_back(image->IsCell(x, top + 2));
+    for (int x = 0; x < image->width; ++x) across.push_back(image->IsCell(x, bottom - 3));
     for (int y = 0; y < image->height; ++y) down.push_back(image->IsCell(left + 2, y));
     ExpectThirteenEvenCells(across, shortest, "columns");
     ExpectThirteenEvenCells(down, shortest, "rows");
