@@ -27,6 +27,11 @@ struct ReadoutState {
   bool japanese = false;
   bool stroke = false;
   bool followsResizes = false;
+  // The card is drawn once a frame, in the frame's late phase, for the last hand asked for: a
+  // swipe enters a dozen cells in one move, and only the one under the pointer at the end is
+  // seen.
+  bool pending = false;
+  int hook = -1;
 };
 
 ReadoutState& State() { return engine::Engine::Current().Statics<ReadoutState>(); }
@@ -136,28 +141,42 @@ void HandReadout::Attach(engine::Node& screenRoot, const std::vector<engine::Ref
 
 void HandReadout::Show(CellController& cell) {
   State().shown = &cell;
-  if (!State().stroke) Draw(cell);
+  if (!State().stroke) DrawLater();
 }
 
 void HandReadout::Hide() {
   ReadoutState& s = State();
   s.shown = {};
+  s.pending = false;
   if (engine::Node* card = s.card.get()) card->SetActive(false);
 }
 
 void HandReadout::Refresh() {
-  if (CellController* cell = shown(); cell && !State().stroke) Draw(*cell);
+  if (shown() && !State().stroke) DrawLater();
 }
 
 void HandReadout::StrokeStarted() {
   ReadoutState& s = State();
   s.stroke = true;
+  s.pending = false;
   if (engine::Node* card = s.card.get()) card->SetActive(false);
 }
 
 void HandReadout::StrokeEnded() {
   State().stroke = false;
   Refresh();
+}
+
+void HandReadout::DrawLater() {
+  ReadoutState& s = State();
+  s.pending = true;
+  if (s.hook >= 0) return;
+  s.hook = engine::Engine::Current().AddHook(engine::Engine::Phase::Late, [] {
+    ReadoutState& state = State();
+    if (!state.pending) return;
+    state.pending = false;
+    if (CellController* cell = state.shown.get(); cell && !state.stroke) Draw(*cell);
+  });
 }
 
 void HandReadout::SetLanguage(bool japanese) {
