@@ -21,23 +21,9 @@ KeysState& State() { return engine::Engine::Current().Statics<KeysState>(); }
 
 bool Japanese() { return Layout_Title::state().japanese; }
 
-// The message line holds one line of text; a longer error is cut.
-std::string OneLine(std::string text) {
-  constexpr size_t kMost = 110;
-  for (char& c : text)
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  if (text.size() > kMost) {
-    size_t cut = kMost;
-    // Never inside a UTF-8 sequence.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    text = text.substr(0, cut) + "…";
-  }
-  return text;
-}
-
 void Say(std::string text, EditorMessage::Kind kind) {
   if (Layout_Title* screen = Layout_Title::self().get())
-    EditorMessage::Show(*screen, OneLine(std::move(text)), kind);
+    EditorMessage::Show(*screen, EditorMessage::OneLine(std::move(text)), kind);
 }
 
 std::string SlotNumber() { return std::to_string(Layout_Title::selectedRangeNumber()); }

@@ -22,19 +22,23 @@ engine::TextMesh* TextOf(engine::Node& message) {
   return node ? node->GetComponent<engine::TextMesh>() : nullptr;
 }
 
-// About how wide the text runs at the message's size, in design units: a Latin character is
-// about half an em, a character of three or more UTF-8 bytes (kana, kanji) a whole one. The
-// back is sized to it so that a short message covers little of the chart.
-float BackWidth(const std::string& text) {
-  constexpr float kHalfEm = 7.8f, kPadding = 48, kNarrowest = 220, kWidest = 1000;
+// About how wide the text runs at the message's size: a Latin character is about half an em,
+// a character of three or more UTF-8 bytes (kana, kanji) a whole one.
+constexpr float kHalfEm = 7.8f, kPadding = 48, kNarrowest = 220, kWidest = 1000;
+size_t SequenceLength(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+float HalfEms(const std::string& text) {
   float halves = 0;
   for (size_t i = 0; i < text.size();) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const size_t length = SequenceLength(static_cast<unsigned char>(text[i]));
     halves += length >= 3 ? 2 : 1;
     i += length;
   }
-  return std::clamp(kPadding + halves * kHalfEm, kNarrowest, kWidest);
+  return halves;
+}
+
+// The back is sized to the text so that a short message covers little of the chart.
+float BackWidth(const std::string& text) {
+  return std::clamp(kPadding + HalfEms(text) * kHalfEm, kNarrowest, kWidest);
 }
 
 }  // namespace
@@ -72,4 +76,22 @@ std::string EditorMessage::shown(Layout_Title& screen) {
 engine::Routine EditorMessage::HideAfter(engine::Ref<Layout_Title> screen, double seconds) {
   co_await engine::WaitSeconds{seconds};
   if (Layout_Title* open = screen.get()) Hide(*open);
+}
+
+std::string EditorMessage::OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  // Cut by how wide the text runs, not by its bytes: a kana takes three bytes and one em.
+  const float most = (kWidest - kPadding) / kHalfEm - 2;  // room for the "…"
+  if (HalfEms(text) <= most + 2) return text;
+  float halves = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t length = SequenceLength(static_cast<unsigned char>(text[i]));
+    const float width = length >= 3 ? 2 : 1;
+    if (halves + width > most) break;
+    halves += width;
+    i += length;
+  }
+  return text.substr(0, i) + "…";
 }

@@ -22,6 +22,9 @@ class EditorMessage {
   static void Show(Layout_Title& screen, std::string text, Kind kind = Kind::Error,
                    double seconds = kSeconds);
   static void Hide(Layout_Title& screen);
+  // The text as the message's single line holds it: line breaks and tabs as spaces, and a text
+  // wider than the line cut with "…".
+  static std::string OneLine(std::string text);
   // The text on screen, "" while none is shown.
   static std::string shown(Layout_Title& screen);
 

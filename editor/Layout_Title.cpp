@@ -212,7 +212,7 @@ std::string Layout_Title::CopyText() { return SlotText::Copy(CopyRange()); }
 
 std::optional<std::string> Layout_Title::Paste(std::string_view text) {
   const RangeTextResult<RangeParams> range = SlotText::Paste(text);
-  if (!range) return range.error.Message();
+  if (!range) return SlotText::ErrorMessage(range.error, state().japanese);
   SetUndo();
   const OutOfRangeMap flags = CopyOutOfRange();
   WriteIntoCells(*range, &flags);

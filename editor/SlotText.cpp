@@ -1,6 +1,88 @@
 #include "editor/SlotText.h"
 
+#include <array>
+#include <utility>
+
+#include "editor/RangeStats.h"
 #include "range/HandChart.h"
+
+namespace {
+
+constexpr const char* kNoRange = "there is no range in the text";
+
+// The reasons the range reader gives, in Japanese. Two of its reasons carry numbers and are
+// matched by their fixed parts.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kJapaneseReasons = {{
+    {"expected a rank (A K Q J T 9 ... 2)", "ランク (A K Q J T 9 … 2) がありません"},
+    {"only s (suited) or o (offsuit) may follow the two ranks", "ランクの後に付けられるのは s か o だけです"},
+    {"expected + or - after the hand, or the end of the item",
+     "ハンドの後には + か - を付けるか、項目を終えてください"},
+    {"expected a hand after -", "- の後にハンドがありません"},
+    {"unexpected text after the run", "範囲の後に余分な文字があります"},
+    {"a run joins two pairs, or two hands with the same suffix",
+     "範囲でつなげるのはペア同士か、同じ s / o のハンド同士です"},
+    {"a run keeps either the first rank or the gap between the ranks",
+     "範囲では1枚目のランクか、2つのランクの差をそろえてください"},
+    {"expected a second rank", "2つ目のランクがありません"},
+    {"a pair has no s or o", "ペアには s も o も付きません"},
+    {"expected a second card (rank and suit letter)", "2枚目のカード (ランクとスートの文字) がありません"},
+    {"a single combo takes no + or run", "1つのコンボには + も範囲も付けられません"},
+    {"the same card twice", "同じカードが2枚あります"},
+    {"not a combo of the chart", "チャートにないコンボです"},
+    {"the weight after : must be a plain decimal from 0 to 1",
+     ": の後の重みは0から1までの小数で書いてください"},
+    {"a text of several lines needs \"Raise:\", \"Call:\" or \"Fold:\" before each",
+     "複数行のテキストでは各行の前に「Raise:」「Call:」「Fold:」のどれかが要ります"},
+    {kNoRange, "テキストにレンジがありません"},
+}};
+
+bool StartsWith(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+std::string JapaneseReason(const std::string& reason) {
+  for (const auto& [english, japanese] : kJapaneseReasons)
+    if (reason == english) return std::string(japanese);
+  // "line 3 gives the Raise text a second time"
+  constexpr std::string_view kLine = "line ", kAgain = " text a second time", kGives = " gives the ";
+  if (StartsWith(reason, kLine) && EndsWith(reason, kAgain)) {
+    const size_t gives = reason.find(kGives);
+    if (gives != std::string::npos) {
+      const std::string number = reason.substr(kLine.size(), gives - kLine.size());
+      const size_t name = gives + kGives.size();
+      const std::string action = reason.substr(name, reason.size() - kAgain.size() - name);
+      return number + "行目で" + std::string(RangeStats::ActionLabel(action, true)) + "のテキストが2回目です";
+    }
+  }
+  // "Raise 0.6 and Call 0.6 add up to more than 1"
+  constexpr std::string_view kRaise = "Raise ", kAnd = " and Call ", kMore = " add up to more than 1";
+  if (StartsWith(reason, kRaise) && EndsWith(reason, kMore)) {
+    const size_t call = reason.find(kAnd);
+    if (call != std::string::npos) {
+      const std::string raise = reason.substr(kRaise.size(), call - kRaise.size());
+      const size_t from = call + kAnd.size();
+      const std::string callWeight = reason.substr(from, reason.size() - kMore.size() - from);
+      return "レイズ " + raise + " とコール " + callWeight + " の合計が1を超えています";
+    }
+  }
+  return reason;
+}
+
+// At most this many characters of an item are quoted; the reason matters more.
+std::string Shortened(const std::string& item) {
+  constexpr size_t kLongest = 12;
+  size_t characters = 0;
+  for (size_t i = 0; i < item.size(); ++i) {
+    if ((static_cast<unsigned char>(item[i]) & 0xC0) == 0x80) continue;
+    if (++characters > kLongest) return item.substr(0, i) + "…";
+  }
+  return item;
+}
+
+}  // namespace
 
 std::string SlotText::Copy(const RangeParams& range) { return RangeText::ExportLines(range); }
 
@@ -12,7 +94,7 @@ RangeTextResult<RangeParams> SlotText::Paste(std::string_view text) {
     return result;
   }
   if (!lines->raise && !lines->call && !lines->fold) {
-    result.error.reason = "there is no range in the text";
+    result.error.reason = kNoRange;
     return result;
   }
   if (lines->fold) {
@@ -25,4 +107,18 @@ RangeTextResult<RangeParams> SlotText::Paste(std::string_view text) {
   }
   result = RangeText::BuildRange(lines->raise.value_or(""), lines->call.value_or(""));
   return result;
+}
+
+std::string SlotText::ErrorMessage(const RangeTextError& error, bool japanese) {
+  RangeTextError shown = error;
+  shown.item = Shortened(error.item);
+  if (!japanese) return shown.Message();
+  std::string out;
+  if (!shown.action.empty()) out += std::string(RangeStats::ActionLabel(shown.action, true)) + ": ";
+  if (!shown.item.empty()) {
+    out += "「" + shown.item + "」";
+    if (shown.position > 0) out += " (" + std::to_string(shown.position) + "文字目)";
+    out += ": ";
+  }
+  return out + JapaneseReason(shown.reason);
 }

@@ -21,4 +21,8 @@ class SlotText {
   // Fold line is read (an error in it is an error of the paste) but does not decide anything.
   // Every hand of the chart is in the result; nothing is in it when the text has an error.
   static RangeTextResult<RangeParams> Paste(std::string_view text);
+
+  // What the editor says about a paste that was refused, in the editor's language. A long item
+  // is shortened, so that the reason still fits on the message line.
+  static std::string ErrorMessage(const RangeTextError& error, bool japanese);
 };

@@ -3,6 +3,7 @@
 // them.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editor/EditorKeys.h"
 #include "editor/EditorMessage.h"
@@ -189,6 +190,68 @@ TEST_F(EditorKeysTest, APasteWithAnErrorChangesNothingAndSaysWhy) {
   }
   Frames(4 * 60 + 2);
   EXPECT_EQ(Message(), "") << "the error goes after a few seconds";
+}
+
+// A refused paste is explained in the editor's language and in full: every reason the reader
+// gives is in Japanese (only the quoted item and the action names of the notation stay as
+// written), and a long item is shortened rather than the reason cut off.
+TEST_F(EditorKeysTest, APasteErrorSpeaksTheLanguageAndIsNeverCutOff) {
+  StartApp();
+  ASSERT_TRUE(UserData::SetLocalizeSetting(*store, "Japanese"));
+  Layout_Title::Localize();
+  // English words left outside the quoted item; the notation's "Raise:", "Call:" and "Fold:" are
+  // written as they must be typed.
+  const auto englishWords = [](std::string message) {
+    const size_t open = message.find("「"), close = message.find("」");
+    if (open != std::string::npos && close != std::string::npos && close > open)
+      message.erase(open, close - open);
+    std::string words, word;
+    for (char c : message + " ") {
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        word += c;
+        continue;
+      }
+      if (word.size() >= 3 && word != "Raise" && word != "Call" && word != "Fold") words += word + " ";
+      word.clear();
+    }
+    return words;
+  };
+  const std::string longItem(200, 'A');
+  const char* texts[] = {
+      "AKx",
+      "Z5",
+      "AK*",
+      "AK-",
+      "AKs-AQs+",
+      "AA-KQs",
+      "A2s-K2s",
+      "A",
+      "AAs",
+      "AsK",
+      "AsKs+",
+      "AsAs",
+      "AA:2",
+      "AA\nKK",
+      "",
+      "Raise: AA\nRaise: KK",
+      "Raise: AA:0.75\nCall: AA:0.5",
+  };
+  std::vector<std::string> cases(std::begin(texts), std::end(texts));
+  cases.push_back("Raise: " + longItem);
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    Paste(text);
+    const std::string message = Message();
+    EXPECT_EQ(message.rfind("貼り付けできません: ", 0), 0u) << message;
+    EXPECT_EQ(englishWords(message), "") << message;
+    EXPECT_NE(message.substr(message.size() - 3), "…") << "cut off: " << message;
+  }
+  // English says the same in full.
+  ASSERT_TRUE(UserData::SetLocalizeSetting(*store, "English"));
+  Layout_Title::Localize();
+  Paste("Raise: " + longItem);
+  EXPECT_EQ(Message(), "Not pasted: Raise text: \"" + std::string(12, 'A') +
+                           "…\" at character 1: only s (suited) or o (offsuit) may follow the two ranks");
 }
 
 }  // namespace
