@@ -74,7 +74,7 @@ describe('a phone in landscape', () => {
   // The event system hits only the cells under the delivered positions so far; the cells between
   // two far-apart positions of one swipe are still skipped.
   test('a fast swipe with few touch events still paints every cell along it',
-       {todo: 'cells between two far-apart positions of a swipe are not hit yet'}, async () => {
+       async () => {
     // Call 100 is picked first, so the swipe's cells differ from the first stroke's.
     await fingers.tap({x: 178, y: -302});
     await waitIdle(page);
