@@ -2,16 +2,16 @@
 
 #include <string_view>
 
-// One JSON text as the range store's readers take it: an object opens, a member's key, a
-// scalar's text form (a number's own text, a string's contents, "true" or "false"), the object
-// closes. The reader of the stored texts (RangeJson) says in these callbacks what belongs where;
-// a JSON library underneath only turns the text into them, so the format lives in one place.
+// One JSON text as the range store's readers take it: an object opens, a scalar comes (its text
+// form: a number's own text, a string's contents, "true" or "false"), an object closes. Each value
+// comes with the key of the member it belongs to (empty for the root). The reader of the stored
+// texts (RangeJson) says in these callbacks what belongs where; a JSON library underneath only
+// turns the text into them, so the format lives in one place.
 class JsonEvents {
  public:
   // Each returns false to stop the reading: the text is then refused.
-  virtual bool Open() = 0;
-  virtual bool Key(std::string_view key) = 0;
-  virtual bool Scalar(std::string_view text) = 0;
+  virtual bool Open(std::string_view key) = 0;
+  virtual bool Scalar(std::string_view key, std::string_view text) = 0;
   virtual bool Close() = 0;
 
  protected:

@@ -5,21 +5,27 @@
 
 namespace {
 
-// nlohmann's SAX interface hands over a float's own text but an integer only as its value, so
-// an integer's text is written again: the same digits, except that "-0" comes back as "0".
+// nlohmann's SAX interface hands over a member's key before its value, so the key is kept until
+// the value comes. It hands over a float's own text but an integer only as its value, so an
+// integer's text is written again: the same digits, except that "-0" comes back as "0".
 class Sax final : public nlohmann::json_sax<nlohmann::json> {
  public:
   explicit Sax(JsonEvents& events) : events_(events) {}
 
   bool null() override { return false; }
-  bool boolean(bool value) override { return events_.Scalar(value ? "true" : "false"); }
-  bool number_integer(number_integer_t value) override { return events_.Scalar(std::to_string(value)); }
-  bool number_unsigned(number_unsigned_t value) override { return events_.Scalar(std::to_string(value)); }
-  bool number_float(number_float_t, const string_t& text) override { return events_.Scalar(text); }
-  bool string(string_t& value) override { return events_.Scalar(value); }
+  bool boolean(bool value) override { return events_.Scalar(key_, value ? "true" : "false"); }
+  bool number_integer(number_integer_t value) override { return events_.Scalar(key_, std::to_string(value)); }
+  bool number_unsigned(number_unsigned_t value) override {
+    return events_.Scalar(key_, std::to_string(value));
+  }
+  bool number_float(number_float_t, const string_t& text) override { return events_.Scalar(key_, text); }
+  bool string(string_t& value) override { return events_.Scalar(key_, value); }
   bool binary(binary_t&) override { return false; }
-  bool start_object(std::size_t) override { return events_.Open(); }
-  bool key(string_t& key) override { return events_.Key(key); }
+  bool start_object(std::size_t) override { return events_.Open(key_); }
+  bool key(string_t& key) override {
+    key_ = key;
+    return true;
+  }
   bool end_object() override { return events_.Close(); }
   bool start_array(std::size_t) override { return false; }
   bool end_array() override { return false; }
@@ -29,6 +35,7 @@ class Sax final : public nlohmann::json_sax<nlohmann::json> {
 
  private:
   JsonEvents& events_;
+  std::string key_;  // empty for the root
 };
 
 }  // namespace

@@ -52,21 +52,22 @@ bool ScalarText(od::value& value, od::json_type type, std::string_view& text) {
 
 // One value and everything in it. The events stop a text at the first level too deep for it,
 // so the recursion goes no deeper than the stored texts' three levels.
-bool Walk(od::value value, JsonEvents& events) {
+bool Walk(std::string_view key, od::value& value, JsonEvents& events) {
   od::json_type type;
   if (value.type().get(type) != simdjson::SUCCESS) return false;
   if (type != od::json_type::object) {
     std::string_view text;
-    return ScalarText(value, type, text) && events.Scalar(text);
+    return ScalarText(value, type, text) && events.Scalar(key, text);
   }
   od::object object;
-  if (value.get_object().get(object) != simdjson::SUCCESS || !events.Open()) return false;
+  if (value.get_object().get(object) != simdjson::SUCCESS || !events.Open(key)) return false;
   for (auto member : object) {
     od::field field;
-    std::string_view key;
+    std::string_view memberKey;
     if (std::move(member).get(field) != simdjson::SUCCESS) return false;
-    if (field.unescaped_key().get(key) != simdjson::SUCCESS || !events.Key(key)) return false;
-    if (!Walk(field.value(), events)) return false;
+    // The key's text lives in the parser's buffer until the next text, through its value.
+    if (field.unescaped_key().get(memberKey) != simdjson::SUCCESS) return false;
+    if (!Walk(memberKey, field.value(), events)) return false;
   }
   return events.Close();
 }
@@ -88,7 +89,7 @@ bool ReadJsonObject(std::string_view text, JsonEvents& events) {
   if (parser.iterate(padded).get(document) != simdjson::SUCCESS) return false;
   od::json_type type;
   if (document.type().get(type) != simdjson::SUCCESS || type != od::json_type::object) return false;
-  if (document.get_value().get(root) != simdjson::SUCCESS || !Walk(root, events)) return false;
+  if (document.get_value().get(root) != simdjson::SUCCESS || !Walk({}, root, events)) return false;
   // Nothing but whitespace may follow the root object.
   return document.current_location().error() == simdjson::OUT_OF_BOUNDS;
 }

@@ -87,17 +87,17 @@ class RangeShape final : public JsonEvents {
  public:
   explicit RangeShape(RangeParams& range) : hands_(range) { range.reserve(HandChart::kHandCount); }
 
-  bool Open() override {
+  bool Open(std::string_view key) override {
     switch (depth_++) {
       case 0: return true;
       case 1: {
-        ComboParams& combos = hands_.Fresh(key_);
+        ComboParams& combos = hands_.Fresh(key);
         combos.reserve(12);  // the most combos a hand of the chart has
         combos_.emplace(combos);
         return true;
       }
       case 2: {
-        const std::optional<int32_t> combo = RangeJson::ParseComboKey(key_);
+        const std::optional<int32_t> combo = RangeJson::ParseComboKey(key);
         if (!combo) return false;
         ActionMix& mix = combos_->Fresh(*combo);
         mix.reserve(3);  // Fold, Call and Raise in every mix the editor writes
@@ -107,13 +107,9 @@ class RangeShape final : public JsonEvents {
       default: return false;
     }
   }
-  bool Key(std::string_view key) override {
-    key_.assign(key);
-    return true;
-  }
-  bool Scalar(std::string_view text) override {
+  bool Scalar(std::string_view key, std::string_view text) override {
     const std::optional<float> frequency = depth_ == 3 ? RangeJson::ParseFloat(text) : std::nullopt;
-    if (frequency) actions_->Fresh(key_) = *frequency;
+    if (frequency) actions_->Fresh(key) = *frequency;
     return frequency.has_value();
   }
   bool Close() override {
@@ -125,7 +121,6 @@ class RangeShape final : public JsonEvents {
   Filler<RangeParams> hands_;
   std::optional<Filler<ComboParams>> combos_;
   std::optional<Filler<ActionMix>> actions_;
-  std::string key_;
   int depth_ = 0;
 };
 
@@ -135,14 +130,10 @@ class FlagsShape final : public JsonEvents {
  public:
   explicit FlagsShape(OutOfRangeMap& flags) : hands_(flags) {}
 
-  bool Open() override { return depth_++ == 0; }
-  bool Key(std::string_view key) override {
-    key_.assign(key);
-    return true;
-  }
-  bool Scalar(std::string_view text) override {
+  bool Open(std::string_view) override { return depth_++ == 0; }
+  bool Scalar(std::string_view key, std::string_view text) override {
     const std::optional<bool> flag = depth_ == 1 ? RangeJson::ParseBool(text) : std::nullopt;
-    if (flag) hands_.Fresh(key_) = *flag;
+    if (flag) hands_.Fresh(key) = *flag;
     return flag.has_value();
   }
   bool Close() override {
@@ -152,7 +143,6 @@ class FlagsShape final : public JsonEvents {
 
  private:
   Filler<OutOfRangeMap> hands_;
-  std::string key_;
   int depth_ = 0;
 };
 
