@@ -23,6 +23,11 @@ struct ReadoutState {
   // half a cell), worked out when the screen opens.
   float chartLeft = 0, chartRight = 0, chartTop = 0, chartBottom = 0;
   bool japanese = false;
+  // The card is drawn once a frame, in the frame's late phase, for the last hand asked for: a
+  // swipe enters a dozen cells in one move, and only the one under the pointer at the end is
+  // seen.
+  bool pending = false;
+  int hook = -1;
 };
 
 ReadoutState& State() { return engine::Engine::Current().Statics<ReadoutState>(); }
@@ -119,17 +124,30 @@ void HandReadout::Attach(engine::Node& screenRoot, const std::vector<engine::Ref
 
 void HandReadout::Show(CellController& cell) {
   State().shown = &cell;
-  Draw(cell);
+  DrawLater();
 }
 
 void HandReadout::Hide() {
   ReadoutState& s = State();
   s.shown = {};
+  s.pending = false;
   if (engine::Node* card = s.card.get()) card->SetActive(false);
 }
 
 void HandReadout::Refresh() {
-  if (CellController* cell = shown()) Draw(*cell);
+  if (shown()) DrawLater();
+}
+
+void HandReadout::DrawLater() {
+  ReadoutState& s = State();
+  s.pending = true;
+  if (s.hook >= 0) return;
+  s.hook = engine::Engine::Current().AddHook(engine::Engine::Phase::Late, [] {
+    ReadoutState& state = State();
+    if (!state.pending) return;
+    state.pending = false;
+    if (CellController* cell = state.shown.get()) Draw(*cell);
+  });
 }
 
 void HandReadout::SetLanguage(bool japanese) {

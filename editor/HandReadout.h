@@ -42,6 +42,7 @@ class HandReadout {
   // The screen opened: the card is found under screenRoot and hidden, and every cell's hit
   // area reports the pointer coming and going.
   static void Attach(engine::Node& screenRoot, const std::vector<engine::Ref<CellController>>& cells);
+  // The card shows the cell, drawn once this frame's input and routines are done.
   static void Show(CellController& cell);
   static void Hide();
   // The hand on the card changed (paint, undo, a load) or the language did: draws it again.
@@ -56,5 +57,8 @@ class HandReadout {
   static CellController* shown();
 
  private:
+  // Asks for the card to be drawn in this frame's late phase (or the next frame's, when asked
+  // outside a frame).
+  static void DrawLater();
   static void Draw(CellController& cell);
 };

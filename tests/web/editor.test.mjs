@@ -8,24 +8,19 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {cell, controls, Fingers, launch, openEditor, phone, pixelAt, repo, servePage, storedEntries, waitIdle,
-        waitSaved} from './support.mjs';
+import {cell, cellColour, clearReadout, controls, Fingers, launch, locate, openEditor, phone, repo, servePage, storedEntries,
+        waitIdle, waitSaved} from './support.mjs';
 
 const RAISE = [220, 75, 44];
 const FOLD = [86, 102, 123];
 const CALL = [37, 149, 63];
-
-// A cell's colour, sampled beside its label so the text does not count.
-function cellColour(page, row, column) {
-  const c = cell(row, column);
-  return pixelAt(page, {x: c.x - 30, y: c.y + 12});
-}
 
 function near(actual, expected, tolerance = 12) {
   return actual.every((v, i) => Math.abs(v - expected[i]) <= tolerance);
 }
 
 async function rowColours(page, row) {
+  await clearReadout(page);
   const out = [];
   for (let column = 0; column < 13; ++column) out.push(await cellColour(page, row, column));
   return out;
@@ -76,9 +71,9 @@ describe('a phone in landscape', () => {
   test('a fast swipe with few touch events still paints every cell along it',
        async () => {
     // Call 100 is picked first, so the swipe's cells differ from the first stroke's.
-    await fingers.tap({x: 178, y: -302});
+    await fingers.tap(controls.call(100));
     await waitIdle(page);
-    const left = cell(1, 0), right = cell(1, 12);
+    const left = await locate(page, cell(1, 0)), right = await locate(page, cell(1, 12));
     // Four moves across thirteen cells: most cells see no event of their own.
     const points = [left];
     for (let i = 1; i <= 4; ++i) points.push({x: left.x + (right.x - left.x) * i / 4, y: left.y});
@@ -90,15 +85,15 @@ describe('a phone in landscape', () => {
   });
 
   test('two fingers paint two strokes at once, each its own pointer', async () => {
-    await fingers.tap({x: -252, y: -302});  // Raise 100
+    await fingers.tap(controls.raise(100));
     await waitIdle(page);
-    const a0 = cell(3, 0), a1 = cell(3, 2), b0 = cell(5, 0), b1 = cell(5, 2);
-    await fingers.send('touchStart', [{...a0, id: 1}, {...b0, id: 2}]);
-    await fingers.send('touchMove', [{...cell(3, 1), id: 1}, {...cell(5, 1), id: 2}]);
-    await fingers.send('touchMove', [{...a1, id: 1}, {...b1, id: 2}]);
+    await fingers.send('touchStart', [{target: cell(3, 0), id: 1}, {target: cell(5, 0), id: 2}]);
+    await fingers.send('touchMove', [{target: cell(3, 1), id: 1}, {target: cell(5, 1), id: 2}]);
+    await fingers.send('touchMove', [{target: cell(3, 2), id: 1}, {target: cell(5, 2), id: 2}]);
     await fingers.send('touchEnd', []);
     await waitIdle(page);
     await waitSaved(page);
+    await clearReadout(page);
     for (const row of [3, 5])
       for (const column of [0, 1, 2])
         assert.ok(near(await cellColour(page, row, column), RAISE), `row ${row} column ${column}`);
@@ -108,11 +103,13 @@ describe('a phone in landscape', () => {
   test('slots keep their own ranges, and a slot copies into another', async () => {
     await fingers.tap(controls.tab(2));
     await waitIdle(page);
+    await clearReadout(page);
     assert.ok(near(await cellColour(page, 0, 0), FOLD), 'slot 2 starts folded');
     await fingers.swipe([cell(12, 12), cell(12, 11)]);
     await waitIdle(page);
     await fingers.tap(controls.tab(1));
     await waitIdle(page);
+    await clearReadout(page);
     assert.ok(near(await cellColour(page, 0, 0), RAISE), 'slot 1 is as it was');
     assert.ok(near(await cellColour(page, 12, 12), FOLD), 'slot 2 strokes stay in slot 2');
 
@@ -173,7 +170,7 @@ describe('a phone in landscape', () => {
     const text = await second.textContent('#elsewhere-text');
     assert.match(text, /another tab/);
     const tabFingers = await Fingers.on(second);
-    await tabFingers.swipe([cell(8, 0), cell(8, 5)]);
+    await tabFingers.swipe([await locate(page, cell(8, 0)), await locate(page, cell(8, 5))]);
     await second.waitForTimeout(300);
     assert.equal(await second.evaluate(() => Module.rb.stats.frames), 0, 'the second tab draws nothing');
     assert.deepEqual(await storedEntries(page), before);
@@ -190,11 +187,36 @@ describe('a portrait screen', () => {
       await page.waitForFunction(() => window.Module && Module.rb && Module.rb.marks.firstPresent);
       assert.equal(await page.$eval('#turn', e => getComputedStyle(e).display), 'flex');
       assert.match(await page.textContent('#turn-text'), expected);
+      // Turned to landscape: the message goes, and the canvas follows at the device's pixel ratio
+      // with the whole chart in view.
       await page.setViewportSize({width: 844, height: 390});
       await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display == 'none');
+      await waitIdle(page);
+      assert.deepEqual(await page.$eval('#canvas', c => [c.width, c.height]), [844 * 3, 390 * 3]);
+      for (const corner of [cell(0, 0), cell(12, 12)]) {
+        const at = await locate(page, corner);
+        assert.ok(at.x > 0 && at.x < 844 && at.y > 0 && at.y < 390, `${corner} at ${at.x},${at.y}`);
+      }
       await context.close();
     });
   }
+});
+
+describe("the browser's language", () => {
+  // The app starts in the browser's language, as the desktop starts in the system's: the same
+  // control looks different in English and in Japanese.
+  test('picks the default language', async () => {
+    const pictures = {};
+    for (const locale of ['en-US', 'ja-JP', 'en-GB']) {
+      const context = await browser.newContext({...phone, locale});
+      const page = await openEditor(context, server.url);
+      const at = await locate(page, controls.load);
+      pictures[locale] = (await page.screenshot({clip: {x: at.x - 40, y: at.y - 8, width: 80, height: 16}})).toString('base64');
+      await context.close();
+    }
+    assert.notEqual(pictures['ja-JP'], pictures['en-US']);
+    assert.equal(pictures['en-GB'], pictures['en-US']);
+  });
 });
 
 describe('the chart against the desktop program', () => {
@@ -206,7 +228,7 @@ describe('the chart against the desktop program', () => {
            const shot = join(folder, 'desktop.png');
            const script = join(folder, 'paint.txt');
            writeFileSync(script, ['wait 1s', 'drag ' + ROW0.map(h => `Table/Parent/${h}/ClickTarget`).join(' '),
-                                  'drag ' + ['Table/Parent/Q9o/ClickTarget', 'Table/Parent/55/ClickTarget'].join(' '),
+                                  'drag ' + ['Q9o', 'J9o', 'T9o', '99', '98s', '97s', '96s', '95s'].map(h => `Table/Parent/${h}/ClickTarget`).join(' '),
                                   'wait 10', `screenshot ${shot}`, 'quit', ''].join('\n'));
            execFileSync(desktop, ['--headless', '--size', '2532x1170', '--fixed-step', '--data-dir', folder, '--script', script],
                         {env: {...process.env, SDL_AUDIODRIVER: 'dummy', RB_RESOURCES: join(repo, 'resources')}, stdio: 'pipe'});
@@ -218,10 +240,15 @@ describe('the chart against the desktop program', () => {
            const points = [];
            for (let column = 0; column < 13; ++column) points.push(cell(0, column));
            await fingers.swipe(points);
-           await fingers.swipe([cell(9, 2), cell(9, 9)]);
+           const row5 = [];
+           for (let column = 2; column <= 9; ++column) row5.push(cell(5, column));
+           await fingers.swipe(row5);
            await waitIdle(page);
            const png = 'data:image/png;base64,' + readFileSync(shot).toString('base64');
-           const result = await page.evaluate(async url => {
+           const first = await locate(page, cell(0, 0)), last = await locate(page, cell(12, 12));
+           const half = {x: (last.x - first.x) / 24, y: (last.y - first.y) / 24};
+           const chart = {x0: first.x - half.x, y0: first.y - half.y, x1: last.x + half.x, y1: last.y + half.y};
+           const result = await page.evaluate(async ({url, chart}) => {
              const image = new Image();
              image.src = url;
              await image.decode();
@@ -229,10 +256,10 @@ describe('the chart against the desktop program', () => {
              if (image.width != canvas.width || image.height != canvas.height) return {size: [image.width, image.height]};
              const scratch = new OffscreenCanvas(image.width, image.height).getContext('2d');
              scratch.drawImage(image, 0, 0);
-             // The chart: design x from -636 to 469 and y from 313 down to -245.
-             const scale = canvas.height / 720, x0 = Math.round(canvas.width / 2 - 636 * scale),
-                   x1 = Math.round(canvas.width / 2 + 469 * scale), y0 = Math.round(canvas.height / 2 - 313 * scale),
-                   y1 = Math.round(canvas.height / 2 + 245 * scale);
+             // The chart: from the first cell's top left corner to the last cell's bottom right.
+             const ratio = canvas.width / canvas.getBoundingClientRect().width;
+             const x0 = Math.round(chart.x0 * ratio), x1 = Math.round(chart.x1 * ratio);
+             const y0 = Math.round(chart.y0 * ratio), y1 = Math.round(chart.y1 * ratio);
              const a = scratch.getImageData(x0, y0, x1 - x0, y1 - y0).data;
              const b = canvas.getContext('2d').getImageData(x0, y0, x1 - x0, y1 - y0).data;
              let total = 0, far = 0;
@@ -242,7 +269,7 @@ describe('the chart against the desktop program', () => {
                if (d > 48) ++far;
              }
              return {mean: total / (a.length / 4), far: far / (a.length / 4)};
-           }, png);
+           }, {url: png, chart});
            await context.close();
            assert.equal(result.size, undefined, `the desktop picture is ${result.size}`);
            // The drawing is the same; only the glyphs' edges differ between the two font rasterisers.

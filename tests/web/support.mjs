@@ -58,62 +58,100 @@ export async function waitIdle(page, quietMs = 300) {
   }, quietMs, {timeout: 20000, polling: 50});
 }
 
-// The page's CSS pixel of a point in design units (origin at the centre, y up): the camera
-// shows 720 units of height, centred.
-export function toPage(viewport, x, y) {
-  const scale = viewport.height / 720;
-  return {x: viewport.width / 2 + x * scale, y: viewport.height / 2 - y * scale};
+// Where a script target is on the page, in CSS pixels: a node path suffix ("Parent/AKs/ClickTarget")
+// or "x,y" in design units, resolved by the program as the desktop's scripts resolve it.
+export async function locate(page, target) {
+  if (typeof target != 'string') return target;
+  const point = await page.evaluate(t => {
+    const size = lengthBytesUTF8(t) + 1;
+    const text = Module._malloc(size), xy = Module._malloc(8);
+    stringToUTF8(t, text, size);
+    const ok = Module._rb_web_target(text, xy);
+    const x = Module.HEAPF32[xy >> 2], y = Module.HEAPF32[(xy >> 2) + 1];
+    Module._free(text);
+    Module._free(xy);
+    const canvas = document.getElementById('canvas');
+    const ratio = canvas.width / canvas.getBoundingClientRect().width;
+    return ok ? {x: x / ratio, y: y / ratio} : null;
+  }, target);
+  if (!point) throw new Error(`no such target on the page: ${target}`);
+  return point;
 }
 
-// The centre of chart cell (row, column), row 0 the top (AA..A2), in design units.
-export function cell(row, column) { return {x: -593.5 + 85 * column, y: 292 - 43 * row}; }
+const RANKS = 'AKQJT98765432';
+// The hand of chart cell (row, column), row 0 the top (AA..A2s), and the cell's target.
+export function hand(row, column) {
+  if (row == column) return RANKS[row] + RANKS[row];
+  return row < column ? RANKS[row] + RANKS[column] + 's' : RANKS[column] + RANKS[row] + 'o';
+}
+export function cell(row, column) { return `Parent/${hand(row, column)}/ClickTarget`; }
 
 export const controls = {
-  tab: n => ({x: [-237, -135, -33, 69][n - 1], y: 338}),
-  load: {x: 373, y: 338},
-  settings: {x: 616, y: 338},
-  loadSlot: n => ({x: n % 2 ? -118 : 118, y: n <= 2 ? 48 : -26}),
-  english: {x: -106, y: 50},
-  japanese: {x: 106, y: 50},
-  settingsBack: {x: -256, y: 164},
-  raise: p => ({x: -500 + 62 * (p / 25), y: -302}),
-  reset: {x: 557, y: -219},
+  tab: n => `Tab/${n}/ClickTarget`,
+  load: 'Load/ClickTarget',
+  settings: 'Setting/ClickTarget',
+  loadSlot: n => `Popup_RangeCopy/${n}/ClickTarget`,
+  english: 'Language/English/ClickTarget',
+  japanese: 'Language/Japanese/ClickTarget',
+  settingsBack: 'ButtonBack/ClickTarget',
+  raise: p => `Raise/${p}/ClickTarget`,
+  call: p => `Call/${p}/ClickTarget`,
 };
 
-// Touch input through the DevTools protocol: each finger its own touch point.
+// Touch input through the DevTools protocol: each finger its own touch point, at a target or a
+// CSS point.
 export class Fingers {
-  constructor(session, viewport) {
+  constructor(page, session) {
+    this.page = page;
     this.session = session;
-    this.viewport = viewport;
   }
-  static async on(page) {
-    return new Fingers(await page.context().newCDPSession(page), page.viewportSize());
-  }
+  static async on(page) { return new Fingers(page, await page.context().newCDPSession(page)); }
   async send(type, points) {
-    await this.session.send('Input.dispatchTouchEvent', {
-      type,
-      touchPoints: points.map(p => ({...toPage(this.viewport, p.x, p.y), id: p.id ?? 0, radiusX: 4, radiusY: 4, force: 1})),
-    });
+    const touchPoints = [];
+    for (const p of points) {
+      const at = await locate(this.page, p.target ?? p);
+      touchPoints.push({x: at.x, y: at.y, id: p.id ?? 0, radiusX: 4, radiusY: 4, force: 1});
+    }
+    await this.session.send('Input.dispatchTouchEvent', {type, touchPoints});
   }
   // One finger pressed at the first point, moved through the others (one event each) and
   // lifted at the last.
   async swipe(points) {
-    await this.send('touchStart', [points[0]]);
-    for (const p of points.slice(1)) await this.send('touchMove', [p]);
+    const at = [];
+    for (const p of points) at.push(await locate(this.page, p));
+    await this.send('touchStart', [at[0]]);
+    for (const p of at.slice(1)) await this.send('touchMove', [p]);
     await this.send('touchEnd', []);
   }
   async tap(point) { await this.swipe([point]); }
 }
 
-// The canvas pixel (RGB) under a design point.
+// The canvas pixel (RGB) under a CSS point.
 export async function pixelAt(page, point) {
-  const p = toPage(page.viewportSize(), point.x, point.y);
   return page.evaluate(({x, y}) => {
     const canvas = document.getElementById('canvas');
     const ratio = canvas.width / canvas.getBoundingClientRect().width;
     const data = canvas.getContext('2d').getImageData(Math.round(x * ratio), Math.round(y * ratio), 1, 1).data;
     return [data[0], data[1], data[2]];
-  }, p);
+  }, point);
+}
+
+// After a finger lifts, the editor leaves the last hand's readout over a corner of the chart; a
+// mouse that passes over a cell and leaves the chart takes it away, so the cells can be seen.
+export async function clearReadout(page) {
+  const centre = await locate(page, cell(6, 6));
+  await page.mouse.move(centre.x, centre.y);
+  await page.mouse.move(2, 2);
+  await waitIdle(page, 100);
+}
+
+// A chart cell's colour, sampled in its upper left part, beside its label.
+export async function cellColour(page, row, column) {
+  const centre = await locate(page, cell(row, column));
+  const right = await locate(page, cell(row, column == 12 ? 11 : column + 1));
+  const below = await locate(page, cell(row == 12 ? 11 : row + 1, column));
+  const w = Math.abs(right.x - centre.x), h = Math.abs(below.y - centre.y);
+  return pixelAt(page, {x: centre.x - 0.35 * w, y: centre.y - 0.28 * h});
 }
 
 // Every entry of the page's store in IndexedDB, read from the database itself.

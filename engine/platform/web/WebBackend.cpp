@@ -12,6 +12,7 @@
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/script/ScriptTarget.h"
 
 namespace engine {
 namespace {
@@ -116,6 +117,18 @@ EMSCRIPTEN_KEEPALIVE void rb_web_resize(int width, int height) {
 
 EMSCRIPTEN_KEEPALIVE void rb_web_wake(int pictureLost) {
   if (engine::current) engine::current->Woken(pictureLost != 0);
+}
+
+// Where a script target ("AKs/ClickTarget", or "x,y" in design units) is on the canvas, in canvas
+// pixels, so that the page's tests aim at controls as the desktop's scripts do. 0 when the
+// target does not resolve.
+EMSCRIPTEN_KEEPALIVE int rb_web_target(const char* target, float* xy) {
+  auto resolved = engine::ScriptTarget::Resolve(target);
+  auto* point = std::get_if<engine::ScriptTarget::Resolved>(&resolved);
+  if (!point) return 0;
+  xy[0] = point->screen.x;
+  xy[1] = point->screen.y;
+  return 1;
 }
 
 // action: 0 down, 1 move, 2 up, 3 cancel; positions in canvas pixels.
