@@ -70,7 +70,11 @@ HandReadout::Content HandReadout::Describe(const CellController& cell, bool japa
   if (cell.isOutOfRange) content.note = japanese ? "レンジ外" : "Out of range";
   RangeStats::Totals totals;
   const std::optional<int> chartCell = RangeText::CellOf(cell.handName);
-  for (const auto& [combo, mix] : cell.parameter) {
+  for (const auto& entry : cell.parameter) {
+    // Plain names rather than a structured binding: clang before 16 cannot capture a binding in a
+    // lambda, and the browser build compiles with clang 14.
+    const int32_t combo = entry.first;
+    const ActionMix& mix = entry.second;
     RangeStats::Add(mix, totals);
     // A lambda cannot name a structured binding in every compiler the app is built with.
     const auto& comboMix = mix;

@@ -208,7 +208,7 @@ void Layout_Title::Redo() {
   AutoSave();
 }
 
-std::string Layout_Title::CopyText() { return SlotText::Copy(CopyRange(), CopyOutOfRange()); }
+std::string Layout_Title::CopyText() { return SlotText::Copy(CopyRange()); }
 
 std::optional<std::string> Layout_Title::Paste(std::string_view text) {
   const RangeTextResult<RangeParams> range = SlotText::Paste(text);

@@ -35,8 +35,8 @@ RangeStats::Totals RangeStats::Count(const std::vector<engine::Ref<CellControlle
   Totals totals;
   for (const engine::Ref<CellController>& ref : cells) {
     const CellController* cell = ref.get();
-    if (!cell || cell->isOutOfRange) continue;
-    ++totals.handsInRange;
+    if (!cell) continue;
+    if (!cell->isOutOfRange) ++totals.handsInRange;
     for (const auto& [combo, mix] : cell->parameter) Add(mix, totals);
   }
   return totals;
@@ -46,8 +46,7 @@ RangeStats::Totals RangeStats::Count(const RangeParams& range, const OutOfRangeM
   Totals totals;
   for (const auto& [hand, combos] : range) {
     const bool* out = flags.Find(hand);
-    if (out && *out) continue;
-    ++totals.handsInRange;
+    if (!out || !*out) ++totals.handsInRange;
     for (const auto& [combo, mix] : combos) Add(mix, totals);
   }
   return totals;

@@ -13,9 +13,9 @@ class Node;
 }
 
 // The live numbers of the slot on screen: per action the weighted combos (the sum of that
-// action's frequency over every combo) and their share of all 1,326 combos. A hand marked out
-// of range is not part of the range the chart shows (its bars are hidden), so it counts for no
-// action: with hands out of range the three shares add up to less than 100 %.
+// action's frequency over every combo) and their share of all 1,326 combos, the same numbers
+// `rangebrush range stats` prints. A hand marked out of range keeps its mixes and they count
+// as they are, as in the range texts; the mark is a separate fact (handsInRange).
 class RangeStats {
  public:
   static constexpr double kAllCombos = 1326;

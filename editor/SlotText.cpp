@@ -2,17 +2,7 @@
 
 #include "range/HandChart.h"
 
-std::string SlotText::Copy(const RangeParams& range, const OutOfRangeMap& flags) {
-  RangeParams shown = range;
-  for (auto& [hand, combos] : shown) {
-    const bool* out = flags.Find(hand);
-    if (!out || !*out) continue;
-    for (auto& [combo, mix] : combos) {
-      for (std::string_view action : HandChart::kActionNames) mix.Set(action, 0.0f);
-    }
-  }
-  return RangeText::ExportLines(shown);
-}
+std::string SlotText::Copy(const RangeParams& range) { return RangeText::ExportLines(range); }
 
 RangeTextResult<RangeParams> SlotText::Paste(std::string_view text) {
   RangeTextResult<RangeParams> result;

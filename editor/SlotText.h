@@ -12,9 +12,9 @@ class SlotText {
  public:
   SlotText() = delete;
 
-  // The lines of the range as the chart shows it: a hand marked out of range shows no bars and
-  // is not part of the range, so it is in none of the three lines.
-  static std::string Copy(const RangeParams& range, const OutOfRangeMap& flags);
+  // The lines of the range, as `rangebrush range export` writes them (a hand marked out of
+  // range keeps its mixes, and they are written as they are).
+  static std::string Copy(const RangeParams& range);
 
   // The range a pasted text describes: the three action lines (each optional, in any order) or
   // one plain range line, read as Raise. Fold is what Raise and Call leave of every combo; a

@@ -22,11 +22,11 @@ struct SystemLayoutState {
   float blackOutTime = 0.2f;
 };
 
-// The frame counter's place: in the top-left corner of the 1280 x 720 design area, its centre 40
-// units in from both edges (room for three digits of the label's 36-unit em). The camera shows
-// 720 units of height and at least the design width, and start-up scales this node down with
-// the layout on narrower screens, so the label is on screen at every size.
-constexpr engine::Vec3 kFpsPosition{-640 + 40, 360 - 40, -1};
+// The frame counter's place: in the design area's top bar, between the title at its left end and
+// the slot tabs, where it covers no control (the label's em is 36 units; three digits fit). The
+// camera shows 720 units of height and at least the design width, and start-up scales this node
+// down with the layout on narrower screens, so the label is on screen at every size.
+constexpr engine::Vec3 kFpsPosition{-380, 338, -1};
 
 SystemLayoutState& State() { return engine::Engine::Current().Statics<SystemLayoutState>(); }
 

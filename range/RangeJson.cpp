@@ -147,7 +147,11 @@ bool EachMember(od::value value, Each&& each) {
 
 // Reads `text` as one JSON object, hands it to `read`, and checks that nothing but whitespace
 // follows it. simdjson reads from a copy padded as it needs; the parser keeps its buffers
-// between texts.
+// between texts. simdjson indexes the text and checks its UTF-8 with the best kernel the CPU has,
+// chosen at run time (get_active_implementation()); the on-demand walk over the values is
+// compiled into this file for the kernel the compiler flags allow, the portable one on a plain
+// x86-64 build. Building this file for AVX2 would make the app fail on CPUs without it, and the
+// walk is a small part of a load.
 template <class Read>
 bool ReadObject(std::string_view text, Read&& read) {
   if (!simdjson::validate_utf8(text.data(), text.size())) return false;

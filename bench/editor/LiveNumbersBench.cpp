@@ -5,7 +5,8 @@
 //    stroke; the goal is at most 20 us;
 //  - BM_StrokeUntilFramePresented: the whole way a user sees it, from the press through the
 //    painted cell, the live numbers and the release with its save, up to the next frame drawn
-//    and presented.
+//    and presented;
+//  - BM_HoverUntilFramePresented: the mouse over another hand, up to the frame presented.
 // Every stroke paints a mix different from the one before, so every recount sees new values.
 #include <benchmark/benchmark.h>
 
@@ -89,6 +90,22 @@ void BM_StrokeUntilFramePresented(benchmark::State& state) {
   engine::Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_StrokeUntilFramePresented)->Unit(benchmark::kMicrosecond);
+
+// The mouse moving from one hand to the next: the readout card takes the new hand (its texts
+// rasterised anew, the card moved across the chart when the hand is in the other half) up to
+// the next frame drawn and presented.
+void BM_HoverUntilFramePresented(benchmark::State& state) {
+  auto app = OpenEditor(state);
+  if (!app) return;
+  CellController* hands[] = {&Cell("AKo"), &Cell("T9s"), &Cell("72o"), &Cell("QQ")};
+  int n = 0;
+  for (auto _ : state) {
+    HandReadout::Show(*hands[n++ % 4]);
+    app->Frame();
+  }
+  engine::Log::SetStderrEnabled(true);
+}
+BENCHMARK(BM_HoverUntilFramePresented)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,6 +7,9 @@
 //     guards and paint nothing, so this is the event system's own cost.
 //   BM_SwipeStroke*: the same during a stroke: every cell passed is painted as well (the bars of
 //     all its combos), which is the whole cost of that move up to the next drawn frame.
+//   BM_SweepAcrossARow: only the cast of that path against the editor's colliders (the spans of
+//     the nearest collider along it), without delivering anything: the part of the move that
+//     grows with the number of colliders rather than with the handlers of the cells passed.
 // Between timed moves the engine runs four frames untimed, so the cells' three-frame guards
 // have passed before the next move, as between two swipes of a hand.
 #include <benchmark/benchmark.h>
@@ -16,7 +19,9 @@
 
 #include "bench/startup/InProcessApp.h"
 #include "engine/core/Log.h"
+#include "engine/input/Collider.h"
 #include "engine/input/EventSystem.h"
+#include "engine/input/PhysicsRaycaster.h"
 #include "engine/input/PointerEvent.h"
 #include "engine/script/ScriptTarget.h"
 #include "range/HandChart.h"
@@ -68,8 +73,33 @@ void BM_SwipeHoverDiagonal(benchmark::State& state) { Swipe(state, 0, 0, 12, 11,
 void BM_SwipeStrokeAcrossARow(benchmark::State& state) { Swipe(state, 6, 0, 6, 12, true); }
 void BM_SwipeStrokeDiagonal(benchmark::State& state) { Swipe(state, 0, 0, 12, 11, true); }
 
+void BM_SweepAcrossARow(benchmark::State& state) {
+  engine::Log::SetStderrEnabled(false);
+  InProcessApp app({}, 1280, 720);
+  for (int frame = 0; frame < 600 && app.error().empty() && !InProcessApp::EditorOpened(); ++frame)
+    app.Frame();
+  for (int frame = 0; frame < 30 && app.error().empty(); ++frame) app.Frame();
+  engine::Vec2 a, b;
+  engine::PhysicsRaycaster* raycaster = app.error().empty() ? engine::PhysicsRaycaster::Main() : nullptr;
+  if (!raycaster || !CellCentre(6, 0, a) || !CellCentre(6, 12, b)) {
+    state.SkipWithError("the editor's chart or its raycaster is missing");
+    engine::Log::SetStderrEnabled(true);
+    return;
+  }
+  const engine::Vec3 from = raycaster->ScreenToWorld(a), to = raycaster->ScreenToWorld(b);
+  size_t spans = 0;
+  for (auto _ : state) {
+    auto result = engine::Collider::SweepNearest(from, to);
+    spans = result.size();
+    benchmark::DoNotOptimize(result.data());
+  }
+  state.counters["spans"] = static_cast<double>(spans);
+  engine::Log::SetStderrEnabled(true);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SweepAcrossARow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SwipeHoverAcrossARow)->Unit(benchmark::kMicrosecond)->Iterations(400);
 BENCHMARK(BM_SwipeHoverDiagonal)->Unit(benchmark::kMicrosecond)->Iterations(400);
 BENCHMARK(BM_SwipeStrokeAcrossARow)->Unit(benchmark::kMicrosecond)->Iterations(400);

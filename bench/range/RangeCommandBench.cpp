@@ -1,6 +1,6 @@
 // `rangebrush range export` as a user's shell or script runs it: the built binary started anew
 // each time (exec, dynamic loading, opening the store, reading and writing the slot), on a data
-// folder whose slot 1 has a different weight in every combo. The median and the 99th
+// folder whose slot 1 is the full mixed slot (bench/support/MixedSlot.h). The median and the 99th
 // percentile of single runs are reported as counters.
 
 #include <benchmark/benchmark.h>
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/MixedSlot.h"
 #include "bench/support/Samples.h"
 #include "engine/store/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
-#include "range/RangeText.h"
 #include "range/UserData.h"
 #include "tests/support/TempDir.h"
 
@@ -55,19 +55,7 @@ void BM_RangeExportProcess(benchmark::State& state, bool compact) {
       state.SkipWithError(store.error().c_str());
       return;
     }
-    RangeParams range = HandChart::FreshRange();
-    int n = 0;
-    for (auto& [hand, combos] : range) {
-      for (auto& [combo, mix] : combos) {
-        const float raise = static_cast<float>(n + 1) / 2653.0f,
-                    call = static_cast<float>(1326 - n) / 2653.0f;
-        mix.Set(HandChart::kRaise, raise);
-        mix.Set(HandChart::kCall, call);
-        mix.Set(HandChart::kFold, 1.0f - raise - call);
-        ++n;
-      }
-    }
-    if (!UserData::SaveRangeData(**store, 1, range, HandChart::FreshOutOfRange())) {
+    if (!UserData::SaveRangeData(**store, 1, benchsupport::FullMixedSlot(), HandChart::FreshOutOfRange())) {
       state.SkipWithError("cannot store the slot");
       return;
     }

@@ -1,32 +1,17 @@
-// The range text notation on the heaviest slot there is: every combo of every action a different
-// weight, so no hand folds into its class and every weight is a long decimal. Export reads the
-// slot as the editor holds it (RangeParams); import reads the text export wrote.
+// The range text notation on the heaviest slot there is (bench/support/MixedSlot.h). Export reads
+// the slot as the editor holds it (RangeParams); import reads the text export wrote.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench/support/MixedSlot.h"
 #include "range/HandChart.h"
 #include "range/RangeText.h"
 
 namespace {
 
-// Raise and Call differ per combo, and Fold is what they leave.
-RangeParams FullMixedSlot() {
-  RangeParams range = HandChart::FreshRange();
-  int n = 0;
-  for (auto& [hand, combos] : range) {
-    for (auto& [combo, mix] : combos) {
-      const float raise = static_cast<float>(n + 1) / 2653.0f;
-      const float call = static_cast<float>(RangeText::kComboCount - n) / 2653.0f;
-      mix.Set(HandChart::kRaise, raise);
-      mix.Set(HandChart::kCall, call);
-      mix.Set(HandChart::kFold, 1.0f - raise - call);
-      ++n;
-    }
-  }
-  return range;
-}
+using benchsupport::FullMixedSlot;
 
 void BM_ExportFullMixedSlot(benchmark::State& state) {
   const RangeParams range = FullMixedSlot();

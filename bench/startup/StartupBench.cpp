@@ -1,12 +1,12 @@
-// What a user waits for and what the app costs while it runs, on the headless software
-// renderer at 1280 × 720:
-//  - start-up: from the moment the process is started to the return of the editor's
-//    OnActiveLayout, without the 0.2 s black-out (frames run back to back on a fixed step, so
-//    the black-out costs only its frames' work and none of its waiting). Measured twice: exactly,
-//    in a child process that puts the app together the way main does and stamps the monotonic
-//    clock right after OnActiveLayout returned; and as a bound, by running the built app on a
-//    script that quits in the frame the editor opens and timing it to its exit (which adds the
-//    quit frame and the teardown);
+// What a user waits for and what the app costs while it runs, at 1280 × 720:
+//  - start-up: from the moment the process is started to the first frame with the editor in it
+//    presented in a window (under a private X server), without the 0.2 s black-out (frames run
+//    back to back on a fixed step, so the black-out costs only its frames' work and none of its
+//    waiting). Measured exactly, in a child process that puts the app together the way main
+//    does and stamps the monotonic clock right after the present, in a window and on the
+//    headless surface; and as a bound, by running the built app on a script that quits in the
+//    frame the editor opens and timing it to its exit (which adds the quit frame and the
+//    teardown);
 //  - the built app's peak resident memory over a headless run with the editor open and a stroke
 //    painted (the child's own ru_maxrss, from wait4);
 //  - one editor frame while a drag enters one new cell: pointer event, ray cast, painting the
@@ -44,6 +44,7 @@
 #include "engine/input/BoxCollider.h"
 #include "engine/input/PointerInput.h"
 #include "range/HandChart.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -117,42 +118,63 @@ ChildRun Spawn(const std::vector<std::string>& argv) {
 }
 
 // What the start-up child reports: the clock at its main, when the first frame began (the
-// store, SDL and the start scene are ready by then), right after OnActiveLayout returned, and
-// the frame in which that happened.
+// store, SDL and the start scene are ready by then), right after OnActiveLayout returned, right
+// after the first frame with the editor in it was presented, and the frame in which the editor
+// opened.
 struct Stamp {
   int64_t mainNs = 0;
   int64_t firstFrameNs = 0;
   int64_t openedNs = 0;
+  int64_t presentedNs = 0;
   uint64_t frame = 0;
 };
 
 std::optional<Stamp> ParseStamp(const std::string& text) {
   Stamp stamp;
-  if (std::sscanf(text.c_str(), "%" SCNd64 " %" SCNd64 " %" SCNd64 " %" SCNu64, &stamp.mainNs,
-                  &stamp.firstFrameNs, &stamp.openedNs, &stamp.frame) != 4)
+  if (std::sscanf(text.c_str(), "%" SCNd64 " %" SCNd64 " %" SCNd64 " %" SCNd64 " %" SCNu64, &stamp.mainNs,
+                  &stamp.firstFrameNs, &stamp.openedNs, &stamp.presentedNs, &stamp.frame) != 5)
     return std::nullopt;
   return stamp;
 }
 
-// The child: the app as main assembles it, on a fixed step like `--headless --fixed-step`. The
-// Late hook runs after the frame's routines, among them the layout controller's, which calls
-// OnActiveLayout; the first frame whose Late hook sees the editor open is the one in which
-// OnActiveLayout returned, and nothing of the app ran between the return and the stamp.
-int RunStartupChild(const char* dataDir) {
+// The private X server for the window runs, started once by the parent; the children inherit
+// its DISPLAY.
+bool DisplayReady() {
+  static testsupport::PrivateDisplay display("1280x720", 47, 1);
+  static const bool ready = [] {
+    if (display.started()) display.UseInThisProcess();
+    return display.started();
+  }();
+  return ready;
+}
+
+// The child: the app as main assembles it, on a fixed step like `--fixed-step`, in a window or
+// headless. The Late hook runs after the frame's routines, among them the layout controller's,
+// which calls OnActiveLayout; the first frame whose Late hook sees the editor open is the one in
+// which OnActiveLayout returned. The Draw hook added after the drawing's runs right after that
+// frame was drawn and presented.
+int RunStartupChild(const char* dataDir, bool window) {
   const int64_t mainNs = MonotonicNanos();
-  InProcessApp app(dataDir, kWidth, kHeight);
+  InProcessApp app(dataDir, kWidth, kHeight, window);
   if (!app.error().empty()) {
     std::fprintf(stderr, "%s\n", app.error().c_str());
     return 1;
   }
   int64_t firstFrameNs = 0;
   int64_t openedNs = 0;
+  int64_t presentedNs = 0;
   uint64_t frame = 0;
+  uint64_t drawnBefore = 0;
   engine::Engine& engine = app.engine();
   engine.AddHook(engine::Engine::Phase::Late, [&] {
+    drawnBefore = app.render().framesDrawn();
     if (openedNs != 0 || !InProcessApp::EditorOpened()) return;
     openedNs = MonotonicNanos();
     frame = engine.frameCount;
+  });
+  engine.AddHook(engine::Engine::Phase::Draw, [&] {
+    if (openedNs == 0 || presentedNs != 0 || app.render().framesDrawn() == drawnBefore) return;
+    presentedNs = MonotonicNanos();
     engine.RequestQuit();
   });
   engine::RunFrameLoop(engine,
@@ -161,8 +183,9 @@ int RunStartupChild(const char* dataDir) {
                          app.backend().PumpEvents(engine, &app.render(), maxWait);
                        },
                        {.fixedStep = true});
-  if (openedNs == 0) return 1;
-  std::printf("%" PRId64 " %" PRId64 " %" PRId64 " %" PRIu64 "\n", mainNs, firstFrameNs, openedNs, frame);
+  if (presentedNs == 0) return 1;
+  std::printf("%" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 " %" PRIu64 "\n", mainNs, firstFrameNs, openedNs,
+              presentedNs, frame);
   return 0;
 }
 
@@ -171,25 +194,33 @@ std::string SelfPath() {
   return fs::read_symlink("/proc/self/exe", error).string();
 }
 
-// Process start to OnActiveLayout returned, on a first start (an empty data folder: the store
-// is created and the language and slot 1 are written, each write synced).
-void BM_StartupToEditorOpened(benchmark::State& state) {
-  std::vector<double> total, loading, setup, frames;
+// Process start to the first frame with the editor presented, on a first start (an empty data
+// folder: the store is created and the language and slot 1 are written, each write synced).
+// Argument 1: in a window under Xvfb; 0: on the headless surface.
+void BM_StartupToFirstEditorFrame(benchmark::State& state) {
+  const bool window = state.range(0) != 0;
+  if (window && !DisplayReady()) {
+    state.SkipWithError("no Xvfb");
+    return;
+  }
+  std::vector<double> total, loading, setup, frames, present;
   uint64_t frame = 0;
   for (auto _ : state) {
     TempDir dir("rb-startup-bench-");
-    const ChildRun run = Spawn({SelfPath(), std::string(kChildFlag), (dir.path() / "data").string()});
+    const ChildRun run = Spawn({SelfPath(), std::string(kChildFlag), (dir.path() / "data").string(),
+                                window ? "window" : "headless"});
     const auto stamp = run.ok ? ParseStamp(run.out) : std::nullopt;
     if (!stamp) {
       state.SkipWithError("the start-up child failed");
       return;
     }
-    const double seconds = double(stamp->openedNs - run.startedNs) / 1e9;
+    const double seconds = double(stamp->presentedNs - run.startedNs) / 1e9;
     state.SetIterationTime(seconds);
     total.push_back(seconds * 1e3);
     loading.push_back(double(stamp->mainNs - run.startedNs) / 1e6);
     setup.push_back(double(stamp->firstFrameNs - stamp->mainNs) / 1e6);
     frames.push_back(double(stamp->openedNs - stamp->firstFrameNs) / 1e6);
+    present.push_back(double(stamp->presentedNs - stamp->openedNs) / 1e6);
     frame = stamp->frame;
   }
   state.counters["median_ms"] = Percentile(total, 0.5);
@@ -197,15 +228,23 @@ void BM_StartupToEditorOpened(benchmark::State& state) {
   state.counters["exec_to_main_ms"] = Percentile(loading, 0.5);
   state.counters["setup_ms"] = Percentile(setup, 0.5);
   state.counters["frames_ms"] = Percentile(frames, 0.5);
+  state.counters["draw_and_present_ms"] = Percentile(present, 0.5);
   state.counters["open_frame"] = double(frame);
 }
-BENCHMARK(BM_StartupToEditorOpened)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartupToFirstEditorFrame)
+    ->ArgName("window")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // The frame in which OnActiveLayout returns, learnt once from the start-up child.
 uint64_t OpenFrame() {
   static const uint64_t frame = [] {
     TempDir dir("rb-startup-bench-");
-    const ChildRun run = Spawn({SelfPath(), std::string(kChildFlag), (dir.path() / "data").string()});
+    const ChildRun run =
+        Spawn({SelfPath(), std::string(kChildFlag), (dir.path() / "data").string(), "headless"});
     const auto stamp = run.ok ? ParseStamp(run.out) : std::nullopt;
     return stamp ? stamp->frame : uint64_t(0);
   }();
@@ -330,7 +369,8 @@ BENCHMARK(BM_EditorFrameEnteringOneCell)->Unit(benchmark::kMillisecond)->Iterati
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string_view(argv[1]) == kChildFlag) return RunStartupChild(argv[2]);
+  if (argc == 4 && std::string_view(argv[1]) == kChildFlag)
+    return RunStartupChild(argv[2], std::string_view(argv[3]) == "window");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

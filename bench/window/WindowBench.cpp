@@ -3,6 +3,7 @@
 //  - a painted cell presented: from the moment a mouse motion event is in SDL's queue to the
 //    return of the present that puts the repainted cell in the window (the X server has the
 //    pixels then), during a drag through the chart, at 1280 × 720, 1920 × 1080 and 3840 × 2160;
+//  - a whole editor frame drawn and shown, as after a resize, at the same sizes;
 //  - the built app's peak resident memory with the editor open in a window and a stroke
 //    painted, and its threads while it idles afterwards (from /proc/PID/status).
 // The X server runs on the display named by $RB_XVFB_DISPLAY, else the first free one from :41.
@@ -128,6 +129,52 @@ BENCHMARK(BM_WindowCellPresented)
     ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1000);
+
+// A whole editor frame drawn and shown in the window, as after a resize: the picture is marked
+// lost, and the next frame redraws all of it and presents the whole window.
+void BM_WindowFullRedraw(benchmark::State& state) {
+  const int width = int(state.range(0)), height = int(state.range(1));
+  if (!DisplayReady()) {
+    state.SkipWithError("no Xvfb");
+    return;
+  }
+  engine::Log::SetStderrEnabled(false);
+  {
+    InProcessApp app({}, width, height, true);
+    if (!app.error().empty()) {
+      state.SkipWithError(app.error().c_str());
+      engine::Log::SetStderrEnabled(true);
+      return;
+    }
+    for (int frame = 0; frame < 600 && !InProcessApp::EditorOpened(); ++frame) app.Frame();
+    for (int frame = 0; frame < 30; ++frame) app.Frame();  // the fade-in
+    std::vector<double> millis;
+    uint64_t drawn = 0, partial = 0;
+    for (auto _ : state) {
+      const uint64_t drawnBefore = app.render().framesDrawn(),
+                     partialBefore = app.render().partialFramesDrawn();
+      const auto start = std::chrono::steady_clock::now();
+      app.render().MarkDirty();
+      app.Frame();
+      millis.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      drawn += app.render().framesDrawn() - drawnBefore;
+      partial += app.render().partialFramesDrawn() - partialBefore;
+    }
+    // 1 and 0 when every timed frame was drawn, and drawn in full.
+    state.counters["drawn_per_frame"] = double(drawn) / double(state.iterations());
+    state.counters["partial_per_frame"] = double(partial) / double(state.iterations());
+    state.counters["median_ms"] = Percentile(millis, 0.5);
+    state.counters["p99_ms"] = Percentile(millis, 0.99);
+  }
+  engine::Log::SetStderrEnabled(true);
+}
+BENCHMARK(BM_WindowFullRedraw)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 // One value of /proc/PID/status ("Threads", "VmHWM" in kB), or -1.
 long StatusValue(pid_t pid, const std::string& key) {

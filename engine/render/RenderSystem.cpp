@@ -92,8 +92,8 @@ RenderSystem::RenderSystem(Engine& engine, Renderer& renderer, TextRasterizer* t
 
 RenderSystem::~RenderSystem() {
   engine_.RemoveHook(hook_);
-  Platform::SetFrameSource(nullptr);
   engine_.scene().SetDrawn(false);
+  Platform::SetFrameSource(nullptr);
   for (auto& [key, label] : labels_)
     if (label.texture) renderer_.DestroyTexture(label.texture);
   for (auto& [key, image] : images_)
@@ -122,6 +122,10 @@ bool RenderSystem::DrawFrame() {
   Scene& scene = engine_.scene();
   width_ = renderer_.width();
   height_ = renderer_.height();
+  // Nobody told the camera of a new screen size before this frame, so whatever lays itself out
+  // by the screen (during the frame, before drawing) has not seen it yet: it gets a frame more.
+  if (Camera::screenSize() != Vec2{float(std::max(width_, 1)), float(std::max(height_, 1))})
+    engine_.RequestFrame();
   Camera::SetScreenSize(width_, height_);
   Camera* camera = Camera::Main();
   haveCamera_ = camera != nullptr;
@@ -231,8 +235,7 @@ void RenderSystem::Collect(Node& node) {
   }
   for (auto& component : node.components()) {
     // Both classes are final, so comparing the exact type is enough.
-    const Component& held = *component;
-    const std::type_info& type = typeid(held);
+    const std::type_info& type = typeid(*component);
     if (type == typeid(SpriteRenderer))
       entries_.push_back({&node, static_cast<const SpriteRenderer*>(component.get()), nullptr});
     else if (type == typeid(TextMesh))

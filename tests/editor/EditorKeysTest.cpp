@@ -13,6 +13,7 @@
 #include "engine/platform/NullPlatform.h"
 #include "engine/platform/Platform.h"
 #include "range/RangeJson.h"
+#include "range/RangeText.h"
 #include "range/UserData.h"
 #include "tests/support/AppFixture.h"
 
@@ -100,7 +101,7 @@ TEST_F(EditorKeysTest, CopyGivesTheThreeActionLinesOfTheSlotOnScreen) {
   Press("Table/Parent/AA/ClickTarget");
   Press(TitlePaths::PercentTarget("Call", "50"));
   Press("Table/Parent/AKs/ClickTarget");
-  // KK raises, but is then marked out of range: the chart shows no bars for it.
+  // KK raises, and is then marked out of range: it keeps its mix, and the text says it.
   Press(TitlePaths::PercentTarget("Raise", "100"));
   Press("Table/Parent/KK/ClickTarget");
   Press(TitlePaths::kOutOfRangeTarget);
@@ -108,9 +109,9 @@ TEST_F(EditorKeysTest, CopyGivesTheThreeActionLinesOfTheSlotOnScreen) {
 
   Key("ctrl+c");
   const std::string text = Clipboard();
-  EXPECT_EQ(text.substr(0, text.find('\n')), "Raise: AA,AKs:0.5");
+  EXPECT_EQ(text, RangeText::ExportLines(Layout_Title::CopyRange())) << "as `range export` writes the slot";
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Raise: AA,AKs:0.5,KK");
   EXPECT_NE(text.find("\nCall: AKs:0.5\n"), std::string::npos) << text;
-  EXPECT_EQ(text.find("KK"), std::string::npos) << "a hand out of range is in no line";
   EXPECT_EQ(Message(), "Slot 1 copied as text");
 
   // The copy reads back into another slot as the same range (the marks are the slot's own).
@@ -119,7 +120,8 @@ TEST_F(EditorKeysTest, CopyGivesTheThreeActionLinesOfTheSlotOnScreen) {
   EXPECT_EQ(Value("AA", 3, "Raise"), 1.0f);
   EXPECT_EQ(Value("AKs", 2, "Call"), 0.5f);
   EXPECT_EQ(Value("AKs", 2, "Fold"), 0.0f);
-  EXPECT_EQ(Value("KK", 0, "Fold"), 1.0f);
+  EXPECT_EQ(Value("KK", 0, "Raise"), 1.0f);
+  EXPECT_FALSE(*Layout_Title::CopyOutOfRange().Find("KK")) << "slot 2's own marks";
   EXPECT_EQ(Message(), "Pasted into slot 2");
 }
 

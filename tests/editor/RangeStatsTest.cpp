@@ -64,13 +64,16 @@ TEST_F(RangeStatsTest, CountsEveryComboOfTheHandsInRange) {
   EXPECT_EQ(painted.call, 1.5);
   EXPECT_EQ(painted.raise + painted.call + painted.fold, 1326);
 
-  // A hand marked out of range is not part of the range on the chart: it counts for nothing.
+  // A hand marked out of range keeps its mixes, and they count as they are (as in the range
+  // texts and `range stats`); the mark counts apart.
   TouchController::isSelectedOutOfRange() = true;
   Stroke({"AKo", "72o"});
-  painted = count();
-  EXPECT_EQ(painted.handsInRange, 167);
-  EXPECT_EQ(painted.raise, 10 + 1.5);
-  EXPECT_EQ(painted.raise + painted.call + painted.fold, 1326 - 24);
+  const RangeStats::Totals marked = count();
+  EXPECT_EQ(marked.handsInRange, 167);
+  EXPECT_EQ(marked.raise, painted.raise);
+  EXPECT_EQ(marked.call, painted.call);
+  EXPECT_EQ(marked.fold, painted.fold);
+  painted = marked;
 
   // The same count from a range and its flags, as stored.
   const RangeStats::Totals stored =

@@ -5,6 +5,7 @@
 // one would swallow some lines and double others.
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,8 @@ class ChartLinesFlowTest : public FlowFixture {
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto decoded = engine::ImageDecoder::DecodePng(bytes, file);
     if (!decoded) return std::nullopt;
-    return Image{(*decoded)->width, (*decoded)->height, (*decoded)->rgba};
+    const std::shared_ptr<const engine::Image>& image = *decoded;
+    return Image{image->width, image->height, image->rgba};
   }
 
   // Runs of cell pixels along a scan line, as [start, end) pairs; runs shorter than `shortest`
@@ -89,10 +91,14 @@ TEST_F(ChartLinesFlowTest, EveryLineOfTheChartShowsAtEverySize) {
         }
     ASSERT_GE(top, 0) << "no cell on screen";
     for (int x = left; x > 0 && image->IsCell(x - 1, top + 1); --x) left = x - 1;
-    // Scans two pixels inside the first row and the first column, clear of the centred labels.
+    // Scans a few pixels inside the first column's left edge and the first row's bottom edge,
+    // clear of the centred labels (and of the development build's frame counter, which sits over
+    // the first cell's top).
+    int bottom = top;
+    while (bottom < image->height && image->IsCell(left + 2, bottom)) ++bottom;
     const int shortest = image->height / 60;
     std::vector<bool> across, down;
-    for (int x = 0; x < image->width; ++x) across.push_back(image->IsCell(x, top + 2));
+    for (int x = 0; x < image->width; ++x) across.push_back(image->IsCell(x, bottom - 3));
     for (int y = 0; y < image->height; ++y) down.push_back(image->IsCell(left + 2, y));
     ExpectThirteenEvenCells(across, shortest, "columns");
     ExpectThirteenEvenCells(down, shortest, "rows");

@@ -110,7 +110,7 @@ TEST_F(OverlayFixture, DevelopmentBuildCounterShowsSixtyOnEverySixtyFirstFrame) 
   const float em = label->emUnits();
   EXPECT_LE(std::fabs(at.x) + 0.75f * em, 640.0f) << at.x;
   EXPECT_LE(std::fabs(at.y) + 0.5f * em, 360.0f) << at.y;
-  EXPECT_LT(at.x, 0.0f);  // the top-left corner
+  EXPECT_LT(at.x, 0.0f);  // in the top bar, left of the tabs
   EXPECT_GT(at.y, 0.0f);
 
   Frames(60);

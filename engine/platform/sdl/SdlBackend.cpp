@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string_view>
 #include <thread>
 
@@ -29,6 +30,10 @@ void UpdateScreenSize(int width, int height) {
 Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
   std::unique_ptr<SdlBackend> backend(new SdlBackend());
   backend->headless_ = options.headless;
+  // Finding and opening the font (fontconfig reads its whole configuration and caches) needs
+  // nothing of SDL's video, so it runs beside the display's start instead of after it.
+  std::future<Result<std::unique_ptr<SdlFontRasterizer>>> fontLoad =
+      std::async(std::launch::async, &SdlFontRasterizer::Create);
   // Each finger is its own pointer and the mouse is pointer 0; SDL's emulation in either
   // direction would deliver every touch twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -76,7 +81,7 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
   }
   if (!backend->renderer_)
     backend->renderer_ = std::make_unique<SdlRenderer>(backend->sdlRenderer_, backend->surface_);
-  auto font = SdlFontRasterizer::Create();
+  auto font = fontLoad.get();
   if (!font) return Fail(font.error());
   backend->font_ = std::move(*font);
   UpdateScreenSize(backend->width(), backend->height());
@@ -127,7 +132,9 @@ void SdlBackend::Handle(const SDL_Event& event, Engine& engine, RenderSystem* re
       if (render) render->MarkDirty();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
-      if (render) render->MarkDirty();
+      // A window that keeps its picture shows it again as it is; only a renderer that does not
+      // keep one has to draw the frame anew.
+      if (!renderer_->ShowKeptPicture() && render) render->MarkDirty();
       break;
     case SDL_WINDOWEVENT_CLOSE: engine.RequestQuit(); break;
     default: break;

@@ -6,12 +6,10 @@
 
 namespace engine {
 
-SdlPlatform::SdlPlatform(bool systemClipboard) : systemClipboard_(systemClipboard) {
-  SetDataFolder(DefaultDataFolder());
-}
+SdlPlatform::SdlPlatform(bool video) : video_(video) { SetDataFolder(DefaultDataFolder()); }
 
 void SdlPlatform::ReadClipboard(ClipboardDone done) {
-  if (!systemClipboard_) {
+  if (!video_) {
     done(memoryClipboard_);
     return;
   }
@@ -30,7 +28,7 @@ void SdlPlatform::ReadClipboard(ClipboardDone done) {
 }
 
 Result<void> SdlPlatform::WriteClipboard(std::string_view utf8) {
-  if (!systemClipboard_) {
+  if (!video_) {
     memoryClipboard_ = std::string(utf8);
     return {};
   }
@@ -41,7 +39,7 @@ Result<void> SdlPlatform::WriteClipboard(std::string_view utf8) {
 }
 
 void SdlPlatform::SetTextInputEnabled(bool enabled) {
-  if (!systemClipboard_) {
+  if (!video_) {
     memoryTextInput_ = enabled;
     return;
   }
@@ -52,7 +50,7 @@ void SdlPlatform::SetTextInputEnabled(bool enabled) {
 }
 
 bool SdlPlatform::textInputEnabled() const {
-  return systemClipboard_ ? SDL_IsTextInputActive() == SDL_TRUE : memoryTextInput_;
+  return video_ ? SDL_IsTextInputActive() == SDL_TRUE : memoryTextInput_;
 }
 
 std::filesystem::path SdlPlatform::DefaultDataFolder() {

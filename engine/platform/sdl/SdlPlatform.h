@@ -14,7 +14,7 @@ namespace engine {
 // the same with and without a window.
 class SdlPlatform : public Platform {
  public:
-  explicit SdlPlatform(bool systemClipboard);
+  explicit SdlPlatform(bool video);
 
   void ReadClipboard(ClipboardDone done) override;
   Result<void> WriteClipboard(std::string_view utf8) override;
@@ -36,7 +36,9 @@ class SdlPlatform : public Platform {
   void LaunchAddress(const std::string& url) override;
 
  private:
-  bool systemClipboard_;
+  // Whether SDL's video subsystem runs (there is a window): the clipboard and text input are
+  // the system's only then.
+  bool video_;
   std::string memoryClipboard_;
   bool memoryTextInput_ = false;
 };

@@ -98,7 +98,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, SDL_Window
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
+  for (auto& [id, texture] : textures_)
+    if (texture.sdl) SDL_DestroyTexture(texture.sdl);
 }
 
 int SdlRenderer::width() const {
@@ -114,24 +115,36 @@ int SdlRenderer::height() const {
 }
 
 TextureId SdlRenderer::CreateTexture(const PixelImage& image) {
+  Texture texture;
+  if (keepsPicture()) {
+    // Drawn straight from these pixels; SDL gets its texture only if a quad needs it.
+    texture.pixels = image;
+  } else {
+    texture.sdl = MakeSdlTexture(image);
+    if (!texture.sdl) return 0;
+  }
+  TextureId id = next_++;
+  textures_[id] = std::move(texture);
+  return id;
+}
+
+SDL_Texture* SdlRenderer::MakeSdlTexture(const PixelImage& image) {
   SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                            image.width(), image.height());
   if (!texture) {
     Log::Error(std::string("SdlRenderer: cannot create a texture: ") + SDL_GetError());
-    return 0;
+    return nullptr;
   }
   SDL_UpdateTexture(texture, nullptr, image.data(), image.width() * 4);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  TextureId id = next_++;
-  textures_[id] = texture;
-  return id;
+  return texture;
 }
 
 void SdlRenderer::DestroyTexture(TextureId texture) {
   auto it = textures_.find(texture);
   assert(it != textures_.end() && "texture destroyed twice or never created");
   if (it == textures_.end()) return;
-  SDL_DestroyTexture(it->second);
+  if (it->second.sdl) SDL_DestroyTexture(it->second.sdl);
   textures_.erase(it);
 }
 
@@ -185,14 +198,14 @@ void SdlRenderer::BeginArea(Color clear, const PixelBox& area) {
 void SdlRenderer::DrawQuads(TextureId texture, std::span<const ScreenQuad> quads) {
   // An empty area: SDL would take an empty clip rectangle for none at all.
   if (quads.empty() || (target_ && clip_.empty())) return;
-  SDL_Texture* sdlTexture = nullptr;
   if (texture) {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
-    sdlTexture = it->second;
+    DrawTextured(it->second, quads);
+    return;
   }
-  if (sdlTexture || !target_) {
-    DrawGeometry(sdlTexture, quads);
+  if (!target_) {
+    DrawGeometry(nullptr, quads);
     return;
   }
   // Axis-aligned quads are filled directly and the others go to SDL, in runs that keep the
@@ -209,6 +222,80 @@ void SdlRenderer::DrawQuads(TextureId texture, std::span<const ScreenQuad> quads
       DrawGeometry(nullptr, quads.subspan(start, end - start));
     start = end;
   }
+}
+
+void SdlRenderer::DrawTextured(Texture& texture, std::span<const ScreenQuad> quads) {
+  const auto byteChannels = target_ && !texture.pixels.empty() ? ByteChannels(target_->format) : std::nullopt;
+  // A label is rasterised at the size it is shown, so its quad nearly always maps the texture
+  // one texel to one pixel: such quads are blended straight into the surface, and the others
+  // (scaled, rotated, a part of a sheet) go to SDL, in runs that keep the order. As for fills,
+  // the way depends on the quad alone.
+  auto direct = [&](const ScreenQuad& q) { return byteChannels && IsPixelExact(q, texture.pixels); };
+  size_t start = 0;
+  while (start < quads.size()) {
+    const bool exact = direct(quads[start]);
+    size_t end = start + 1;
+    while (end < quads.size() && direct(quads[end]) == exact) ++end;
+    const auto run = quads.subspan(start, end - start);
+    if (exact) {
+      BlitDirect(texture.pixels, run, *byteChannels);
+    } else {
+      if (!texture.sdl) texture.sdl = MakeSdlTexture(texture.pixels);
+      if (texture.sdl) DrawGeometry(texture.sdl, run);
+    }
+    start = end;
+  }
+}
+
+bool SdlRenderer::IsPixelExact(const ScreenQuad& q, const PixelImage& pixels) {
+  if (!IsAxisAligned(q) || q.corners[0].x > q.corners[1].x || q.corners[0].y > q.corners[3].y) return false;
+  const ScreenVertex& tl = q.corners[0];
+  const ScreenVertex& br = q.corners[2];
+  if (tl.u != 0 || tl.v != 0 || br.u != 1 || br.v != 1 || q.corners[1].u != 1 || q.corners[1].v != 0 ||
+      q.corners[3].u != 0 || q.corners[3].v != 1)
+    return false;
+  // The same rounding as the SDL path gives its vertices.
+  return std::round(br.x) - std::round(tl.x) == float(pixels.width()) &&
+         std::round(br.y) - std::round(tl.y) == float(pixels.height());
+}
+
+void SdlRenderer::BlitDirect(const PixelImage& pixels, std::span<const ScreenQuad> quads,
+                             const std::array<int, 4>& shifts) {
+  // Whatever SDL has queued must land first, or the labels would end up beneath it.
+  SDL_RenderFlush(renderer_);
+  SDL_Surface* surface = target_;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  auto* base = static_cast<uint8_t*>(surface->pixels);
+  for (const ScreenQuad& q : quads) {
+    const int left = int(std::round(q.corners[0].x)), top = int(std::round(q.corners[0].y));
+    const int x0 = std::max(left, clip_.x0), x1 = std::min(left + pixels.width(), clip_.x1);
+    const int y0 = std::max(top, clip_.y0), y1 = std::min(top + pixels.height(), clip_.y1);
+    if (x0 >= x1 || y0 >= y1) continue;
+    const uint32_t tint[4] = {ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b), ToByte(q.color.a)};
+    if (tint[3] == 0) continue;
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* src = pixels.PixelAt(x0 - left, y - top);
+      auto* row = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch));
+      for (int x = x0; x < x1; ++x, src += 4) {
+        // Colour and alpha modulated by the tint, then straight alpha over the destination, as
+        // SDL_BLENDMODE_BLEND does.
+        const uint32_t a = Div255(src[3] * tint[3] + 127);
+        if (a == 0) continue;
+        const uint32_t inverse = 255 - a;
+        uint32_t& out = row[x];
+        uint32_t result = 0;
+        for (int c = 0; c < 3; ++c) {
+          const uint32_t s = Div255(src[c] * tint[c] + 127);
+          const uint32_t d = (out >> shifts[size_t(c)]) & 0xFF;
+          result |= Div255(s * a + d * inverse + 127) << shifts[size_t(c)];
+        }
+        const uint32_t da = (out >> shifts[3]) & 0xFF;
+        result |= (a + Div255(da * inverse + 127)) << shifts[3];
+        out = result;
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
 void SdlRenderer::DrawGeometry(SDL_Texture* sdlTexture, std::span<const ScreenQuad> quads) {
@@ -302,6 +389,12 @@ std::optional<PixelImage> SdlRenderer::ReadPixels() {
     return std::nullopt;
   }
   return image;
+}
+
+bool SdlRenderer::ShowKeptPicture() {
+  // A surface SDL made anew after a resize holds no picture yet; the resize redraws in full.
+  if (!window_ || !target_ || SDL_GetWindowSurface(window_) != target_) return false;
+  return SDL_UpdateWindowSurface(window_) == 0;
 }
 
 void SdlRenderer::Present() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -43,6 +44,9 @@ class SdlRenderer : public Renderer {
   void DrawQuads(TextureId texture, std::span<const ScreenQuad> quads) override;
   std::optional<PixelImage> ReadPixels() override;
   void Present() override;
+  // In a window whose surface keeps the picture: shows all of it again (after the system lost
+  // what the window showed) and returns true; otherwise false, and the frame must be redrawn.
+  bool ShowKeptPicture();
 
  private:
   // In a window: takes the window's current surface as target_.
@@ -60,7 +64,20 @@ class SdlRenderer : public Renderer {
   std::vector<PixelBox> presentBoxes_;
   // Where quads may draw on target_: the whole surface, or the area being redrawn.
   PixelBox clip_;
-  std::unordered_map<TextureId, SDL_Texture*> textures_;
+  // A texture: on a kept surface its pixels, and SDL's texture made only when a quad needs SDL
+  // to draw it; for an accelerated renderer only SDL's texture.
+  struct Texture {
+    PixelImage pixels;
+    SDL_Texture* sdl = nullptr;
+  };
+  SDL_Texture* MakeSdlTexture(const PixelImage& image);
+  void DrawTextured(Texture& texture, std::span<const ScreenQuad> quads);
+  // Whether the quad shows the whole texture one texel to one pixel, unrotated.
+  static bool IsPixelExact(const ScreenQuad& quad, const PixelImage& pixels);
+  // Blends such quads of `pixels`, tinted, straight into target_, within clip_.
+  void BlitDirect(const PixelImage& pixels, std::span<const ScreenQuad> quads,
+                  const std::array<int, 4>& shifts);
+  std::unordered_map<TextureId, Texture> textures_;
   // Ids are never reused, so a new label never looks like the old one it replaced.
   TextureId next_ = 1;
   std::vector<SDL_Vertex> vertices_;

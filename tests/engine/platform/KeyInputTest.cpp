@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/KeyInput.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -105,11 +106,7 @@ TEST_F(KeyInputTest, NewestListenerFirstAndTheFirstThatTakesItEndsTheOffer) {
 }
 
 TEST_F(KeyInputTest, KeysAndTextKeepTheirOrderAndAFaultyListenerIsSkipped) {
-  Log::SetStderrEnabled(false);
-  std::vector<std::string> errors;
-  const int sink = Log::AddSink([&](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Error) errors.emplace_back(text);
-  });
+  testsupport::LogCapture log;
   Listen("keys", false);
   KeyInput::AddTextListener([this](std::string_view text) {
     seen.push_back("text:" + std::string(text));
@@ -123,9 +120,7 @@ TEST_F(KeyInputTest, KeysAndTextKeepTheirOrderAndAFaultyListenerIsSkipped) {
   EXPECT_EQ(KeyInput::pendingCount(), 3u);
   engine.Step(1.0 / 60);
   EXPECT_EQ(seen, (std::vector<std::string>{"keys:shift+a", "text:A", "text:日本"}));
-  EXPECT_EQ(errors, (std::vector<std::string>{"Key listener failed: boom"}));
-  Log::RemoveSink(sink);
-  Log::SetStderrEnabled(true);
+  EXPECT_EQ(log.errors, (std::vector<std::string>{"Key listener failed: boom"}));
 }
 
 TEST_F(KeyInputTest, WhatAListenerEnqueuesOrAddsWaitsForTheNextEventOrFrame) {

@@ -22,22 +22,13 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/ImageDecoder.h"
+#include "tests/support/EngineFixture.h"
 
 namespace engine {
 namespace {
 
-struct PlatformTest : ::testing::Test {
-  Engine engine;
-  std::vector<std::pair<LogLevel, std::string>> log;
-  int sink = 0;
-  void SetUp() override {
-    Log::SetStderrEnabled(false);
-    sink = Log::AddSink([this](LogLevel level, std::string_view text) { log.emplace_back(level, text); });
-  }
-  void TearDown() override {
-    Log::RemoveSink(sink);
-    Log::SetStderrEnabled(true);
-  }
+struct PlatformTest : testsupport::EngineFixture {
+  std::vector<std::pair<LogLevel, std::string>>& log = logs;
   static std::string Clipboard() {
     std::string text = "(no answer)";
     Platform::Current().ReadClipboard(

@@ -212,6 +212,24 @@ TEST_F(WindowXvfbTest, TheWindowKeepsItsPictureAndShowsEachRedrawnArea) {
   frame();
   EXPECT_EQ(render.partialFramesDrawn(), partial + 2);
   ExpectWindowShows(*drawn, env);
+
+  // Unmapped, the X server forgets what the window showed; mapped again, the kept picture is
+  // shown as it is, without drawing a frame.
+  std::string out, err;
+  ASSERT_EQ(Process::Run({"/bin/sh", "-c",
+                          xdotool + " search --name 'Range Brush' | head -n 1 | while read w; do " + xdotool +
+                              " windowunmap --sync $w windowmap --sync $w; done"},
+                         &out, &err, env),
+            0)
+      << err;
+  const uint64_t drawnBefore = render.framesDrawn();
+  for (int i = 0; i < 10; ++i) {
+    backend->PumpEvents(engine, &render);
+    engine.Step(1.0 / 60);
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(render.framesDrawn(), drawnBefore);
+  ExpectWindowShows(*drawn, env);
 }
 
 }  // namespace

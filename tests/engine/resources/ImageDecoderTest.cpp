@@ -89,8 +89,10 @@ TEST(ImageDecoderTest, DecodesIntoStraightRgbaRows) {
 
   const auto grey = ImageDecoder::DecodePng(Bytes(testsupport::ZeroPng(3, 2)), "grey.png");
   ASSERT_TRUE(grey.ok()) << grey.error();
-  std::vector<uint8_t> black;
-  for (int i = 0; i < 6; ++i) black.insert(black.end(), {0, 0, 0, 255});
+  // Six opaque black pixels. (Filled by index: g++ 12 at -O3 warns falsely about a vector
+  // growing by inserted lists.)
+  std::vector<uint8_t> black(6 * 4, 0);
+  for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
   EXPECT_EQ((*grey)->rgba, black);
 }
 
