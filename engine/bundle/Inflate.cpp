@@ -52,16 +52,22 @@ struct Huffman {
   std::array<uint16_t, 16> counts{};
   std::array<uint16_t, 320> symbols{};
 
-  // False for a set of lengths that is over-subscribed (no valid code).
-  bool Build(const uint8_t* lengths, size_t n) {
+  // False for lengths that make no prefix code: over-subscribed, or incomplete (some bit
+  // pattern decodes to nothing), which is refused as zlib refuses it, except, where
+  // `singleAllowed`, for a code of one symbol (one length-1 code), which deflate writers use for
+  // a block with a single distance.
+  bool Build(const uint8_t* lengths, size_t n, bool singleAllowed = true) {
     counts.fill(0);
     for (size_t i = 0; i < n; ++i) ++counts[lengths[i]];
     counts[0] = 0;
     int left = 1;
+    int longest = 0;
     for (int len = 1; len < 16; ++len) {
       left = (left << 1) - counts[size_t(len)];
       if (left < 0) return false;
+      if (counts[size_t(len)]) longest = len;
     }
+    if (left > 0 && longest > 0 && (longest > 1 || !singleAllowed)) return false;
     std::array<uint16_t, 16> offsets{};
     for (int len = 1; len < 15; ++len)
       offsets[size_t(len + 1)] = uint16_t(offsets[size_t(len)] + counts[size_t(len)]);
@@ -124,8 +130,9 @@ Result<std::string> InflateRaw(std::string_view deflated, uint64_t maxBytes) {
       if (type == 1) {
         for (int i = 0; i < 288; ++i) lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
         literals.Build(lengths, 288);
-        for (int i = 0; i < 30; ++i) lengths[i] = 5;
-        distances.Build(lengths, 30);
+        // All 32 five-bit codes, so the code is complete; 30 and 31 are refused when met.
+        for (int i = 0; i < 32; ++i) lengths[i] = 5;
+        distances.Build(lengths, 32);
       } else {
         uint32_t hlit = 0, hdist = 0, hclen = 0;
         if (!bits.Take(5, hlit) || !bits.Take(5, hdist) || !bits.Take(4, hclen)) return Damaged("cut short");
@@ -140,7 +147,7 @@ Result<std::string> InflateRaw(std::string_view deflated, uint64_t maxBytes) {
           codeLengths[kOrder[i]] = uint8_t(v);
         }
         Huffman lengthCode;
-        if (!lengthCode.Build(codeLengths, 19)) return Damaged("code lengths");
+        if (!lengthCode.Build(codeLengths, 19, false)) return Damaged("code lengths code");
         for (uint32_t i = 0; i < hlit + hdist;) {
           const int symbol = lengthCode.Decode(bits);
           if (symbol < 0) return Damaged("code lengths");
