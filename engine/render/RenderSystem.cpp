@@ -235,8 +235,8 @@ void RenderSystem::Collect(Node& node) {
   }
   for (auto& component : node.components()) {
     // Both classes are final, so comparing the exact type is enough.
-    const Component& held = *component;
-    const std::type_info& type = typeid(held);
+    const Component& c = *component;  // typeid of a plain reference: no call inside it
+    const std::type_info& type = typeid(c);
     if (type == typeid(SpriteRenderer))
       entries_.push_back({&node, static_cast<const SpriteRenderer*>(component.get()), nullptr});
     else if (type == typeid(TextMesh))
