@@ -49,6 +49,11 @@ class HandReadout {
   static void Refresh();
   // The stored language changed: the card's words follow.
   static void SetLanguage(bool japanese);
+  // A stroke began or ended. While one runs the card stays hidden, since the quarter of the
+  // chart across from the pointer is often where the stroke is heading; the hand under the
+  // pointer is still followed, and the card shows it once the stroke ends.
+  static void StrokeStarted();
+  static void StrokeEnded();
   // Called when a pointer leaves a cell's hit area. The mouse takes the card with it; a finger
   // that lifts leaves the card on the cell it pressed.
   static void PointerLeft(CellController& cell, int pointerId);
