@@ -30,7 +30,7 @@ seed() {
     sprite_sheet) find "$root/resources" -name '*.sprites.json' -exec cp {} "$dir"/ \; ;;
     settings_load) cp "$root/resources/settings.json" "$dir"/ ;;
     png_decode) find "$root/resources" -name '*.png' -exec cp {} "$dir"/ \; ;;
-    zip_bundle) "$build/make_bundle_seeds" "$root/resources" "$dir" "$root/fuzz/seeds/audio_decode" ;;
+    zip_bundle | zip_inflate) "$build/make_bundle_seeds" "$root/resources" "$dir" "$root/fuzz/seeds/audio_decode" ;;
   esac
 }
 

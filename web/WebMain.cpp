@@ -7,10 +7,13 @@
 
 #include "app/AppComponents.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Node.h"
 #include "engine/platform/web/WebBackend.h"
 #include "engine/platform/web/WebKeyValueStore.h"
+#include "engine/platform/web/WebSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
+#include "engine/script/ScriptTarget.h"
 #include "frame/StartScene.h"
 #include "l4/services/L4_AssetBundleLoader.h"
 
@@ -47,6 +50,15 @@ int main() {
     std::cerr << "rangebrush: cannot load the start scene " << StartScene::kPath << "\n";
     return 1;
   }
+  // The moment the editor is first in the scene, for the page's load benchmark.
+  auto hook = std::make_shared<int>(0);
+  *hook = app->engine.AddHook(engine::Engine::Phase::Late, [hook] {
+    auto found = engine::ScriptTarget::FindNode("Layout_Title");
+    auto* node = std::get_if<engine::Node*>(&found);
+    if (!node || !(*node)->activeInHierarchy()) return;
+    engine::web::Mark("editor");
+    app->engine.RemoveHook(*hook);
+  });
   app->backend->Run(app->engine, *app->render);
   return 0;
 }

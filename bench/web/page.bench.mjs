@@ -13,25 +13,32 @@ const percentile = (values, p) => {
   return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))];
 };
 const report = (name, value, unit, goal) =>
-  console.log(`${name.padEnd(44)} ${value.toFixed(unit == 'MB' ? 2 : 1).padStart(9)} ${unit.padEnd(5)} goal ${goal}`);
+  console.log(`${name.padEnd(56)} ${value.toFixed(unit == 'MB' ? 2 : 1).padStart(9)} ${unit.padEnd(5)} goal ${goal}`);
 
 const server = await servePage();
 const browser = await launch();
 try {
-  // Page load to the first frame that shows the editor: from the navigation's start to the first
-  // picture put on the canvas (the fade-in that follows is the design's, not loading).
-  const loads = [], idles = [];
+  // Page load to the first frame that shows the editor: from the navigation's start to the end
+  // of the canvas update of the frame in which the editor is first in the scene. The app's
+  // designed fades are not loading: the black-out before the editor opens (L4_SystemLayout's
+  // blackOutTime, 0.2 s) is taken off, and the fade-in after it is not waited for.
+  const kBlackOutMs = 200;
+  const loads = [], raws = [], idles = [], firsts = [];
   for (let i = 0; i < 7; ++i) {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
     await page.goto(server.url);
     await waitIdle(page);
     const marks = await page.evaluate(() => Module.rb.marks);
-    loads.push(marks.firstPresent);
+    raws.push(marks.editorPresented);
+    loads.push(marks.editorPresented - kBlackOutMs);
+    firsts.push(marks.firstPresent);
     idles.push(marks.ready);
     await context.close();
   }
-  report('load -> first editor frame (median of 7)', median(loads), 'ms', '<= 400 ms');
+  report('load -> first editor frame, fade excluded (median of 7)', median(loads), 'ms', '<= 400 ms');
+  report('load -> first editor frame, as it happens (median)', median(raws), 'ms', '-');
+  report('load -> first frame of any kind (median)', median(firsts), 'ms', '-');
   report('load -> store and resources ready (median)', median(idles), 'ms', '-');
 
   const context = await browser.newContext(phone);

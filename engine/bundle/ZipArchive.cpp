@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/bundle/ArchiveApi.h"
+#include "engine/bundle/ZipStored.h"
 
 namespace engine {
 namespace {
@@ -20,12 +20,9 @@ uint64_t ReadLe64(std::string_view bytes, size_t at) {
   return uint64_t{ReadLe(bytes, at, 4)} | (uint64_t{ReadLe(bytes, at + 4, 4)} << 32);
 }
 
-// Where one entry's stored data lie, as the central directory says.
-struct StoredEntry {
-  std::string_view name;
-  uint64_t localHeader = 0;
-  uint64_t compressedSize = 0;
-};
+}  // namespace
+
+namespace zipstored {
 
 std::string Quoted(std::string_view name) {
   std::string out = "\"";
@@ -71,7 +68,13 @@ std::optional<std::vector<StoredEntry>> ReadCentralDirectory(std::string_view zi
     const size_t commentLength = ReadLe(zip, at + 32, 2);
     if (zip.size() - at - 46 < nameLength + extraLength + commentLength) return std::nullopt;
     StoredEntry entry{zip.substr(at + 46, nameLength), ReadLe(zip, at + 42, 4), ReadLe(zip, at + 20, 4)};
-    const bool bigSize = ReadLe(zip, at + 24, 4) == 0xFFFFFFFF;
+    entry.uncompressedSize = ReadLe(zip, at + 24, 4);
+    entry.flags = uint16_t(ReadLe(zip, at + 8, 2));
+    entry.method = uint16_t(ReadLe(zip, at + 10, 2));
+    entry.crc = ReadLe(zip, at + 16, 4);
+    entry.madeBy = uint16_t(ReadLe(zip, at + 4, 2));
+    entry.externalAttributes = ReadLe(zip, at + 38, 4);
+    const bool bigSize = entry.uncompressedSize == 0xFFFFFFFF;
     const bool bigCompressed = entry.compressedSize == 0xFFFFFFFF;
     const bool bigOffset = entry.localHeader == 0xFFFFFFFF;
     if (bigSize || bigCompressed || bigOffset) {
@@ -91,8 +94,7 @@ std::optional<std::vector<StoredEntry>> ReadCentralDirectory(std::string_view zi
             next += 8;
             return true;
           };
-          uint64_t ignored = 0;
-          if ((bigSize && !take(ignored)) || (bigCompressed && !take(entry.compressedSize)) ||
+          if ((bigSize && !take(entry.uncompressedSize)) || (bigCompressed && !take(entry.compressedSize)) ||
               (bigOffset && !take(entry.localHeader)))
             return std::nullopt;
           found = true;
@@ -105,6 +107,11 @@ std::optional<std::vector<StoredEntry>> ReadCentralDirectory(std::string_view zi
     at += 46 + nameLength + extraLength + commentLength;
   }
   return entries;
+}
+
+uint64_t DataStart(std::string_view zip, const StoredEntry& entry) {
+  return entry.localHeader + 30 + ReadLe(zip, entry.localHeader + 26, 2) +
+         ReadLe(zip, entry.localHeader + 28, 2);
 }
 
 // Checks the archive as stored, before libarchive reads it. libarchive turns "\" in entry
@@ -131,7 +138,7 @@ Result<void> CheckStoredEntries(std::string_view zip) {
     const uint64_t header = e.localHeader;
     if (header > directoryStart || directoryStart - header < 30 || zip.compare(header, 4, "PK\x03\x04") != 0)
       return Fail("zip: damaged archive: the local header of " + Quoted(e.name) + " is missing");
-    const uint64_t dataBegin = header + 30 + ReadLe(zip, header + 26, 2) + ReadLe(zip, header + 28, 2);
+    const uint64_t dataBegin = DataStart(zip, e);
     if (dataBegin > directoryStart || directoryStart - dataBegin < e.compressedSize)
       return Fail("zip: damaged archive: the data of " + Quoted(e.name) + " run past their place");
     extents.push_back({header, dataBegin + e.compressedSize, e.name});
@@ -178,125 +185,7 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-}  // namespace
-
-// One pass over an opened libarchive reader that fills a ZipArchive or stops at the first
-// problem. Kept as a nested class so that it can fill the archive's private members.
-class ZipArchive::Reading {
- public:
-  explicit Reading(const Limits& limits) : limits_(limits) {
-    // Without libarchive (logged when it was first asked for) the reader stays null and Run
-    // says so.
-    if (const ArchiveApi* api = ArchiveApi::Get()) reader_ = api->read_new();
-    // Only the seekable zip reader: it works from the central directory at the end of the
-    // file, so a truncated download fails instead of yielding the entries that happened to
-    // arrive, and it checks every local header against the directory.
-    if (reader_ != nullptr) ArchiveApi::Loaded().read_support_format_zip_seekable(reader_);
-  }
-  ~Reading() {
-    if (reader_ != nullptr) ArchiveApi::Loaded().read_free(reader_);
-  }
-  Reading(const Reading&) = delete;
-  Reading& operator=(const Reading&) = delete;
-
-  archive* reader() const { return reader_; }
-
-  Result<ZipArchive> Run(int openCode) {
-    if (reader_ == nullptr)
-      return Failed(ArchiveApi::Get() ? "out of memory" : "libarchive could not be loaded");
-    if (openCode != ARCHIVE_OK) return Failed("not a readable zip archive: " + LibraryError());
-    ZipArchive result;
-    for (;;) {
-      archive_entry* entry = nullptr;
-      const int code = ArchiveApi::Loaded().read_next_header(reader_, &entry);
-      if (code == ARCHIVE_EOF) break;
-      // A warning here is about converting the name to the C library's locale, which this
-      // reader does not use: names are taken as UTF-8 below.
-      if (code != ARCHIVE_OK && code != ARCHIVE_WARN) return Failed("damaged archive: " + LibraryError());
-      std::string problem;
-      if (!ReadEntry(entry, result, problem)) return Failed(problem);
-    }
-    return result;
-  }
-
- private:
-  static Error Failed(const std::string& text) { return Error{"zip: " + text}; }
-
-  std::string LibraryError() const {
-    const char* text = reader_ != nullptr ? ArchiveApi::Loaded().error_string(reader_) : nullptr;
-    return text != nullptr ? text : "unknown error";
-  }
-
-  bool ReadEntry(archive_entry* entry, ZipArchive& into, std::string& problem) {
-    const char* utf8 = ArchiveApi::Loaded().entry_pathname_utf8(entry);
-    const char* raw = utf8 != nullptr ? utf8 : ArchiveApi::Loaded().entry_pathname(entry);
-    if (raw == nullptr) {
-      problem = "an entry has no readable name";
-      return false;
-    }
-    const std::string name(raw);
-    if (!IsValidUtf8(name)) return Refuse(problem, "entry name is not UTF-8", name);
-    const mode_t type = ArchiveApi::Loaded().entry_filetype(entry);
-    if (type == AE_IFDIR) {
-      // A directory carries no data; its name is still checked like any other.
-      if (!IsSafeName(name)) return Refuse(problem, "unsafe entry name", name);
-      return true;
-    }
-    if (type != AE_IFREG || ArchiveApi::Loaded().entry_hardlink(entry) != nullptr ||
-        ArchiveApi::Loaded().entry_symlink(entry) != nullptr) {
-      return Refuse(problem, "entry is not a regular file", name);
-    }
-    if (!IsSafeName(name)) return Refuse(problem, "unsafe entry name", name);
-    if (ArchiveApi::Loaded().entry_is_encrypted(entry)) return Refuse(problem, "entry is encrypted", name);
-    if (into.index_.count(name) != 0) return Refuse(problem, "duplicate entry", name);
-    if (into.names_.size() >= limits_.maxEntries) {
-      problem = "more than " + std::to_string(limits_.maxEntries) + " entries";
-      return false;
-    }
-    // The declared size is only a hint (it can lie); the real count is taken while inflating.
-    if (ArchiveApi::Loaded().entry_size_is_set(entry) && ArchiveApi::Loaded().entry_size(entry) >= 0 &&
-        static_cast<uint64_t>(ArchiveApi::Loaded().entry_size(entry)) > limits_.maxEntryBytes) {
-      return Refuse(problem, "entry is larger than " + std::to_string(limits_.maxEntryBytes) + " bytes",
-                    name);
-    }
-
-    std::string content;
-    if (ArchiveApi::Loaded().entry_size_is_set(entry) && ArchiveApi::Loaded().entry_size(entry) > 0) {
-      const uint64_t budget = std::min(limits_.maxEntryBytes, limits_.maxTotalBytes - into.totalBytes_);
-      content.reserve(static_cast<size_t>(
-          std::min<uint64_t>(static_cast<uint64_t>(ArchiveApi::Loaded().entry_size(entry)), budget)));
-    }
-    char buffer[64 * 1024];
-    for (;;) {
-      const la_ssize_t got = ArchiveApi::Loaded().read_data(reader_, buffer, sizeof buffer);
-      if (got == 0) break;
-      if (got < 0) return Refuse(problem, "damaged data (" + LibraryError() + ")", name);
-      const auto bytes = static_cast<uint64_t>(got);
-      if (content.size() + bytes > limits_.maxEntryBytes) {
-        return Refuse(problem, "entry is larger than " + std::to_string(limits_.maxEntryBytes) + " bytes",
-                      name);
-      }
-      if (into.totalBytes_ + content.size() + bytes > limits_.maxTotalBytes) {
-        return Refuse(problem, "archive is larger than " + std::to_string(limits_.maxTotalBytes) + " bytes",
-                      name);
-      }
-      content.append(buffer, static_cast<size_t>(got));
-    }
-    into.totalBytes_ += content.size();
-    into.index_.emplace(name, into.names_.size());
-    into.names_.push_back(name);
-    into.contents_.push_back(std::move(content));
-    return true;
-  }
-
-  static bool Refuse(std::string& problem, const std::string& why, const std::string& name) {
-    problem = why + ": \"" + name + "\"";
-    return false;
-  }
-
-  Limits limits_;
-  archive* reader_ = nullptr;
-};
+}  // namespace zipstored
 
 bool ZipArchive::IsSafeName(std::string_view name) {
   if (name.empty()) return false;
@@ -331,14 +220,8 @@ Result<ZipArchive> ZipArchive::OpenFile(const std::filesystem::path& path, const
 }
 
 Result<ZipArchive> ZipArchive::OpenMemory(std::string_view bytes, const Limits& limits) {
-  if (auto stored = CheckStoredEntries(bytes); !stored) return Error{stored.error()};
-  Reading reading(limits);
-  // libarchive takes a non-const pointer but only reads through it.
-  const int code = reading.reader() != nullptr
-                       ? ArchiveApi::Loaded().read_open_memory(reading.reader(),
-                                                               const_cast<char*>(bytes.data()), bytes.size())
-                       : ARCHIVE_FATAL;
-  return reading.Run(code);
+  if (auto stored = zipstored::CheckStoredEntries(bytes); !stored) return Error{stored.error()};
+  return ReadEntries(bytes, limits);
 }
 
 const std::string* ZipArchive::Find(std::string_view name) const {

@@ -48,6 +48,9 @@ class ZipArchive {
 
  private:
   class Reading;
+  // The entries of an archive that passed the stored checks, read by the platform's reader
+  // (libarchive on the desktop, the project's own inflate in the browser).
+  static Result<ZipArchive> ReadEntries(std::string_view bytes, const Limits& limits);
   ZipArchive() = default;
   const std::string* Find(std::string_view name) const;
 

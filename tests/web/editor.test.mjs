@@ -178,6 +178,46 @@ describe('a phone in landscape', () => {
   });
 });
 
+describe('a desktop browser with a mouse and a keyboard', () => {
+  test('a mouse stroke paints, keys undo and redo it, and a slot copies through the clipboard', async () => {
+    const context = await browser.newContext({viewport: {width: 1280, height: 720}});
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    const page = await openEditor(context, server.url);
+    const points = [];
+    for (let column = 0; column < 13; ++column) points.push(await locate(page, cell(2, column)));
+    await page.mouse.move(points[0].x, points[0].y);
+    await page.mouse.down();
+    for (const p of points.slice(1)) await page.mouse.move(p.x, p.y, {steps: 2});
+    await page.mouse.up();
+    await waitIdle(page);
+    const painted = await rowColours(page, 2);
+    painted.forEach((colour, column) => assert.ok(near(colour, RAISE), `column ${column} shows ${colour}`));
+
+    await page.keyboard.press('Control+KeyZ');
+    await waitIdle(page);
+    for (const colour of await rowColours(page, 2)) assert.ok(near(colour, FOLD), `undone cell shows ${colour}`);
+    await page.keyboard.press('Control+KeyY');
+    await waitIdle(page);
+    assert.deepEqual(await rowColours(page, 2), painted);
+    await waitSaved(page);
+
+    // Ctrl+C puts the slot on the clipboard as text; in slot 2, Ctrl+V makes it the same range.
+    await page.keyboard.press('Control+KeyC');
+    await page.waitForFunction(async () => (await navigator.clipboard.readText()).length > 0);
+    await page.keyboard.press('Digit2');
+    await waitIdle(page);
+    for (const colour of await rowColours(page, 2)) assert.ok(near(colour, FOLD), `slot 2 starts folded: ${colour}`);
+    await page.keyboard.press('Control+KeyV');
+    await page.waitForFunction(() => Module.rb.commits.started > 0 && Module.rb.commits.done == Module.rb.commits.started);
+    await waitIdle(page);
+    await waitSaved(page);
+    assert.deepEqual(await rowColours(page, 2), painted);
+    const stored = await storedEntries(page);
+    assert.equal(stored.RangeData_2, stored.RangeData_1);
+    await context.close();
+  });
+});
+
 describe('a portrait screen', () => {
   for (const [locale, expected] of [['en-US', /Turn your device/], ['ja-JP', /横向き/]]) {
     test(`asks to turn the device (${locale})`, async () => {

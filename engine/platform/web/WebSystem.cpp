@@ -20,6 +20,13 @@ EM_JS(void, rb_web_open, (const char* url),
       { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
 
 EM_JS(double, rb_web_now, (), { return performance.now(); });
+
+EM_JS(void, rb_web_mark, (const char* name), {
+  const rb = Module.rb;
+  const key = UTF8ToString(name);
+  rb.marks[key] = performance.now();
+  (rb.pendingMarks = rb.pendingMarks || []).push(key);
+});
 // clang-format on
 
 }  // namespace
@@ -36,5 +43,7 @@ std::string BrowserLanguage() {
 void OpenInNewTab(const std::string& url) { rb_web_open(url.c_str()); }
 
 double NowMs() { return rb_web_now(); }
+
+void Mark(const char* name) { rb_web_mark(name); }
 
 }  // namespace engine::web

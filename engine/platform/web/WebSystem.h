@@ -12,5 +12,8 @@ std::string BrowserLanguage();
 void OpenInNewTab(const std::string& url);
 // Milliseconds on the page's clock (performance.now()).
 double NowMs();
+// Notes the time of a moment the page's benchmarks measure (Module.rb.marks[name]) and, once
+// the next frame is on the canvas, that time too (marks[name + "Presented"]).
+void Mark(const char* name);
 
 }  // namespace engine::web

@@ -197,6 +197,10 @@ Module.rb = Module.rb || {};
     }
     rb.stats.presents++;
     rb.stats.lastPresentMs = performance.now();
+    if (rb.pendingMarks) {
+      for (const mark of rb.pendingMarks) rb.marks[mark + 'Presented'] = rb.stats.lastPresentMs;
+      rb.pendingMarks = null;
+    }
     if (!rb.marks.firstPresent) rb.marks.firstPresent = rb.stats.lastPresentMs;
   };
 })(Module.rb);

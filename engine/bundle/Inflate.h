@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Result.h"
+
+namespace engine {
+
+// Raw deflate (RFC 1951) decoding, for zip entries where no zip library is at hand (the
+// browser). The output may grow to at most `maxBytes`: a stream that would inflate beyond it
+// fails, so a small bomb never takes the memory it asks for. Damaged streams (bad block type,
+// bad code lengths, distances before the start, data cut short) fail with a reason.
+Result<std::string> InflateRaw(std::string_view deflated, uint64_t maxBytes);
+
+// The CRC-32 (ISO 3309, as zip stores it) of the bytes.
+uint32_t Crc32(std::string_view bytes);
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+// Reading a zip archive's entries with libarchive (the desktop's reader), once the archive
+// as stored has passed ZipArchive's own checks.
+#include <algorithm>
+
+#include "engine/bundle/ArchiveApi.h"
+#include "engine/bundle/ZipArchive.h"
+#include "engine/bundle/ZipStored.h"
+
+namespace engine {
+
+using zipstored::IsValidUtf8;
+
+// One pass over an opened libarchive reader that fills a ZipArchive or stops at the first
+// problem. Kept as a nested class so that it can fill the archive's private members.
+class ZipArchive::Reading {
+ public:
+  explicit Reading(const Limits& limits) : limits_(limits) {
+    // Without libarchive (logged when it was first asked for) the reader stays null and Run
+    // says so.
+    if (const ArchiveApi* api = ArchiveApi::Get()) reader_ = api->read_new();
+    // Only the seekable zip reader: it works from the central directory at the end of the
+    // file, so a truncated download fails instead of yielding the entries that happened to
+    // arrive, and it checks every local header against the directory.
+    if (reader_ != nullptr) ArchiveApi::Loaded().read_support_format_zip_seekable(reader_);
+  }
+  ~Reading() {
+    if (reader_ != nullptr) ArchiveApi::Loaded().read_free(reader_);
+  }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+
+  archive* reader() const { return reader_; }
+
+  Result<ZipArchive> Run(std::string_view bytes) {
+    // libarchive takes a non-const pointer but only reads through it.
+    const int openCode = reader_ != nullptr ? ArchiveApi::Loaded().read_open_memory(
+                                                  reader_, const_cast<char*>(bytes.data()), bytes.size())
+                                            : ARCHIVE_FATAL;
+    if (reader_ == nullptr)
+      return Failed(ArchiveApi::Get() ? "out of memory" : "libarchive could not be loaded");
+    if (openCode != ARCHIVE_OK) return Failed("not a readable zip archive: " + LibraryError());
+    ZipArchive result;
+    for (;;) {
+      archive_entry* entry = nullptr;
+      const int code = ArchiveApi::Loaded().read_next_header(reader_, &entry);
+      if (code == ARCHIVE_EOF) break;
+      // A warning here is about converting the name to the C library's locale, which this
+      // reader does not use: names are taken as UTF-8 below.
+      if (code != ARCHIVE_OK && code != ARCHIVE_WARN) return Failed("damaged archive: " + LibraryError());
+      std::string problem;
+      if (!ReadEntry(entry, result, problem)) return Failed(problem);
+    }
+    return result;
+  }
+
+ private:
+  static Error Failed(const std::string& text) { return Error{"zip: " + text}; }
+
+  std::string LibraryError() const {
+    const char* text = reader_ != nullptr ? ArchiveApi::Loaded().error_string(reader_) : nullptr;
+    return text != nullptr ? text : "unknown error";
+  }
+
+  bool ReadEntry(archive_entry* entry, ZipArchive& into, std::string& problem) {
+    const char* utf8 = ArchiveApi::Loaded().entry_pathname_utf8(entry);
+    const char* raw = utf8 != nullptr ? utf8 : ArchiveApi::Loaded().entry_pathname(entry);
+    if (raw == nullptr) {
+      problem = "an entry has no readable name";
+      return false;
+    }
+    const std::string name(raw);
+    if (!IsValidUtf8(name)) return Refuse(problem, "entry name is not UTF-8", name);
+    const mode_t type = ArchiveApi::Loaded().entry_filetype(entry);
+    if (type == AE_IFDIR) {
+      // A directory carries no data; its name is still checked like any other.
+      if (!IsSafeName(name)) return Refuse(problem, "unsafe entry name", name);
+      return true;
+    }
+    if (type != AE_IFREG || ArchiveApi::Loaded().entry_hardlink(entry) != nullptr ||
+        ArchiveApi::Loaded().entry_symlink(entry) != nullptr) {
+      return Refuse(problem, "entry is not a regular file", name);
+    }
+    if (!IsSafeName(name)) return Refuse(problem, "unsafe entry name", name);
+    if (ArchiveApi::Loaded().entry_is_encrypted(entry)) return Refuse(problem, "entry is encrypted", name);
+    if (into.index_.count(name) != 0) return Refuse(problem, "duplicate entry", name);
+    if (into.names_.size() >= limits_.maxEntries) {
+      problem = "more than " + std::to_string(limits_.maxEntries) + " entries";
+      return false;
+    }
+    // The declared size is only a hint (it can lie); the real count is taken while inflating.
+    if (ArchiveApi::Loaded().entry_size_is_set(entry) && ArchiveApi::Loaded().entry_size(entry) >= 0 &&
+        static_cast<uint64_t>(ArchiveApi::Loaded().entry_size(entry)) > limits_.maxEntryBytes) {
+      return Refuse(problem, "entry is larger than " + std::to_string(limits_.maxEntryBytes) + " bytes",
+                    name);
+    }
+
+    std::string content;
+    if (ArchiveApi::Loaded().entry_size_is_set(entry) && ArchiveApi::Loaded().entry_size(entry) > 0) {
+      const uint64_t budget = std::min(limits_.maxEntryBytes, limits_.maxTotalBytes - into.totalBytes_);
+      content.reserve(static_cast<size_t>(
+          std::min<uint64_t>(static_cast<uint64_t>(ArchiveApi::Loaded().entry_size(entry)), budget)));
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+      const la_ssize_t got = ArchiveApi::Loaded().read_data(reader_, buffer, sizeof buffer);
+      if (got == 0) break;
+      if (got < 0) return Refuse(problem, "damaged data (" + LibraryError() + ")", name);
+      const auto bytes = static_cast<uint64_t>(got);
+      if (content.size() + bytes > limits_.maxEntryBytes) {
+        return Refuse(problem, "entry is larger than " + std::to_string(limits_.maxEntryBytes) + " bytes",
+                      name);
+      }
+      if (into.totalBytes_ + content.size() + bytes > limits_.maxTotalBytes) {
+        return Refuse(problem, "archive is larger than " + std::to_string(limits_.maxTotalBytes) + " bytes",
+                      name);
+      }
+      content.append(buffer, static_cast<size_t>(got));
+    }
+    into.totalBytes_ += content.size();
+    into.index_.emplace(name, into.names_.size());
+    into.names_.push_back(name);
+    into.contents_.push_back(std::move(content));
+    return true;
+  }
+
+  static bool Refuse(std::string& problem, const std::string& why, const std::string& name) {
+    problem = why + ": \"" + name + "\"";
+    return false;
+  }
+
+  Limits limits_;
+  archive* reader_ = nullptr;
+};
+
+Result<ZipArchive> ZipArchive::ReadEntries(std::string_view bytes, const Limits& limits) {
+  return Reading(limits).Run(bytes);
+}
+
+}  // namespace engine
