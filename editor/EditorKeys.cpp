@@ -4,6 +4,7 @@
 
 #include "editor/EditorMessage.h"
 #include "editor/Layout_Title.h"
+#include "editor/TouchController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/input/KeyInput.h"
@@ -67,25 +68,37 @@ bool EditorKeys::Handle(const engine::KeyEvent& event) {
   if (event.Is(Key::Escape)) return !event.repeat && CloseNewestPopup();
   if (PopupOpen()) return false;
 
+  // A key that acts on the slot while the button is still down first ends the stroke, as
+  // lifting the button would: what it painted is saved in the slot it was painted in, a tab
+  // key then leaves that slot with it and undo takes back the whole stroke, and moves after
+  // the key paint nothing until the next press.
+  const auto endStroke = [] {
+    if (TouchController::isSwiping()) TouchController::OnRelease();
+  };
   if (event.Is(Key::Z, engine::kModCtrl)) {
+    endStroke();
     Layout_Title::UndoPressed();
     return true;
   }
   if (event.Is(Key::Z, engine::kModCtrl | engine::kModShift) || event.Is(Key::Y, engine::kModCtrl)) {
+    endStroke();
     Layout_Title::RedoPressed();
     return true;
   }
   const Key tabs[] = {Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4};
   for (int32_t i = 0; i < 4; ++i) {
     if (!event.Is(tabs[i])) continue;
+    endStroke();
     if (!event.repeat) Layout_Title::TabPressed(i + 1);
     return true;
   }
   if (event.Is(Key::C, engine::kModCtrl)) {
+    endStroke();
     if (!event.repeat) CopySlot();
     return true;
   }
   if (event.Is(engine::Platform::Current().pasteChord())) {
+    endStroke();
     if (!event.repeat) PasteFromClipboard();
     return true;
   }

@@ -1,7 +1,9 @@
 // The editor's keys and its clipboard, on the running screen: keys go through the engine's key
 // queue and the clipboard is the null platform's, as the script commands `key` and `paste` use
 // them.
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,50 @@ TEST_F(EditorKeysTest, APasteWithAnErrorChangesNothingAndSaysWhy) {
   }
   Frames(4 * 60 + 2);
   EXPECT_EQ(Message(), "") << "the error goes after a few seconds";
+}
+
+// A key pressed while a stroke runs first ends the stroke, as lifting the button would: the
+// cells painted so far are saved in the slot they were painted in, and a tab key or undo then
+// acts on the whole stroke. Moves after it paint nothing until the next press.
+TEST_F(EditorKeysTest, AKeyDuringAStrokeEndsItFirst) {
+  struct Case {
+    const char* chord;
+    // A stroke across three cells of a row of its own; the key comes after the second.
+    std::array<const char*, 3> hands;
+    int slotAfter;
+    bool strokeKept;  // in slot 1 after the key
+  };
+  const Case cases[] = {
+      {"2", {"AA", "AKs", "AQs"}, 2, true},
+      {"ctrl+z", {"AKo", "KK", "KQs"}, 1, false},
+      {"ctrl+c", {"AQo", "KQo", "QQ"}, 1, true},
+  };
+  StartApp();
+  const auto cell = [this](const char* hand) {
+    return Editor()->Find(std::string("Table/Parent/") + hand + "/ClickTarget");
+  };
+  const auto raise = [](const std::optional<RangeParams>& range, const char* hand) {
+    return range ? *range->Find(hand)->begin()->second.Find("Raise") : -1.0f;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chord);
+    Key("1");
+    Pointer(engine::PointerEvent::Down, cell(c.hands[0]));
+    Pointer(engine::PointerEvent::Move, cell(c.hands[1]));
+    Key(c.chord);
+    Pointer(engine::PointerEvent::Move, cell(c.hands[2]));
+    Pointer(engine::PointerEvent::Up, cell(c.hands[2]));
+    Frames(4);
+    EXPECT_EQ(Layout_Title::selectedRangeNumber(), c.slotAfter);
+    const auto slot1 = UserData::LoadRangeData(*store, 1);
+    EXPECT_EQ(raise(slot1, c.hands[0]), c.strokeKept ? 1.0f : 0.0f);
+    EXPECT_EQ(raise(slot1, c.hands[1]), c.strokeKept ? 1.0f : 0.0f);
+    EXPECT_EQ(raise(slot1, c.hands[2]), 0.0f) << "painted after the key";
+    const auto slot2 = UserData::LoadRangeData(*store, 2);
+    if (slot2) {
+      EXPECT_EQ(raise(slot2, c.hands[2]), 0.0f) << "painted into slot 2";
+    }
+  }
 }
 
 // A refused paste is explained in the editor's language and in full: every reason the reader

@@ -26,14 +26,6 @@ class LiveNumbersTest : public AppFixture {
   bool CardShown() { return ActiveSelf(Editor(), TitlePaths::kReadout); }
   engine::Vec3 CardCorner() { return Editor()->Find(TitlePaths::kReadout)->transform().localPosition(); }
 
-  // The pointer (the mouse when id is 0, a finger otherwise) at the centre of a node's hit area.
-  void Pointer(engine::PointerEvent::Kind kind, engine::Node* node, int id = 0) {
-    ASSERT_TRUE(node);
-    auto* collider = node->GetComponent<engine::Collider>();
-    ASSERT_TRUE(collider) << node->Path();
-    engine::PointerInput::Enqueue({id, kind, engine::Camera::Main()->WorldToScreen(collider->worldCenter())});
-    Frames(1);
-  }
   engine::Node* CellTarget(const std::string& hand) {
     return Editor()->Find("Table/Parent/" + hand + "/ClickTarget");
   }

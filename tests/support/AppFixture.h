@@ -80,6 +80,16 @@ class AppFixture : public testsupport::EngineFixture {
     Frames(2);
   }
 
+  // One pointer event (the mouse when id is 0, a finger otherwise) at the centre of a node's hit
+  // area, then a frame.
+  void Pointer(engine::PointerEvent::Kind kind, engine::Node* node, int id = 0) {
+    ASSERT_TRUE(node);
+    auto* collider = node->GetComponent<engine::Collider>();
+    ASSERT_TRUE(collider) << node->Path();
+    engine::PointerInput::Enqueue({id, kind, engine::Camera::Main()->WorldToScreen(collider->worldCenter())});
+    Frames(1);
+  }
+
   static std::string TextOf(engine::Node* root, const std::string& path) {
     engine::Node* node = root ? root->Find(path) : nullptr;
     auto* text = node ? node->GetComponent<engine::TextMesh>() : nullptr;
