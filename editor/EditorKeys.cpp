@@ -126,6 +126,14 @@ void EditorKeys::PasteFromClipboard() {
       Say((Japanese() ? "貼り付けできません: " : "Not pasted: ") + text.error(), EditorMessage::Kind::Error);
       return;
     }
+    // An empty answer is an empty clipboard, or one whose text the platform could not hand
+    // over (X11's incremental transfer of a very large selection): there is nothing to read.
+    if (text->empty()) {
+      Say(Japanese() ? "貼り付けできません: クリップボードにテキストがありません"
+                     : "Not pasted: the clipboard holds no text",
+          EditorMessage::Kind::Error);
+      return;
+    }
     PasteText(*text);
   });
 }

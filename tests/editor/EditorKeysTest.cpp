@@ -180,7 +180,8 @@ TEST_F(EditorKeysTest, APasteWithAnErrorChangesNothingAndSaysWhy) {
       {"Raise: AA:0.75\nCall: AA:0.5", "Not pasted: "},
       {"Fold: AA:2", "Not pasted: Fold text: "},
       {"Raise: AA\nRaise: KK", "Not pasted: "},
-      {"", "Not pasted: "},
+      {"", "Not pasted: the clipboard holds no text"},
+      {" \n ", "Not pasted: there is no range in the text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
