@@ -8,13 +8,11 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
 
 #include "app/AppComponents.h"
 #include "app/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
-#include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/RenderSystem.h"

@@ -10,6 +10,8 @@
 #include "editor/TitlePaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/device/Device.h"
+#include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "range/HandChart.h"
 #include "range/RangeText.h"
@@ -23,12 +25,25 @@ struct ReadoutState {
   // half a cell), worked out when the screen opens.
   float chartLeft = 0, chartRight = 0, chartTop = 0, chartBottom = 0;
   bool japanese = false;
+  bool stroke = false;
+  bool followsResizes = false;
+  // The card is drawn once a frame, in the frame's late phase, for the last hand asked for: a
+  // swipe enters a dozen cells in one move, and only the one under the pointer at the end is
+  // seen.
+  bool pending = false;
+  int hook = -1;
 };
 
 ReadoutState& State() { return engine::Engine::Current().Statics<ReadoutState>(); }
 
 // The card keeps this far inside the chart's edge.
 constexpr float kMargin = 6;
+// The card's smallest text (the totals and combo lines) in design units, and the pixel size
+// below which the renderer draws text larger than its design size to keep it legible. On a
+// screen that shows the card's text below that size the whole card grows to meet it, so its
+// columns and lines keep their spacing instead of running into each other.
+constexpr float kSmallestText = 13;
+constexpr float kLegiblePixels = 10;
 // Below the lowest line, and half a line's height.
 constexpr float kPadding = 10;
 
@@ -100,6 +115,13 @@ void HandReadout::Attach(engine::Node& screenRoot, const std::vector<engine::Ref
   ReadoutState& s = State();
   s.card = screenRoot.Find(TitlePaths::kReadout);
   s.shown = {};
+  s.stroke = false;
+  // A resize changes how large the card must be to stay legible: the card on screen is laid
+  // out again at once. The listener holds nothing of the screen, so one serves every screen.
+  if (!s.followsResizes) {
+    s.followsResizes = true;
+    engine::Device::AddScreenSizeListener([](int, int) { Refresh(); });
+  }
   if (engine::Node* card = s.card.get()) card->SetActive(false);
   for (const engine::Ref<CellController>& ref : cells) {
     CellController* cell = ref.get();
@@ -119,17 +141,42 @@ void HandReadout::Attach(engine::Node& screenRoot, const std::vector<engine::Ref
 
 void HandReadout::Show(CellController& cell) {
   State().shown = &cell;
-  Draw(cell);
+  if (!State().stroke) DrawLater();
 }
 
 void HandReadout::Hide() {
   ReadoutState& s = State();
   s.shown = {};
+  s.pending = false;
   if (engine::Node* card = s.card.get()) card->SetActive(false);
 }
 
 void HandReadout::Refresh() {
-  if (CellController* cell = shown()) Draw(*cell);
+  if (shown() && !State().stroke) DrawLater();
+}
+
+void HandReadout::StrokeStarted() {
+  ReadoutState& s = State();
+  s.stroke = true;
+  s.pending = false;
+  if (engine::Node* card = s.card.get()) card->SetActive(false);
+}
+
+void HandReadout::StrokeEnded() {
+  State().stroke = false;
+  Refresh();
+}
+
+void HandReadout::DrawLater() {
+  ReadoutState& s = State();
+  s.pending = true;
+  if (s.hook >= 0) return;
+  s.hook = engine::Engine::Current().AddHook(engine::Engine::Phase::Late, [] {
+    ReadoutState& state = State();
+    if (!state.pending) return;
+    state.pending = false;
+    if (CellController* cell = state.shown.get(); cell && !state.stroke) Draw(*cell);
+  });
 }
 
 void HandReadout::SetLanguage(bool japanese) {
@@ -167,7 +214,7 @@ void HandReadout::Draw(CellController& cell) {
   // lowest line shown: the totals on the left or the last combo on the right.
   float lowest = LocalY(*card, TitlePaths::ReadoutTotal(HandChart::kFold));
   if (lines > 0) lowest = std::min(lowest, LocalY(*card, TitlePaths::ReadoutCombo(lines - 1)));
-  const float height = -lowest + kPadding * 2;
+  float height = -lowest + kPadding * 2;
   float width = 0;
   if (engine::Node* back = card->Find(TitlePaths::kReadoutBack)) {
     engine::Transform& tf = back->transform();
@@ -175,6 +222,23 @@ void HandReadout::Draw(CellController& cell) {
     tf.SetLocalScale({tf.localScale().x, height / 100.0f, tf.localScale().z});
     tf.SetLocalPosition({width / 2, -height / 2, tf.localPosition().z});
   }
+
+  // Grown for legibility, but never beyond a quarter of the chart, so it still never covers the
+  // hand it describes nor that hand's row or column.
+  float scale = 1;
+  // The camera always shows its design height; the device's size is the one just set, also
+  // while the size listeners run.
+  const float pixelsPerUnit = float(engine::Device::ScreenHeight()) / engine::Camera::kDesignHeight *
+                              card->parent()->transform().lossyScale().y;
+  if (pixelsPerUnit > 0 && kSmallestText * pixelsPerUnit < kLegiblePixels)
+    scale = kLegiblePixels / (kSmallestText * pixelsPerUnit);
+  const float quarterWidth = (s.chartRight - s.chartLeft) / 2 - kMargin;
+  const float quarterHeight = (s.chartTop - s.chartBottom) / 2 - kMargin;
+  if (width > 0 && height > 0)
+    scale = std::max(1.0f, std::min({scale, quarterWidth / width, quarterHeight / height}));
+  card->transform().SetLocalScale({scale, scale, 1});
+  width *= scale;
+  height *= scale;
 
   // Into the quarter of the chart across from the cell: the other half across, and the other
   // half down.

@@ -42,12 +42,18 @@ class HandReadout {
   // The screen opened: the card is found under screenRoot and hidden, and every cell's hit
   // area reports the pointer coming and going.
   static void Attach(engine::Node& screenRoot, const std::vector<engine::Ref<CellController>>& cells);
+  // The card shows the cell, drawn once this frame's input and routines are done.
   static void Show(CellController& cell);
   static void Hide();
   // The hand on the card changed (paint, undo, a load) or the language did: draws it again.
   static void Refresh();
   // The stored language changed: the card's words follow.
   static void SetLanguage(bool japanese);
+  // A stroke began or ended. While one runs the card stays hidden, since the quarter of the
+  // chart across from the pointer is often where the stroke is heading; the hand under the
+  // pointer is still followed, and the card shows it once the stroke ends.
+  static void StrokeStarted();
+  static void StrokeEnded();
   // Called when a pointer leaves a cell's hit area. The mouse takes the card with it; a finger
   // that lifts leaves the card on the cell it pressed.
   static void PointerLeft(CellController& cell, int pointerId);
@@ -56,5 +62,8 @@ class HandReadout {
   static CellController* shown();
 
  private:
+  // Asks for the card to be drawn in this frame's late phase (or the next frame's, when asked
+  // outside a frame).
+  static void DrawLater();
   static void Draw(CellController& cell);
 };

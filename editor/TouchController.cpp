@@ -1,6 +1,7 @@
 #include "editor/TouchController.h"
 
 #include "editor/CellController.h"
+#include "editor/HandReadout.h"
 #include "editor/Layout_Title.h"
 #include "engine/core/Engine.h"
 #include "engine/input/PointerInput.h"
@@ -50,6 +51,7 @@ void TouchController::SetParameter(std::string_view target, float value) {
 
 void TouchController::OnPress(CellController& cellController) {
   state().isSwiping = true;
+  HandReadout::StrokeStarted();
   Layout_Title::SetUndo();
   MouseOver(cellController);
 }
@@ -70,6 +72,7 @@ void TouchController::MouseOver(CellController& cellController) {
 void TouchController::OnRelease() {
   Layout_Title::AutoSave();
   state().isSwiping = false;
+  HandReadout::StrokeEnded();
 }
 
 void TouchController::ListenForLifts() {

@@ -1,18 +1,17 @@
 #include "range/RangeJson.h"
 
-#include <simdjson.h>
-
 #include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "range/HandChart.h"
+#include "range/JsonEvents.h"
 
 namespace {
-
-namespace od = simdjson::ondemand;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -48,50 +47,6 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
 
 // ---- Reading -------------------------------------------------------------------------------
 
-// JSON's number grammar, -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?: the reader hands a
-// number back as its raw text without checking it.
-bool IsJsonNumber(std::string_view s) {
-  size_t i = s.starts_with('-') ? 1 : 0;
-  const auto digits = [&] {
-    const size_t start = i;
-    while (i < s.size() && IsDigit(s[i])) ++i;
-    return i - start;
-  };
-  const size_t whole = digits();
-  if (whole == 0 || (whole > 1 && s[i - whole] == '0')) return false;
-  if (i < s.size() && s[i] == '.' && (++i, digits() == 0)) return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    if (digits() == 0) return false;
-  }
-  return i == s.size();
-}
-
-// The text form of a scalar value: a number's own text, a string's contents, or "true" /
-// "false". Null, objects and arrays have none.
-bool ScalarText(od::value value, std::string_view& text) {
-  od::json_type type;
-  if (value.type().get(type) != simdjson::SUCCESS) return false;
-  switch (type) {
-    case od::json_type::number: {
-      text = value.raw_json_token();
-      while (!text.empty() &&
-             (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
-        text.remove_suffix(1);
-      return IsJsonNumber(text);
-    }
-    case od::json_type::string: return value.get_string().get(text) == simdjson::SUCCESS;
-    case od::json_type::boolean: {
-      bool flag = false;
-      if (value.get_bool().get(flag) != simdjson::SUCCESS) return false;
-      text = flag ? "true" : "false";
-      return true;
-    }
-    default: return false;
-  }
-}
-
 // Fills a map from an object's members in text order. A repeated key starts over with a fresh
 // value in the place the key first took. Objects of the sizes a range has (3, up to 12 or 169
 // members) are searched linearly; past kLinearLimit entries a hash index of the keys takes over,
@@ -125,65 +80,71 @@ class Filler {
   std::unordered_map<Key, size_t> index_;
 };
 
-// Calls each(key, value) for the members of an object in text order; false as soon as a member
-// does not read or `each` refuses it.
-template <class Each>
-bool EachMember(od::object object, Each&& each) {
-  for (auto member : object) {
-    od::field field;
-    std::string_view key;
-    if (std::move(member).get(field) != simdjson::SUCCESS) return false;
-    if (field.unescaped_key().get(key) != simdjson::SUCCESS) return false;
-    if (!each(key, field.value())) return false;
+// The range text's shape: the root object holds the hands (depth 1), each an object of combos
+// keyed by index (depth 2), each an object of actions (depth 3) whose values are frequencies in
+// their text form. Anything else anywhere refuses the text.
+class RangeShape final : public JsonEvents {
+ public:
+  explicit RangeShape(RangeParams& range) : hands_(range) { range.reserve(HandChart::kHandCount); }
+
+  bool Open(std::string_view key) override {
+    switch (depth_++) {
+      case 0: return true;
+      case 1: {
+        ComboParams& combos = hands_.Fresh(key);
+        combos.reserve(12);  // the most combos a hand of the chart has
+        combos_.emplace(combos);
+        return true;
+      }
+      case 2: {
+        const std::optional<int32_t> combo = RangeJson::ParseComboKey(key);
+        if (!combo) return false;
+        ActionMix& mix = combos_->Fresh(*combo);
+        mix.reserve(3);  // Fold, Call and Raise in every mix the editor writes
+        actions_.emplace(mix);
+        return true;
+      }
+      default: return false;
+    }
   }
-  return true;
-}
-
-template <class Each>
-bool EachMember(od::value value, Each&& each) {
-  od::object object;
-  return value.get_object().get(object) == simdjson::SUCCESS && EachMember(object, each);
-}
-
-// Reads `text` as one JSON object, hands it to `read`, and checks that nothing but whitespace
-// follows it. simdjson reads from a copy padded as it needs; the parser keeps its buffers
-// between texts. simdjson indexes the text and checks its UTF-8 with the best kernel the CPU has,
-// chosen at run time (get_active_implementation()); the on-demand walk over the values is
-// compiled into this file for the kernel the compiler flags allow, the portable one on a plain
-// x86-64 build. Building this file for AVX2 would make the app fail on CPUs without it, and the
-// walk is a small part of a load.
-template <class Read>
-bool ReadObject(std::string_view text, Read&& read) {
-  if (!simdjson::validate_utf8(text.data(), text.size())) return false;
-  thread_local od::parser parser;
-  const simdjson::padded_string padded(text);
-  od::document document;
-  od::object root;
-  if (parser.iterate(padded).get(document) != simdjson::SUCCESS) return false;
-  if (document.get_object().get(root) != simdjson::SUCCESS || !read(root)) return false;
-  return document.current_location().error() == simdjson::OUT_OF_BOUNDS;
-}
-
-bool ReadMix(od::value value, ActionMix& mix) {
-  mix.reserve(3);  // Fold, Call and Raise in every mix the editor writes
-  Filler actions(mix);
-  return EachMember(value, [&](std::string_view action, od::value frequencyValue) {
-    std::string_view text;
-    if (!ScalarText(frequencyValue, text)) return false;
-    const std::optional<float> frequency = RangeJson::ParseFloat(text);
-    if (frequency) actions.Fresh(action) = *frequency;
+  bool Scalar(std::string_view key, std::string_view text) override {
+    const std::optional<float> frequency = depth_ == 3 ? RangeJson::ParseFloat(text) : std::nullopt;
+    if (frequency) actions_->Fresh(key) = *frequency;
     return frequency.has_value();
-  });
-}
+  }
+  bool Close() override {
+    --depth_;
+    return true;
+  }
 
-bool ReadCombos(od::value value, ComboParams& combos) {
-  combos.reserve(12);  // the most combos a hand of the chart has
-  Filler indices(combos);
-  return EachMember(value, [&](std::string_view key, od::value mix) {
-    const std::optional<int32_t> combo = RangeJson::ParseComboKey(key);
-    return combo && ReadMix(mix, indices.Fresh(*combo));
-  });
-}
+ private:
+  Filler<RangeParams> hands_;
+  std::optional<Filler<ComboParams>> combos_;
+  std::optional<Filler<ActionMix>> actions_;
+  int depth_ = 0;
+};
+
+// The flags text's shape: the root object holds one flag per hand, "true" or "false" in any
+// case, as a JSON boolean or a string.
+class FlagsShape final : public JsonEvents {
+ public:
+  explicit FlagsShape(OutOfRangeMap& flags) : hands_(flags) {}
+
+  bool Open(std::string_view) override { return depth_++ == 0; }
+  bool Scalar(std::string_view key, std::string_view text) override {
+    const std::optional<bool> flag = depth_ == 1 ? RangeJson::ParseBool(text) : std::nullopt;
+    if (flag) hands_.Fresh(key) = *flag;
+    return flag.has_value();
+  }
+  bool Close() override {
+    --depth_;
+    return true;
+  }
+
+ private:
+  Filler<OutOfRangeMap> hands_;
+  int depth_ = 0;
+};
 
 }  // namespace
 
@@ -297,28 +258,15 @@ void RangeJson::WriteOutOfRange(const OutOfRangeMap& flags, std::string& text) {
 
 std::optional<RangeParams> RangeJson::ParseRange(std::string_view text) {
   RangeParams range;
-  range.reserve(HandChart::kHandCount);
-  const bool read = ReadObject(text, [&](od::object root) {
-    Filler hands(range);
-    return EachMember(
-        root, [&](std::string_view hand, od::value combos) { return ReadCombos(combos, hands.Fresh(hand)); });
-  });
-  if (!read) return std::nullopt;
+  RangeShape shape(range);
+  if (!ReadJsonObject(text, shape)) return std::nullopt;
   return range;
 }
 
 std::optional<OutOfRangeMap> RangeJson::ParseOutOfRange(std::string_view text) {
   OutOfRangeMap flags;
-  const bool read = ReadObject(text, [&](od::object root) {
-    Filler hands(flags);
-    return EachMember(root, [&](std::string_view hand, od::value value) {
-      std::string_view valueText;
-      const std::optional<bool> flag = ScalarText(value, valueText) ? ParseBool(valueText) : std::nullopt;
-      if (flag) hands.Fresh(hand) = *flag;
-      return flag.has_value();
-    });
-  });
-  if (!read) return std::nullopt;
+  FlagsShape shape(flags);
+  if (!ReadJsonObject(text, shape)) return std::nullopt;
   return flags;
 }
 

@@ -244,7 +244,9 @@ def live_numbers():
     return node("Stats", children=lines)
 
 
-READOUT_WIDTH = 290
+READOUT_WIDTH = 320
+# The combo lines start clear of the widest total, "フォールド 10.68", with room to spare.
+READOUT_COMBOS_LEFT = 132
 
 
 def hand_readout():
@@ -264,7 +266,7 @@ def hand_readout():
     ]
     children.append(node("Totals", children=totals))
     combos = [
-        node(str(k), (112, -16 - 16 * k, -1), components=[text("", 13, TEXT, anchor="MiddleLeft", alignment="Left")])
+        node(str(k), (READOUT_COMBOS_LEFT, -16 - 16 * k, -1), components=[text("", 13, TEXT, anchor="MiddleLeft", alignment="Left")])
         for k in range(12)
     ]
     children.append(node("Combos", children=combos))

@@ -14,17 +14,9 @@ namespace {
 // The editor on screen at width × height, with its opening fade finished.
 std::unique_ptr<InProcessApp> OpenEditor(benchmark::State& state, int width, int height) {
   engine::Log::SetStderrEnabled(false);
-  auto app = std::make_unique<InProcessApp>(std::filesystem::path{}, width, height);
-  if (!app->error().empty()) {
-    state.SkipWithError(app->error().c_str());
-    return nullptr;
-  }
-  for (int frame = 0; frame < 600 && !InProcessApp::EditorOpened(); ++frame) app->Frame();
-  if (!InProcessApp::EditorOpened()) {
-    state.SkipWithError("the editor did not open");
-    return nullptr;
-  }
-  for (int frame = 0; frame < 60; ++frame) app->Frame();
+  std::string error;
+  auto app = InProcessApp::OpenEditor(width, height, &error);
+  if (!app) state.SkipWithError(error.c_str());
   return app;
 }
 

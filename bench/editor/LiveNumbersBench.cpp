@@ -28,17 +28,9 @@ namespace {
 
 std::unique_ptr<InProcessApp> OpenEditor(benchmark::State& state) {
   engine::Log::SetStderrEnabled(false);
-  auto app = std::make_unique<InProcessApp>(std::filesystem::path{}, 1280, 720);
-  if (!app->error().empty()) {
-    state.SkipWithError(app->error().c_str());
-    return nullptr;
-  }
-  for (int frame = 0; frame < 600 && !InProcessApp::EditorOpened(); ++frame) app->Frame();
-  if (!InProcessApp::EditorOpened()) {
-    state.SkipWithError("the editor did not open");
-    return nullptr;
-  }
-  for (int frame = 0; frame < 60; ++frame) app->Frame();
+  std::string error;
+  auto app = InProcessApp::OpenEditor(1280, 720, &error);
+  if (!app) state.SkipWithError(error.c_str());
   return app;
 }
 

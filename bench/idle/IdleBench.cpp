@@ -17,9 +17,9 @@
 #include <thread>
 
 #include "bench/startup/InProcessApp.h"
+#include "bench/support/Display.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
-#include "tests/support/PrivateDisplay.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -31,14 +31,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kSettle = std::chrono::seconds(2);
 constexpr auto kMeasured = std::chrono::seconds(5);
 
-bool DisplayReady() {
-  static testsupport::PrivateDisplay display("1280x720", 43, 1);
-  static const bool ready = [] {
-    if (display.started()) display.UseInThisProcess();
-    return display.started();
-  }();
-  return ready;
-}
+bool DisplayReady() { return benchsupport::DisplayReady("1280x720", 43); }
 
 std::string AppPath() {
   if (const char* app = std::getenv("RB_APP"); app && *app) return app;

@@ -57,6 +57,9 @@ void Swipe(benchmark::State& state, int fromRow, int fromColumn, int toRow, int 
   if (stroke) system->Process({0, engine::PointerEvent::Down, a});
   for (int frame = 0; frame < 4; ++frame) app.Frame();
   bool forth = true;
+  // The move's own work: the path's cast and every enter and exit along it. The hand readout is
+  // drawn once afterwards, in the frame's late phase, for the cell under the pointer at the end;
+  // BM_HoverUntilFramePresented times the whole frame with it.
   for (auto _ : state) {
     system->Process({0, engine::PointerEvent::Move, forth ? b : a});
     state.PauseTiming();

@@ -33,3 +33,18 @@ void InProcessApp::Frame() {
 }
 
 bool InProcessApp::EditorOpened() { return static_cast<bool>(Layout_Title::self()); }
+
+std::unique_ptr<InProcessApp> InProcessApp::OpenEditor(int width, int height, std::string* error) {
+  auto app = std::make_unique<InProcessApp>(std::filesystem::path{}, width, height);
+  if (!app->error().empty()) {
+    *error = app->error();
+    return nullptr;
+  }
+  for (int frame = 0; frame < 600 && !EditorOpened(); ++frame) app->Frame();
+  if (!EditorOpened()) {
+    *error = "the editor did not open";
+    return nullptr;
+  }
+  for (int frame = 0; frame < 60; ++frame) app->Frame();
+  return app;
+}

@@ -31,6 +31,10 @@ class InProcessApp {
   void Frame();
   // Whether Layout_Title's OnActiveLayout has run: it records the open screen as it starts.
   static bool EditorOpened();
+  // The app with the editor open (on the in-memory store) and its opening fade over, stepped
+  // there frame by frame; null with *error when it could not be put together or the editor
+  // did not open.
+  static std::unique_ptr<InProcessApp> OpenEditor(int width, int height, std::string* error);
 
  private:
   // Declared in the order main creates them, so they go away in the reverse order too.

@@ -35,6 +35,7 @@
 
 #include "bench/startup/InProcessApp.h"
 #include "bench/support/ChartDrag.h"
+#include "bench/support/Display.h"
 #include "bench/support/Samples.h"
 #include "editor/Layout_Title.h"
 #include "editor/TouchController.h"
@@ -44,7 +45,6 @@
 #include "engine/input/BoxCollider.h"
 #include "engine/input/PointerInput.h"
 #include "range/HandChart.h"
-#include "tests/support/PrivateDisplay.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -139,14 +139,7 @@ std::optional<Stamp> ParseStamp(const std::string& text) {
 
 // The private X server for the window runs, started once by the parent; the children inherit
 // its DISPLAY.
-bool DisplayReady() {
-  static testsupport::PrivateDisplay display("1280x720", 47, 1);
-  static const bool ready = [] {
-    if (display.started()) display.UseInThisProcess();
-    return display.started();
-  }();
-  return ready;
-}
+bool DisplayReady() { return benchsupport::DisplayReady("1280x720", 47); }
 
 // The child: the app as main assembles it, on a fixed step like `--fixed-step`, in a window or
 // headless. The Late hook runs after the frame's routines, among them the layout controller's,

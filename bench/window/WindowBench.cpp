@@ -25,12 +25,12 @@
 
 #include "bench/startup/InProcessApp.h"
 #include "bench/support/ChartDrag.h"
+#include "bench/support/Display.h"
 #include "bench/support/Samples.h"
 #include "editor/TouchController.h"
 #include "engine/core/Log.h"
 #include "engine/script/ScriptTarget.h"
 #include "range/HandChart.h"
-#include "tests/support/PrivateDisplay.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -47,14 +47,7 @@ std::string AppPath() {
 }
 
 // The private X server for the whole run, large enough for a 3840 × 2160 window.
-bool DisplayReady() {
-  static testsupport::PrivateDisplay display("3840x2160", 41, 1);
-  static const bool ready = [] {
-    if (display.started()) display.UseInThisProcess();
-    return display.started();
-  }();
-  return ready;
-}
+bool DisplayReady() { return benchsupport::DisplayReady("3840x2160", 41); }
 
 void PushMouse(Uint32 type, engine::Vec2 pixel) {
   SDL_Event event{};

@@ -235,7 +235,7 @@ void RenderSystem::Collect(Node& node) {
   }
   for (auto& component : node.components()) {
     // Both classes are final, so comparing the exact type is enough.
-    const Component& c = *component;  // typeid of a plain reference: no call inside it
+    const Component& c = *component;  // typeid of a plain reference: no call inside typeid
     const std::type_info& type = typeid(c);
     if (type == typeid(SpriteRenderer))
       entries_.push_back({&node, static_cast<const SpriteRenderer*>(component.get()), nullptr});

@@ -8,6 +8,7 @@
 #include "editor/RangeStats.h"
 #include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
+#include "engine/device/Device.h"
 #include "engine/input/PointerEvent.h"
 #include "engine/input/PointerInput.h"
 #include "range/UserData.h"
@@ -125,6 +126,52 @@ TEST_F(LiveNumbersTest, ReadoutShowsTheHandUnderTheMouseAcrossTheChartFromIt) {
   // Leaving the chart takes the card away.
   Pointer(engine::PointerEvent::Move, Editor()->Find(TitlePaths::kUndoTarget));
   EXPECT_FALSE(CardShown());
+}
+
+// The card stands across the chart from the pointer, which is where a stroke is often heading
+// (a diagonal from AA towards 22): while a stroke runs it stays away, and when the button comes
+// up it describes the hand the stroke ended on.
+TEST_F(LiveNumbersTest, TheCardStaysAwayWhileAStrokeRuns) {
+  StartApp();
+  Pointer(engine::PointerEvent::Move, CellTarget("AA"));
+  ASSERT_TRUE(CardShown()) << "hovering";
+  Pointer(engine::PointerEvent::Down, CellTarget("AA"));
+  EXPECT_FALSE(CardShown()) << "pressed";
+  for (const char* hand : {"KK", "QQ", "33", "22"}) {
+    Pointer(engine::PointerEvent::Move, CellTarget(hand));
+    EXPECT_FALSE(CardShown()) << "dragged onto " << hand;
+  }
+  Pointer(engine::PointerEvent::Up, CellTarget("22"));
+  ASSERT_TRUE(CardShown()) << "released";
+  EXPECT_EQ(Readout("Hand"), "22");
+  EXPECT_EQ(Readout("Totals/Raise"), "Raise 6") << "the card shows the stroke's paint";
+  // The same when the stroke ends off the chart and the mouse comes back.
+  Pointer(engine::PointerEvent::Down, CellTarget("AKs"));
+  Pointer(engine::PointerEvent::Move, Editor()->Find(TitlePaths::kUndoTarget));
+  Pointer(engine::PointerEvent::Up, Editor()->Find(TitlePaths::kUndoTarget));
+  EXPECT_FALSE(CardShown());
+  Pointer(engine::PointerEvent::Move, CellTarget("AKs"));
+  ASSERT_TRUE(CardShown());
+  EXPECT_EQ(Readout("Totals/Raise"), "Raise 4");
+}
+
+// On a small screen the card grows so that its text keeps its legible size without crowding;
+// a live resize lays out the card on screen at once, not when the pointer next moves.
+TEST_F(LiveNumbersTest, TheCardFollowsALiveResize) {
+  StartApp();
+  const auto cardScale = [this] { return Editor()->Find(TitlePaths::kReadout)->transform().localScale().x; };
+  const auto resize = [this](int width, int height) {
+    engine::Device::SetScreenSize(width, height);
+    engine::Camera::SetScreenSize(width, height);
+    Frames(1);
+  };
+  Pointer(engine::PointerEvent::Move, CellTarget("K3o"));
+  ASSERT_TRUE(CardShown());
+  EXPECT_FLOAT_EQ(cardScale(), 1.0f);
+  resize(800, 600);  // 0.625 pixels a unit: the card's 13-unit lines would draw at 8 pixels
+  EXPECT_NEAR(cardScale(), 10.0f / (13.0f * 0.625f), 0.01f);
+  resize(1280, 720);
+  EXPECT_FLOAT_EQ(cardScale(), 1.0f);
 }
 
 TEST_F(LiveNumbersTest, OnATouchScreenTheCellLastPressedStaysOnTheCard) {

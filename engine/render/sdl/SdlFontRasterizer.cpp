@@ -1,24 +1,25 @@
 #include "engine/render/sdl/SdlFontRasterizer.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <fcntl.h>
-#include <fontconfig/fontconfig.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
-#include <climits>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/sdl/TextApi.h"
 
 namespace engine {
 namespace {
 
 constexpr const char* kPreferredFamily = "Noto Sans CJK JP";
+
+// Every call below comes after Create found the libraries loaded.
+const TextApi& Text() { return TextApi::Loaded(); }
 
 // Decodes UTF-8; malformed bytes become U+FFFD so that a bad label shows a box, not garbage.
 std::vector<char32_t> DecodeUtf8(std::string_view text) {
@@ -46,46 +47,49 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
 
 bool CharSetCovers(FcCharSet* set, std::string_view text) {
   for (char32_t c : DecodeUtf8(text))
-    if (c != '\n' && !FcCharSetHasChar(set, FcChar32(c))) return false;
+    if (c != '\n' && !Text().FcCharSetHasChar(set, FcChar32(c))) return false;
   return true;
 }
 
 }  // namespace
 
 std::optional<SdlFontRasterizer::FontFile> SdlFontRasterizer::FindJapaneseFont(std::string_view mustCover) {
-  if (!FcInit()) return std::nullopt;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kPreferredFamily));
-  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-  FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>("Regular"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  if (!TextApi::Get()) return std::nullopt;
+  if (!Text().FcInit()) return std::nullopt;
+  FcPattern* pattern = Text().FcPatternCreate();
+  Text().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kPreferredFamily));
+  Text().FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  Text().FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>("Regular"));
+  Text().FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  Text().FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
   // The sorted list starts with the preferred family when it is installed and goes on with
   // every other face by closeness, so the first one that covers the texts is the best choice.
-  FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  FcFontSet* fonts = Text().FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
   std::optional<FontFile> found;
   for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
     FcPattern* font = fonts->fonts[i];
     FcChar8* file = nullptr;
     FcCharSet* charset = nullptr;
-    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) continue;
+    if (Text().FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+    if (Text().FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) continue;
     if (!CharSetCovers(charset, mustCover)) continue;
     int index = 0;
-    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    Text().FcPatternGetInteger(font, FC_INDEX, 0, &index);
     FcChar8* family = nullptr;
-    FcPatternGetString(font, FC_FAMILY, 0, &family);
+    Text().FcPatternGetString(font, FC_FAMILY, 0, &family);
     found = FontFile{reinterpret_cast<const char*>(file), index,
                      family ? reinterpret_cast<const char*>(family) : ""};
   }
-  if (fonts) FcFontSetDestroy(fonts);
-  FcPatternDestroy(pattern);
+  if (fonts) Text().FcFontSetDestroy(fonts);
+  Text().FcPatternDestroy(pattern);
   return found;
 }
 
 Result<std::unique_ptr<SdlFontRasterizer>> SdlFontRasterizer::Create() {
-  if (!TTF_WasInit() && TTF_Init() != 0) return Fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+  if (const auto& api = TextApi::Get(); !api) return Fail(api.error());
+  if (!Text().TTF_WasInit() && Text().TTF_Init() != 0)
+    return Fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
   auto file = FindJapaneseFont(kJapaneseSample);
   if (!file)
     return Fail(std::string("no font with Japanese glyphs was found (install \"") + kPreferredFamily +
@@ -99,7 +103,7 @@ Result<std::unique_ptr<SdlFontRasterizer>> SdlFontRasterizer::Create() {
 }
 
 SdlFontRasterizer::~SdlFontRasterizer() {
-  if (font_) TTF_CloseFont(font_);
+  if (font_) Text().TTF_CloseFont(font_);
   if (mapped_) ::munmap(mapped_, mappedSize_);
 }
 
@@ -120,11 +124,11 @@ TTF_Font* SdlFontRasterizer::OpenFace(int pixelSize) {
   if (fd >= 0) ::close(fd);
   if (mapped_) {
     if (SDL_RWops* stream = SDL_RWFromConstMem(mapped_, int(mappedSize_)))
-      if (TTF_Font* font = TTF_OpenFontIndexRW(stream, 1, pixelSize, file_.index)) return font;
+      if (TTF_Font* font = Text().TTF_OpenFontIndexRW(stream, 1, pixelSize, file_.index)) return font;
     ::munmap(mapped_, mappedSize_);
     mapped_ = nullptr;
   }
-  return TTF_OpenFontIndex(file_.path.c_str(), pixelSize, file_.index);
+  return Text().TTF_OpenFontIndex(file_.path.c_str(), pixelSize, file_.index);
 }
 
 TTF_Font* SdlFontRasterizer::FontAt(int pixelSize) {
@@ -134,7 +138,7 @@ TTF_Font* SdlFontRasterizer::FontAt(int pixelSize) {
     fontSize_ = pixelSize;
   }
   if (pixelSize != fontSize_) {
-    if (TTF_SetFontSize(font_, pixelSize) != 0) return nullptr;
+    if (Text().TTF_SetFontSize(font_, pixelSize) != 0) return nullptr;
     fontSize_ = pixelSize;
   }
   return font_;
@@ -146,7 +150,7 @@ bool SdlFontRasterizer::Covers(std::string_view utf8) {
   TTF_Font* font = font_ ? font_ : FontAt(32);
   if (!font) return false;
   for (char32_t c : DecodeUtf8(utf8))
-    if (c != '\n' && !TTF_GlyphIsProvided32(font, Uint32(c))) return false;
+    if (c != '\n' && !Text().TTF_GlyphIsProvided32(font, Uint32(c))) return false;
   return true;
 }
 
@@ -162,7 +166,8 @@ std::optional<PixelImage> SdlFontRasterizer::Render(std::string_view utf8, int p
     std::string line(utf8.substr(start, end - start));
     SDL_Surface* converted = nullptr;
     if (!line.empty()) {
-      if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255})) {
+      if (SDL_Surface* surface =
+              Text().TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255})) {
         converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(surface);
       }
@@ -170,11 +175,11 @@ std::optional<PixelImage> SdlFontRasterizer::Render(std::string_view utf8, int p
     lines.push_back(converted);
     start = end + 1;
   }
-  int lineSkip = std::max(TTF_FontLineSkip(font), TTF_FontHeight(font));
+  int lineSkip = std::max(Text().TTF_FontLineSkip(font), Text().TTF_FontHeight(font));
   int width = 0;
   for (SDL_Surface* s : lines)
     if (s) width = std::max(width, s->w);
-  int height = lineSkip * int(lines.size() - 1) + TTF_FontHeight(font);
+  int height = lineSkip * int(lines.size() - 1) + Text().TTF_FontHeight(font);
   std::optional<PixelImage> image;
   if (width > 0 && height > 0) {
     image.emplace(width, height);

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,6 +23,21 @@ Uint8 ToByte(float channel) { return Uint8(std::clamp(channel, 0.0f, 1.0f) * 255
 bool IsAxisAligned(const engine::ScreenQuad& q) {
   return q.corners[0].y == q.corners[1].y && q.corners[1].x == q.corners[2].x &&
          q.corners[2].y == q.corners[3].y && q.corners[3].x == q.corners[0].x;
+}
+
+// The alpha bytes of two RGBA texels read as one little-endian 64-bit word.
+static_assert(std::endian::native == std::endian::little, "texels are read as little-endian words");
+constexpr uint64_t kAlphaOfTwoTexels = 0xFF000000FF000000ull;
+
+// Sets count pixels to value. Most of a frame's pixels are set here, by the clear and the
+// chart's opaque cells, and a plain loop stores one pixel at a time.
+void FillRow(uint32_t* row, int count, uint32_t value) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i four = _mm_set1_epi32(int(value));
+  for (; x + 4 <= count; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), four);
+#endif
+  for (; x < count; ++x) row[x] = value;
 }
 
 // n / 255 for 0 <= n < 65536, without a division: exact over that whole range.
@@ -190,7 +207,7 @@ void SdlRenderer::BeginArea(Color clear, const PixelBox& area) {
   for (int y = clip_.y0; y < clip_.y1; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(target_->pixels) +
                                           size_t(y) * size_t(target_->pitch));
-    std::fill(row + clip_.x0, row + clip_.x1, value);
+    FillRow(row + clip_.x0, clip_.x1 - clip_.x0, value);
   }
   if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
 }
@@ -277,12 +294,29 @@ void SdlRenderer::BlitDirect(const PixelImage& pixels, std::span<const ScreenQua
       const uint8_t* src = pixels.PixelAt(x0 - left, y - top);
       auto* row = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(surface->pitch));
       for (int x = x0; x < x1; ++x, src += 4) {
+        // Most of a label's box is empty: four transparent texels in a row are passed at once.
+        if (x + 4 <= x1) {
+          uint64_t first, second;
+          std::memcpy(&first, src, 8);
+          std::memcpy(&second, src + 8, 8);
+          if (((first | second) & kAlphaOfTwoTexels) == 0) {
+            x += 3, src += 12;
+            continue;
+          }
+        }
         // Colour and alpha modulated by the tint, then straight alpha over the destination, as
         // SDL_BLENDMODE_BLEND does.
         const uint32_t a = Div255(src[3] * tint[3] + 127);
         if (a == 0) continue;
-        const uint32_t inverse = 255 - a;
         uint32_t& out = row[x];
+        if (a == 255) {
+          // Covers the destination: what the blend below gives, without reading it.
+          uint32_t result = 255u << shifts[3];
+          for (int c = 0; c < 3; ++c) result |= Div255(src[c] * tint[c] + 127) << shifts[size_t(c)];
+          out = result;
+          continue;
+        }
+        const uint32_t inverse = 255 - a;
         uint32_t result = 0;
         for (int c = 0; c < 3; ++c) {
           const uint32_t s = Div255(src[c] * tint[c] + 127);
@@ -348,7 +382,7 @@ void SdlRenderer::FillDirect(std::span<const ScreenQuad> quads) {
       Uint32 value = SDL_MapRGBA(format, r, g, b, 255);
       for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<Uint32*>(pixels + size_t(y) * size_t(surface->pitch));
-        std::fill(row + x0, row + x1, value);
+        FillRow(row + x0, x1 - x0, value);
       }
       continue;
     }
