@@ -151,6 +151,15 @@ class FlagsShape final : public JsonEvents {
 void RangeJson::AppendNumber(std::string& out, float value) {
   assert(std::isfinite(value) && "a frequency must be finite");
   if (!std::isfinite(value)) value = 0.0f;
+  // The editor's own steps, quarters and the eighths two actions sharing a quarter give, are
+  // nearly every number of a slot; their shortest texts are written without the conversion.
+  static constexpr std::string_view kEighths[] = {"0",     "0.125", "0.25",  "0.375", "0.5",
+                                                  "0.625", "0.75",  "0.875", "1"};
+  const float eighths = value * 8.0f;
+  if (!std::signbit(value) && eighths <= 8.0f && eighths == std::floor(eighths)) {
+    out.append(kEighths[static_cast<int>(eighths)]);
+    return;
+  }
   // Fixed notation without a precision is the shortest plain decimal that reads back to the
   // same float. Its longest forms, some fifty characters for the smallest floats, fit.
   char buffer[64];
