@@ -22,7 +22,8 @@ constexpr uint64_t kCap = 1 << 20;
 std::optional<std::string> ZlibInflate(std::string_view in) {
   z_stream z{};
   if (inflateInit2(&z, -15) != Z_OK) return std::nullopt;
-  std::string out(kCap + 1, '\0');
+  // One buffer for every run: filling a fresh megabyte each time would be most of the work.
+  static std::string out(kCap + 1, '\0');
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
   z.avail_in = uInt(in.size());
   z.next_out = reinterpret_cast<Bytef*>(out.data());
@@ -31,8 +32,7 @@ std::optional<std::string> ZlibInflate(std::string_view in) {
   const size_t produced = z.total_out;
   inflateEnd(&z);
   if (code != Z_STREAM_END || produced > kCap) return std::nullopt;
-  out.resize(produced);
-  return out;
+  return out.substr(0, produced);
 }
 
 }  // namespace

@@ -64,6 +64,9 @@ describe('a phone in landscape', () => {
     const stored = await storedEntries(page);
     for (const hand of ROW0) assert.deepEqual(raiseOf(stored.RangeData_1, hand).every(r => r == 1), true, hand);
     assert.ok(raiseOf(stored.RangeData_1, 'KK').every(r => r == 0));
+    // The swipe moved nothing but the paint: no scrolling, zooming or selected text.
+    assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY, window.visualViewport.scale,
+                                                 String(window.getSelection())]), [0, 0, 1, '']);
   });
 
   // The event system hits only the cells under the delivered positions so far; the cells between
@@ -175,6 +178,14 @@ describe('a phone in landscape', () => {
     assert.equal(await second.evaluate(() => Module.rb.stats.frames), 0, 'the second tab draws nothing');
     assert.deepEqual(await storedEntries(page), before);
     await second.close();
+
+    // Once the tab that had the ranges is closed, a new tab has them, as they were.
+    await page.close();
+    page = await openEditor(context, server.url);
+    fingers = await Fingers.on(page);
+    assert.equal(await page.evaluate(() => Module.rb.owner), true);
+    assert.deepEqual(await storedEntries(page), before);
+    assert.ok(near(await cellColour(page, 0, 0), RAISE), 'slot 1 is back in the new tab');
   });
 });
 

@@ -31,7 +31,18 @@ export async function servePage() {
       });
       server.on('exit', () => resolve(null));
     });
-    if (url) return {url, stop: async () => { if (server.exitCode === null) { server.kill('SIGTERM'); await once(server, 'exit'); } }};
+    if (url) {
+      // The server goes with this process, however it ends.
+      const stopNow = () => server.exitCode === null && server.kill('SIGTERM');
+      process.on('exit', stopNow);
+      return {url, stop: async () => {
+        process.off('exit', stopNow);
+        if (server.exitCode === null) {
+          server.kill('SIGTERM');
+          await once(server, 'exit');
+        }
+      }};
+    }
   }
   throw new Error(`no free port for the page server from ${first}`);
 }
