@@ -274,10 +274,11 @@ def hand_readout():
 
 
 def message():
-    """A short message across the bottom rows of the chart, shown for a few seconds."""
+    """A short message in the free strip under the action band, shown for a few seconds, where it
+    covers neither a cell of the chart nor a control."""
     centre_x = CHART_LEFT + (13 * CELL_DX - 1) / 2 + 0.5
-    return node("Message", (centre_x, -218, -6), active=False, children=[
-        rect("Back", 0, 0, 0, 900, 34, "#3a1f24", 0.96),
+    return node("Message", (centre_x, -345, -6), active=False, children=[
+        rect("Back", 0, 0, 0, 900, 26, "#3a1f24", 0.96),
         node("Text", (0, 0, -1), components=[text("", 15)]),
     ])
 
