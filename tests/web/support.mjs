@@ -2,14 +2,28 @@
 // phone-sized touch screen, and the app's design coordinates turned into the page's.
 import {spawn} from 'node:child_process';
 import {once} from 'node:events';
-import {existsSync} from 'node:fs';
-import {dirname, join} from 'node:path';
+import {accessSync, constants, existsSync} from 'node:fs';
+import {delimiter, dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {chromium} from 'playwright-core';
 
 export const repo = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const pageDir = process.env.RB_WEB_PAGE || join(repo, 'build-web');
-export const chromiumPath = process.env.RB_CHROMIUM || '/usr/bin/chromium';
+// The browser: RB_CHROMIUM when set, else the first chromium on PATH (Debian's is /usr/bin/chromium).
+function findChromium() {
+  if (process.env.RB_CHROMIUM) return process.env.RB_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = join(dir, name);
+      try {
+        accessSync(candidate, constants.X_OK);
+        return candidate;
+      } catch {}
+    }
+  }
+  return '/usr/bin/chromium';
+}
+export const chromiumPath = findChromium();
 
 // A landscape phone: 844 x 390 CSS pixels at device scale 3, touch only.
 export const phone = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
@@ -47,8 +61,10 @@ export async function servePage() {
   throw new Error(`no free port for the page server from ${first}`);
 }
 
+// Chromium refuses to start its sandbox as root (as in a CI container); any other user keeps it.
 export async function launch() {
-  return chromium.launch({executablePath: chromiumPath, args: ['--no-sandbox']});
+  const args = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
+  return chromium.launch({executablePath: chromiumPath, args});
 }
 
 // Opens the page and waits until the editor is drawn and the page is idle (no frame asked for).
