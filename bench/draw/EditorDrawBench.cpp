@@ -14,10 +14,12 @@ namespace {
 // The editor on screen at width × height, with its opening fade finished.
 std::unique_ptr<InProcessApp> OpenEditor(benchmark::State& state, int width, int height) {
   engine::Log::SetStderrEnabled(false);
-  std::string error;
-  auto app = InProcessApp::OpenEditor(width, height, &error);
-  if (!app) state.SkipWithError(error.c_str());
-  return app;
+  auto app = InProcessApp::OpenEditor(width, height);
+  if (!app) {
+    state.SkipWithError(app.error().c_str());
+    return nullptr;
+  }
+  return std::move(*app);
 }
 
 void BM_EditorFullRedraw(benchmark::State& state) {

@@ -28,10 +28,12 @@ namespace {
 
 std::unique_ptr<InProcessApp> OpenEditor(benchmark::State& state) {
   engine::Log::SetStderrEnabled(false);
-  std::string error;
-  auto app = InProcessApp::OpenEditor(1280, 720, &error);
-  if (!app) state.SkipWithError(error.c_str());
-  return app;
+  auto app = InProcessApp::OpenEditor(1280, 720);
+  if (!app) {
+    state.SkipWithError(app.error().c_str());
+    return nullptr;
+  }
+  return std::move(*app);
 }
 
 CellController& Cell(const std::string& hand) {

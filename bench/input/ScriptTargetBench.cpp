@@ -14,14 +14,12 @@ namespace {
 
 void BM_ScriptTargetResolveCell(benchmark::State& state) {
   engine::Log::SetStderrEnabled(false);
-  InProcessApp app({}, 1280, 720);
-  if (!app.error().empty()) {
-    state.SkipWithError(app.error().c_str());
+  auto opened = InProcessApp::OpenEditor(1280, 720);
+  if (!opened) {
+    state.SkipWithError(opened.error().c_str());
     engine::Log::SetStderrEnabled(true);
     return;
   }
-  for (int frame = 0; frame < 600 && !InProcessApp::EditorOpened(); ++frame) app.Frame();
-  for (int frame = 0; frame < 30; ++frame) app.Frame();
   int cell = 0;
   for (auto _ : state) {
     const std::string target = "Parent/" + HandChart::HandAt(cell / 13, cell % 13) + "/ClickTarget";

@@ -38,14 +38,13 @@ bool CellCentre(int row, int column, engine::Vec2& screen) {
 
 void Swipe(benchmark::State& state, int fromRow, int fromColumn, int toRow, int toColumn, bool stroke) {
   engine::Log::SetStderrEnabled(false);
-  InProcessApp app({}, 1280, 720);
-  if (!app.error().empty()) {
-    state.SkipWithError(app.error().c_str());
+  auto opened = InProcessApp::OpenEditor(1280, 720);
+  if (!opened) {
+    state.SkipWithError(opened.error().c_str());
     engine::Log::SetStderrEnabled(true);
     return;
   }
-  for (int frame = 0; frame < 600 && !InProcessApp::EditorOpened(); ++frame) app.Frame();
-  for (int frame = 0; frame < 30; ++frame) app.Frame();  // the fade-in
+  InProcessApp& app = **opened;
   engine::Vec2 a, b;
   engine::EventSystem* system = engine::EventSystem::current();
   if (!system || !CellCentre(fromRow, fromColumn, a) || !CellCentre(toRow, toColumn, b)) {

@@ -34,17 +34,11 @@ void InProcessApp::Frame() {
 
 bool InProcessApp::EditorOpened() { return static_cast<bool>(Layout_Title::self()); }
 
-std::unique_ptr<InProcessApp> InProcessApp::OpenEditor(int width, int height, std::string* error) {
-  auto app = std::make_unique<InProcessApp>(std::filesystem::path{}, width, height);
-  if (!app->error().empty()) {
-    *error = app->error();
-    return nullptr;
-  }
+engine::Result<std::unique_ptr<InProcessApp>> InProcessApp::OpenEditor(int width, int height, bool window) {
+  auto app = std::make_unique<InProcessApp>(std::filesystem::path{}, width, height, window);
+  if (!app->error().empty()) return engine::Fail(app->error());
   for (int frame = 0; frame < 600 && !EditorOpened(); ++frame) app->Frame();
-  if (!EditorOpened()) {
-    *error = "the editor did not open";
-    return nullptr;
-  }
-  for (int frame = 0; frame < 60; ++frame) app->Frame();
+  if (!EditorOpened()) return engine::Fail("the editor did not open");
+  for (int frame = 0; frame < 60; ++frame) app->Frame();  // the opening fade
   return app;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Result.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
 
@@ -32,9 +33,9 @@ class InProcessApp {
   // Whether Layout_Title's OnActiveLayout has run: it records the open screen as it starts.
   static bool EditorOpened();
   // The app with the editor open (on the in-memory store) and its opening fade over, stepped
-  // there frame by frame; null with *error when it could not be put together or the editor
-  // did not open.
-  static std::unique_ptr<InProcessApp> OpenEditor(int width, int height, std::string* error);
+  // there frame by frame, headless or in a window; the reason when it could not be put
+  // together or the editor did not open.
+  static engine::Result<std::unique_ptr<InProcessApp>> OpenEditor(int width, int height, bool window = false);
 
  private:
   // Declared in the order main creates them, so they go away in the reverse order too.

@@ -328,14 +328,13 @@ engine::Vec2 CellPixel(const engine::Node& cell) {
 void BM_EditorFrameEnteringOneCell(benchmark::State& state) {
   engine::Log::SetStderrEnabled(false);
   {
-    InProcessApp app({}, kWidth, kHeight);
-    if (!app.error().empty()) {
-      state.SkipWithError(app.error().c_str());
+    auto opened = InProcessApp::OpenEditor(kWidth, kHeight);
+    if (!opened) {
+      state.SkipWithError(opened.error().c_str());
       engine::Log::SetStderrEnabled(true);
       return;
     }
-    for (int frame = 0; frame < 600 && !InProcessApp::EditorOpened(); ++frame) app.Frame();
-    for (int frame = 0; frame < 30; ++frame) app.Frame();  // the fade-in
+    InProcessApp& app = **opened;
     const auto path = benchsupport::SnakeThroughChart([](int row, int column) -> std::optional<engine::Vec2> {
       const auto* cell = Layout_Title::cellTF().Find(HandChart::HandAt(row, column));
       if (!cell || !cell->get()) return std::nullopt;

@@ -77,14 +77,13 @@ void BM_WindowCellPresented(benchmark::State& state) {
   }
   engine::Log::SetStderrEnabled(false);
   {
-    InProcessApp app({}, width, height, true);
-    if (!app.error().empty()) {
-      state.SkipWithError(app.error().c_str());
+    auto opened = InProcessApp::OpenEditor(width, height, true);
+    if (!opened) {
+      state.SkipWithError(opened.error().c_str());
       engine::Log::SetStderrEnabled(true);
       return;
     }
-    for (int frame = 0; frame < 600 && !InProcessApp::EditorOpened(); ++frame) app.Frame();
-    for (int frame = 0; frame < 30; ++frame) app.Frame();  // the fade-in
+    InProcessApp& app = **opened;
     std::string problem;
     const auto path =
         benchsupport::SnakeThroughChart([&](int row, int column) -> std::optional<engine::Vec2> {
@@ -133,14 +132,13 @@ void BM_WindowFullRedraw(benchmark::State& state) {
   }
   engine::Log::SetStderrEnabled(false);
   {
-    InProcessApp app({}, width, height, true);
-    if (!app.error().empty()) {
-      state.SkipWithError(app.error().c_str());
+    auto opened = InProcessApp::OpenEditor(width, height, true);
+    if (!opened) {
+      state.SkipWithError(opened.error().c_str());
       engine::Log::SetStderrEnabled(true);
       return;
     }
-    for (int frame = 0; frame < 600 && !InProcessApp::EditorOpened(); ++frame) app.Frame();
-    for (int frame = 0; frame < 30; ++frame) app.Frame();  // the fade-in
+    InProcessApp& app = **opened;
     std::vector<double> millis;
     uint64_t drawn = 0, partial = 0;
     for (auto _ : state) {

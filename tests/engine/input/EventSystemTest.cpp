@@ -15,35 +15,16 @@
 #include "engine/input/PointerExitHandler.h"
 #include "engine/input/PointerInput.h"
 #include "engine/input/PointerUpHandler.h"
+#include "tests/engine/input/PointerRecorder.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-using Events = std::vector<std::string>;
+using inputtest::Events;
 
-// Writes every pointer event it receives as "kind:node" (with "#id" for pointers other than 0).
-class Recorder : public ComponentT<Recorder>,
-                 public PointerDownHandler,
-                 public PointerUpHandler,
-                 public PointerClickHandler,
-                 public PointerEnterHandler,
-                 public PointerExitHandler {
- public:
-  Events* log = nullptr;
-  void OnPointerDown(const PointerEventData& e) override { Write("down", e); }
-  void OnPointerUp(const PointerEventData& e) override { Write("up", e); }
-  void OnPointerClick(const PointerEventData& e) override { Write("click", e); }
-  void OnPointerEnter(const PointerEventData& e) override { Write("enter", e); }
-  void OnPointerExit(const PointerEventData& e) override { Write("exit", e); }
-
- private:
-  void Write(const char* kind, const PointerEventData& e) {
-    log->push_back(std::string(kind) + ":" + node().name() +
-                   (e.pointerId ? "#" + std::to_string(e.pointerId) : ""));
-  }
-};
+using inputtest::Recorder;
 
 class ClickOnly : public ComponentT<ClickOnly>, public PointerClickHandler, public PointerUpHandler {
  public:

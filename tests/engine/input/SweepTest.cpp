@@ -19,33 +19,15 @@
 #include "engine/input/PointerExitHandler.h"
 #include "engine/input/PointerInput.h"
 #include "engine/input/PointerUpHandler.h"
+#include "tests/engine/input/PointerRecorder.h"
 
 using namespace engine;
 
 namespace {
 
-using Events = std::vector<std::string>;
+using inputtest::Events;
 
-class Recorder : public ComponentT<Recorder>,
-                 public PointerDownHandler,
-                 public PointerUpHandler,
-                 public PointerClickHandler,
-                 public PointerEnterHandler,
-                 public PointerExitHandler {
- public:
-  Events* log = nullptr;
-  void OnPointerDown(const PointerEventData& e) override { Write("down", e); }
-  void OnPointerUp(const PointerEventData& e) override { Write("up", e); }
-  void OnPointerClick(const PointerEventData& e) override { Write("click", e); }
-  void OnPointerEnter(const PointerEventData& e) override { Write("enter", e); }
-  void OnPointerExit(const PointerEventData& e) override { Write("exit", e); }
-
- private:
-  void Write(const char* kind, const PointerEventData& e) {
-    log->push_back(std::string(kind) + ":" + node().name() +
-                   (e.pointerId ? "#" + std::to_string(e.pointerId) : ""));
-  }
-};
+using inputtest::Recorder;
 
 // Only clicks: like a screen button.
 class Button : public ComponentT<Button>, public PointerClickHandler, public PointerEnterHandler {
