@@ -85,6 +85,31 @@ try {
   report('  of it the page: handler -> presented (median)', median(own), 'ms', '-');
   report('  of it the page: handler -> presented (p90)', percentile(own, 0.9), 'ms', '-');
 
+  // The same touches on a blank page of the same size: the time from a touch's time stamp to its
+  // handler that the browser takes for any page, here where the touches come in through the
+  // DevTools protocol. What the figure above has beyond it is the page's.
+  {
+    const blankContext = await browser.newContext(phone);
+    const blank = await blankContext.newPage();
+    await blank.setContent(`<body style="margin:0;touch-action:none"><div style="width:100vw;height:100vh"></div><script>
+      window.delays = [];
+      document.addEventListener('pointermove', e => delays.push(performance.now() - e.timeStamp), true);
+    </script></body>`);
+    const session = await blankContext.newCDPSession(blank);
+    for (let row = 0; row < 13; row += 2) {
+      const y = 20 + row * 25;
+      await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: 20, y, id: 0}]});
+      for (let column = 1; column < 13; ++column) {
+        await session.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x: 20 + 50 * column, y, id: 0}]});
+        await blank.waitForTimeout(20);
+      }
+      await session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    }
+    const delays = await blank.evaluate(() => window.delays);
+    report(`  a blank page: touch -> its handler (median, n=${delays.length})`, median(delays), 'ms', '-');
+    await blankContext.close();
+  }
+
   // A stroke's release to its save landing in IndexedDB.
   const saves = [];
   for (let row = 1; row < 13; row += 2) {
