@@ -1,11 +1,7 @@
 #include "engine/net/ThreadPool.h"
 
 #include <cassert>
-#include <exception>
-#include <string>
 #include <utility>
-
-#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -54,15 +50,7 @@ void ThreadPool::WorkerLoop() {
       task = std::move(queue_.front());
       queue_.pop_front();
     }
-    // An exception must not leave the worker (that would terminate the process); the task's
-    // owner learns of failures through its own result, so logging is all that is left to do.
-    try {
-      task();
-    } catch (const std::exception& e) {
-      Log::Error(std::string("ThreadPool: a task failed: ") + e.what());
-    } catch (...) {
-      Log::Error("ThreadPool: a task failed with an unknown exception");
-    }
+    RunTask(task);
   }
 }
 

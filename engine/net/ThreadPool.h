@@ -34,6 +34,9 @@ class ThreadPool {
 
  private:
   void WorkerLoop();
+  // Runs one task. An exception must not leave it (on a worker thread that would terminate the
+  // process); the task's owner learns of failures through its own result, so it is logged.
+  static void RunTask(const std::function<void()>& task);
 
   std::mutex mutex_;
   std::condition_variable wake_;

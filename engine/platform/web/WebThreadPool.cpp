@@ -4,11 +4,8 @@
 #include <emscripten/emscripten.h>
 
 #include <cassert>
-#include <exception>
-#include <string>
 #include <unordered_set>
 
-#include "engine/core/Log.h"
 #include "engine/net/ThreadPool.h"
 
 namespace engine {
@@ -57,13 +54,7 @@ void ThreadPool::WorkerLoop() {
   if (stopping_ || queue_.empty()) return;
   std::function<void()> task = std::move(queue_.front());
   queue_.pop_front();
-  try {
-    task();
-  } catch (const std::exception& e) {
-    Log::Error(std::string("ThreadPool: a task failed: ") + e.what());
-  } catch (...) {
-    Log::Error("ThreadPool: a task failed with an unknown exception");
-  }
+  RunTask(task);
 }
 
 }  // namespace engine
