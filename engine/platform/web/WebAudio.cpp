@@ -10,13 +10,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <optional>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
-#include "engine/resources/Resources.h"
 
 namespace {
 
@@ -223,19 +221,6 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::span<cons
   if (AudioDevice::Open())
     chunk = reinterpret_cast<void*>(uintptr_t(rb_audio_clip(bytes.data(), int(bytes.size()))));
   return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), *length, chunk));
-}
-
-void AudioClip::RegisterLoader() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    Resources::RegisterLoader(
-        AssetType::AudioClip, {".wav", ".ogg"},
-        [](std::span<const uint8_t> bytes, const std::string& name, const std::string&) {
-          std::vector<std::shared_ptr<Asset>> out;
-          if (auto clip = FromBytes(name, bytes)) out.push_back(std::move(clip));
-          return out;
-        });
-  });
 }
 
 }  // namespace engine
