@@ -67,7 +67,7 @@ void WebBackend::Run(Engine& engine, RenderSystem& render, std::function<void()>
 double WebBackend::Frame(double nowMs) {
   if (!engine_ || engine_->quitRequested()) return -1;
   if (beforeFrame_) beforeFrame_();
-  // The first frame, and the first after an idle spell, count as one frame"s worth of time:
+  // The first frame, and the first after an idle spell, count as one frame's worth of time:
   // the time the page slept is not time the engine should make up at once.
   double dt = lastFrameMs_ < 0 ? 1.0 / 60.0 : std::clamp((nowMs - lastFrameMs_) / 1000.0, 0.0, 0.25);
   lastFrameMs_ = nowMs;
@@ -104,7 +104,7 @@ void WebBackend::Woken(bool pictureLost) {
 
 }  // namespace engine
 
-// The page"s entry points into the backend (see backend.js).
+// The page's entry points into the backend (see backend.js).
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE double rb_web_frame(double nowMs) {

@@ -10,8 +10,8 @@ namespace {
 // clang-format off
 EM_JS(int, rb_store_owned, (), { return Module.rb && Module.rb.owner ? 1 : 0; });
 EM_JS(int, rb_store_count, (), { return Module.rb.loaded.length; });
-// Entry i of what the page read at start: the key (malloc"d UTF-8), and either the text
-// (malloc"d, *isInt 0) or the integer"s decimal text (*isInt 1).
+// Entry i of what the page read at start: the key (malloc'd UTF-8), and either the text
+// (malloc'd, *isInt 0) or the integer's decimal text (*isInt 1).
 EM_JS(char*, rb_store_entry, (int index, int which, int* isInt), {
   const entry = Module.rb.loaded[index];
   let text = which == 0 ? entry[0] : entry[1];
