@@ -28,6 +28,12 @@ async function rowColours(page, row) {
 
 function range(text) { return JSON.parse(text); }
 
+// A control's label as drawn, to tell the languages apart.
+async function controlPicture(page, target) {
+  const at = await locate(page, target);
+  return (await page.screenshot({clip: {x: at.x - 40, y: at.y - 8, width: 80, height: 16}})).toString('base64');
+}
+
 // Raise share of every combo of a hand in a stored slot.
 function raiseOf(stored, hand) { return Object.values(range(stored)[hand]).map(mix => mix.Raise); }
 
@@ -144,6 +150,7 @@ describe('a phone in landscape', () => {
 
   test('a reload brings back every slot and the language', async () => {
     const before = await storedEntries(page);
+    const loadLabel = await controlPicture(page, controls.load);
     const pictures = [];
     for (const slot of [1, 2, 3]) {
       await fingers.tap(controls.tab(slot));
@@ -161,8 +168,9 @@ describe('a phone in landscape', () => {
       await waitIdle(page);
       assert.deepEqual([await rowColours(page, 0), await rowColours(page, 12)], pictures[i], `slot ${slot}`);
     }
-    // The settings open in Japanese: the English button is no longer the chosen one.
-    assert.equal((await storedEntries(page)).LocalizeSetting, 'Japanese');
+    // The page starts in the kept language, not the browser's English: the labels are drawn in
+    // Japanese as before the reload.
+    assert.equal(await controlPicture(page, controls.load), loadLabel);
   });
 
   test('a second tab is told the ranges are open elsewhere and changes nothing', async () => {
@@ -261,8 +269,7 @@ describe("the browser's language", () => {
     for (const locale of ['en-US', 'ja-JP', 'en-GB']) {
       const context = await browser.newContext({...phone, locale});
       const page = await openEditor(context, server.url);
-      const at = await locate(page, controls.load);
-      pictures[locale] = (await page.screenshot({clip: {x: at.x - 40, y: at.y - 8, width: 80, height: 16}})).toString('base64');
+      pictures[locale] = await controlPicture(page, controls.load);
       await context.close();
     }
     assert.notEqual(pictures['ja-JP'], pictures['en-US']);
