@@ -16,6 +16,7 @@
 #include "engine/net/HttpLibrary.h"
 #include "engine/net/HttpPostRequest.h"
 #include "engine/net/Utf8Text.h"
+#include "engine/platform/web/WebSystem.h"
 
 namespace {
 
@@ -104,12 +105,6 @@ EM_JS(void, rb_http_post_forget, (int id), {
 });
 // clang-format on
 
-std::string TakeString(char* text) {
-  std::string out(text ? text : "");
-  std::free(text);
-  return out;
-}
-
 engine::HttpResult Failure(engine::HttpErrorKind kind, std::string message) {
   engine::HttpResult result;
   result.errorKind = kind;
@@ -164,7 +159,7 @@ HttpResult HttpGet(const std::string& url, long timeoutMs, const std::string& us
   int status = 0, length = 0;
   char* error = nullptr;
   uint8_t* body = rb_http_get_sync(url.c_str(), &status, &length, &error);
-  if (!body) return Failure(HttpErrorKind::Connect, TakeString(error));
+  if (!body) return Failure(HttpErrorKind::Connect, engine::web::TakeString(error));
   std::string bytes(reinterpret_cast<const char*>(body), size_t(length));
   std::free(body);
   if (status == 0) return Failure(HttpErrorKind::Connect, "no answer from " + url);
@@ -209,7 +204,7 @@ bool HttpPostRequest::Poll() {
   int timedOut = 0;
   const int status = rb_http_post_poll(transfer_->id, &text, &timedOut);
   if (status < 0) return false;
-  std::string body = TakeString(text);
+  std::string body = engine::web::TakeString(text);
   if (timedOut)
     result_ = Failure(HttpErrorKind::Timeout, "no answer within the time-out");
   else if (status == 0)

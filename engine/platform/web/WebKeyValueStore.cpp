@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/platform/web/WebSystem.h"
+
 namespace {
 
 // clang-format off
@@ -35,12 +37,6 @@ EM_JS(void, rb_store_stage, (const char* key, int kind, const char* value), {
 EM_JS(int, rb_store_commit, (), { return Module.rb.commit() ? 1 : 0; });
 // clang-format on
 
-std::string TakeString(char* text) {
-  std::string out(text ? text : "");
-  std::free(text);
-  return out;
-}
-
 }  // namespace
 
 namespace engine {
@@ -53,8 +49,8 @@ std::unique_ptr<WebKeyValueStore> WebKeyValueStore::Open() {
   const int count = rb_store_count();
   for (int i = 0; i < count; ++i) {
     int isInt = 0;
-    std::string key = TakeString(rb_store_entry(i, 0, &isInt));
-    std::string value = TakeString(rb_store_entry(i, 1, &isInt));
+    std::string key = web::TakeString(rb_store_entry(i, 0, &isInt));
+    std::string value = web::TakeString(rb_store_entry(i, 1, &isInt));
     if (isInt)
       store->data_.insert_or_assign(std::move(key), Value(int64_t(std::strtoll(value.c_str(), nullptr, 10))));
     else

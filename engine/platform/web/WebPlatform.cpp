@@ -123,8 +123,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void rb_web_clipboard_done(int request, int ok, char* text) {
   auto& requests = ClipboardRequests();
   auto it = requests.find(request);
-  std::string value(text ? text : "");
-  std::free(text);
+  std::string value = engine::web::TakeString(text);
   if (it == requests.end()) return;
   auto done = std::move(it->second);
   requests.erase(it);

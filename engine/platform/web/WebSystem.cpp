@@ -2,8 +2,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cstdlib>
-
 namespace {
 
 // A string handed from JavaScript to C++: malloc'd UTF-8 that the caller frees.
@@ -33,12 +31,7 @@ EM_JS(void, rb_web_mark, (const char* name), {
 
 namespace engine::web {
 
-std::string BrowserLanguage() {
-  char* text = rb_web_language();
-  std::string language(text ? text : "");
-  std::free(text);
-  return language;
-}
+std::string BrowserLanguage() { return TakeString(rb_web_language()); }
 
 void OpenInNewTab(const std::string& url) { rb_web_open(url.c_str()); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 // What the engine's shared code asks of the browser outside the backend (built only for the
@@ -15,5 +16,12 @@ double NowMs();
 // Notes the time of a moment the page's benchmarks measure (Module.rb.marks[name]) and, once
 // the next frame is on the canvas, that time too (marks[name + "Presented"]).
 void Mark(const char* name);
+
+// A string that the page handed over as malloc'd UTF-8 (null for none), freed here.
+inline std::string TakeString(char* text) {
+  std::string out(text ? text : "");
+  std::free(text);
+  return out;
+}
 
 }  // namespace engine::web
