@@ -36,10 +36,7 @@ EM_JS(uint8_t*, rb_http_get_sync, (const char* url, int* status, int* length, ch
   }
   HEAP32[status >> 2] = failure ? 0 : request.status;
   if (failure) {
-    const size = lengthBytesUTF8(failure) + 1;
-    const text = _malloc(size);
-    stringToUTF8(failure, text, size);
-    HEAP32[error >> 2] = text;
+    HEAP32[error >> 2] = Module.rb.newString(failure);
     HEAP32[length >> 2] = 0;
     return 0;
   }
@@ -92,11 +89,7 @@ EM_JS(int, rb_http_post_poll, (int id, char** text, int* timedOut), {
   if (!state) return 0;
   if (!state.done) return -1;
   Module.rb.posts.delete(id);
-  const value = state.error || state.body;
-  const size = lengthBytesUTF8(value) + 1;
-  const out = _malloc(size);
-  stringToUTF8(value, out, size);
-  HEAP32[text >> 2] = out;
+  HEAP32[text >> 2] = Module.rb.newString(state.error || state.body);
   HEAP32[timedOut >> 2] = state.timedOut ? 1 : 0;
   return state.error ? 0 : state.status;
 });

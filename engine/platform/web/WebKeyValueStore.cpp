@@ -21,10 +21,7 @@ EM_JS(char*, rb_store_entry, (int index, int which, int* isInt), {
     HEAP32[isInt >> 2] = typeof text == "bigint" ? 1 : 0;
     text = String(text);
   }
-  const size = lengthBytesUTF8(text) + 1;
-  const out = _malloc(size);
-  stringToUTF8(text, out, size);
-  return out;
+  return Module.rb.newString(text);
 });
 EM_JS(void, rb_store_loaded_done, (), { Module.rb.loaded = []; });
 // Stages one change of the next commit: kind 0 deletes, 1 puts a string, 2 an integer given as

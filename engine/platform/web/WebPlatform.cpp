@@ -14,10 +14,7 @@ namespace {
 // clang-format off
 EM_JS(void, rb_clipboard_read, (int request), {
   const done = (ok, text) => {
-    const size = lengthBytesUTF8(text) + 1;
-    const out = _malloc(size);
-    stringToUTF8(text, out, size);
-    Module._rb_web_clipboard_done(request, ok ? 1 : 0, out);
+    Module._rb_web_clipboard_done(request, ok ? 1 : 0, Module.rb.newString(text));
     if (Module.rb.backend) Module.rb.backend.wake();
   };
   if (!navigator.clipboard || !navigator.clipboard.readText) {
@@ -36,10 +33,7 @@ EM_JS(void, rb_keys_attach, (), {
   const send = (e, down) => {
     const code = e.code || "", key = e.key || "";
     const mods = (e.ctrlKey ? 1 : 0) | (e.shiftKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
-    const codeSize = lengthBytesUTF8(code) + 1, keySize = lengthBytesUTF8(key) + 1;
-    const codeText = _malloc(codeSize), keyText = _malloc(keySize);
-    stringToUTF8(code, codeText, codeSize);
-    stringToUTF8(key, keyText, keySize);
+    const codeText = Module.rb.newString(code), keyText = Module.rb.newString(key);
     const typed = down && !e.isComposing && !e.ctrlKey && !e.metaKey && [...key].length == 1;
     Module._rb_web_key(down ? 1 : 0, codeText, keyText, mods, e.repeat ? 1 : 0, typed ? 1 : 0);
     _free(codeText);

@@ -7,11 +7,7 @@ namespace {
 // A string handed from JavaScript to C++: malloc'd UTF-8 that the caller frees.
 // clang-format off
 EM_JS(char*, rb_web_language, (), {
-  const text = (typeof navigator != "undefined" && navigator.language) || "";
-  const size = lengthBytesUTF8(text) + 1;
-  const out = _malloc(size);
-  stringToUTF8(text, out, size);
-  return out;
+  return Module.rb.newString((typeof navigator != "undefined" && navigator.language) || "");
 });
 
 EM_JS(void, rb_web_open, (const char* url),

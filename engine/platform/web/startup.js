@@ -11,6 +11,14 @@ Module.rb = Module.rb || {};
   rb.commits = {started : 0, done : 0, failed : 0, lastDoneMs : 0};
   rb.marks = {scriptStart : performance.now()};
 
+  // A text for the program: malloc'd UTF-8 that the C++ side frees (web::TakeString).
+  rb.newString = function(text) {
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+  };
+
   // The resources travel while the program compiles.
   const pack = fetch('resources.pack').then(response => {
     if (!response.ok) throw new Error('cannot load resources.pack: HTTP ' + response.status);
