@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
@@ -81,12 +82,11 @@ double WebBackend::Frame(double nowMs) {
 }
 
 void WebBackend::PresentDamage() {
+  // The page reads the rectangles in place, as four ints each: x0, y0, x1, y1.
+  static_assert(sizeof(PixelBox) == 4 * sizeof(int) && std::is_standard_layout_v<PixelBox>);
   const auto& boxes = renderer_.presentedBoxes();
-  std::vector<int> flat;
-  flat.reserve(boxes.size() * 4);
-  for (const PixelBox& b : boxes) flat.insert(flat.end(), {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
-  rb_canvas_present(renderer_.pixels(), renderer_.width(), renderer_.height(), flat.data(),
-                    int(boxes.size()));
+  rb_canvas_present(renderer_.pixels(), renderer_.width(), renderer_.height(),
+                    reinterpret_cast<const int*>(boxes.data()), int(boxes.size()));
 }
 
 void WebBackend::Resized(int width, int height) {

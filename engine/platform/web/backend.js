@@ -189,9 +189,10 @@ Module.rb = Module.rb || {};
   backend.present = function(pixels, width, height, boxes, count) {
     if (canvas.width != width || canvas.height != height) return;
     const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+    // Each box is x0, y0, x1, y1: the pixels from (x0, y0) up to (x1, y1), not included.
     for (let i = 0; i < count; ++i) {
       const x = HEAP32[(boxes >> 2) + 4 * i], y = HEAP32[(boxes >> 2) + 4 * i + 1];
-      const w = HEAP32[(boxes >> 2) + 4 * i + 2], h = HEAP32[(boxes >> 2) + 4 * i + 3];
+      const w = HEAP32[(boxes >> 2) + 4 * i + 2] - x, h = HEAP32[(boxes >> 2) + 4 * i + 3] - y;
       context.putImageData(image, 0, 0, x, y, w, h);
       rb.stats.pixelsPut += w * h;
     }
