@@ -25,16 +25,6 @@ file(WRITE ${CMAKE_BINARY_DIR}/web-cmake/nlohmann_jsonConfigVersion.cmake
   "set(PACKAGE_VERSION 3.11)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
 set(nlohmann_json_DIR ${CMAKE_BINARY_DIR}/web-cmake CACHE PATH "" FORCE)
 
-# simdjson is a compiled library on the machine, built for the desktop only: the web build reads
-# the range texts through a small form of its on-demand interface (engine/platform/web/compat),
-# which pkg-config finds here in place of the machine's.
-set(rb_web_pkgconfig ${CMAKE_BINARY_DIR}/web-pkgconfig)
-file(WRITE ${rb_web_pkgconfig}/simdjson.pc
-  "Name: simdjson\nDescription: the web build's form of simdjson's on-demand reader\nVersion: 3.1.5\n"
-  "Cflags: -I${PROJECT_SOURCE_DIR}/engine/platform/web/compat -isystem ${rb_web_include}\nLibs:\n")
-set(ENV{PKG_CONFIG_LIBDIR} ${rb_web_pkgconfig})
-set(ENV{PKG_CONFIG_PATH} "")
-
 # Exceptions are caught at the routine boundary, as on the desktop. The toolchain's libc++ lacks
 # floating-point from_chars and has the coroutine types only under std::experimental: the shims
 # are in the engine (CharConvCompat.h, engine/routine/Coroutine.h).
