@@ -5,10 +5,10 @@
 // web build includes this header in every source (cmake/Web.cmake), so the shared code reads
 // and writes numbers the same way on every platform.
 //
-// from_chars takes what from_chars takes in
-// its default (general) format: an optional '-', digits with an optional fraction and exponent,
-// or inf, infinity and nan; the longest such prefix is converted by the C library, whose strtod
-// rounds correctly, and only "." is a decimal point (the page never changes the C locale).
+// from_chars takes what from_chars takes in its default (general) format: an optional '-',
+// digits with an optional fraction and exponent, or inf, infinity and nan; the longest such
+// prefix is converted by the C library, whose strtod rounds correctly, and only "." is a decimal
+// point (the page never changes the C locale).
 #include <bit>
 #include <cctype>
 #include <cerrno>
@@ -46,7 +46,6 @@ inline const char* NumberEnd(const char* first, const char* last) {
     const char* fraction = ++p;
     while (p != last && std::isdigit(static_cast<unsigned char>(*p))) ++p;
     any = any || p != fraction;
-    if (!any) return first;
   }
   if (!any) return first;
   if (p != last && (*p == 'e' || *p == 'E')) {
