@@ -249,23 +249,16 @@ void RenderSystem::Collect(Node& node) {
 
 void RenderSystem::UpdateMarked(Node& node) {
   const Node::DrawMarks marks = node.drawMarks;
-  node.drawMarks = {};
-  if (node.isDestroyed()) {
+  const Node::DrawSlots& slots = node.drawSlots;
+  if (marks.subtree || node.isDestroyed()) {
+    if (!node.isDestroyed()) UpdateRange(slots.first, slots.end);
+    // Everything below was recomputed with this node (or goes away with it), so the marks below
+    // go too. A mark left set below would swallow every later change there: marking stops at a
+    // node already marked.
     ClearMarks(node);
     return;
   }
-  const Node::DrawSlots& slots = node.drawSlots;
-  if (marks.subtree) {
-    UpdateRange(slots.first, slots.end);
-    // Everything below was recomputed with this node, so the marks below go too. (This node's
-    // own marks are already cleared, so ClearMarks(node) would stop at once.) A mark left set
-    // below would swallow every later change there: marking stops at a node already marked.
-    if (marks.descendant) {
-      for (size_t i = 0; i < node.childCount(); ++i)
-        if (Node* child = node.child(i); child->drawMarks.any()) ClearMarks(*child);
-    }
-    return;
-  }
+  node.drawMarks = {};
   if (marks.own) UpdateRange(slots.first, slots.first + slots.own);
   if (!marks.descendant) return;
   for (size_t i = 0; i < node.childCount(); ++i)
