@@ -105,6 +105,9 @@ void RenderSystem::MarkDirty() {
   engine_.RequestFrame();
 }
 
+// A rebuild is what a change of the scene's structure brings, so the request is one.
+void RenderSystem::RebuildNextFrame() { engine_.scene().MarkStructureChanged(); }
+
 void RenderSystem::RequestScreenshot(std::function<void(std::optional<PixelImage>)> done) {
   screenshots_.push_back(std::move(done));
   engine_.RequestFrame();
@@ -148,7 +151,7 @@ bool RenderSystem::DrawFrame() {
   damage_.Reset({0, 0, width_, height_});
   computedLastFrame_ = 0;
   bool changed = false;
-  if (scene.structureChanged() || rebuildRequested_) {
+  if (scene.structureChanged()) {
     std::vector<Command> before;
     if (needDamage) before = lastCommands();
     Rebuild();
@@ -213,7 +216,6 @@ void RenderSystem::Rebuild() {
   entries_.clear();
   for (size_t i = 0; i < scene.rootCount(); ++i) Collect(*scene.root(i));
   scene.ClearStructureChanged();
-  rebuildRequested_ = false;
   ++rebuilds_;
   for (Entry& entry : entries_) {
     entry.shown = Compute(entry, entry.z, entry.command);
