@@ -6,6 +6,9 @@
 //  - BM_StrokeUntilFramePresented: the whole way a user sees it, from the press through the
 //    painted cell, the live numbers and the release with its save, up to the next frame drawn
 //    and presented;
+//  - BM_SwipeUntilFramePresented: a fast drag whose one move enters a whole row of the chart,
+//    from the press through the thirteen painted cells and the release with its save, up to the
+//    next frame drawn and presented;
 //  - BM_HoverUntilFramePresented: the mouse over another hand, up to the frame presented.
 // Every stroke paints a mix different from the one before, so every recount sees new values.
 #include <benchmark/benchmark.h>
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/startup/InProcessApp.h"
 #include "editor/CellController.h"
@@ -84,6 +88,26 @@ void BM_StrokeUntilFramePresented(benchmark::State& state) {
   engine::Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_StrokeUntilFramePresented)->Unit(benchmark::kMicrosecond);
+
+void BM_SwipeUntilFramePresented(benchmark::State& state) {
+  auto app = OpenEditor(state);
+  if (!app) return;
+  CellController& first = Cell("AA");
+  std::vector<CellController*> row;
+  for (const char* hand :
+       {"AKs", "AQs", "AJs", "ATs", "A9s", "A8s", "A7s", "A6s", "A5s", "A4s", "A3s", "A2s"})
+    row.push_back(&Cell(hand));
+  int n = 0;
+  for (auto _ : state) {
+    TouchController::SetParameter("Raise", 0.25f * float(++n % 5));
+    TouchController::OnPress(first);
+    for (CellController* cell : row) TouchController::MouseOver(*cell);
+    TouchController::OnRelease();
+    app->Frame();
+  }
+  engine::Log::SetStderrEnabled(true);
+}
+BENCHMARK(BM_SwipeUntilFramePresented)->Unit(benchmark::kMicrosecond);
 
 // The mouse moving from one hand to the next: the readout card takes the new hand (its texts
 // rasterised anew, the card moved across the chart when the hand is in the other half) up to
