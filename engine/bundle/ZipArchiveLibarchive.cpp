@@ -29,16 +29,13 @@ class ZipArchive::Reading {
   Reading(const Reading&) = delete;
   Reading& operator=(const Reading&) = delete;
 
-  archive* reader() const { return reader_; }
-
   Result<ZipArchive> Run(std::string_view bytes) {
-    // libarchive takes a non-const pointer but only reads through it.
-    const int openCode = reader_ != nullptr ? ArchiveApi::Loaded().read_open_memory(
-                                                  reader_, const_cast<char*>(bytes.data()), bytes.size())
-                                            : ARCHIVE_FATAL;
     if (reader_ == nullptr)
       return Failed(ArchiveApi::Get() ? "out of memory" : "libarchive could not be loaded");
-    if (openCode != ARCHIVE_OK) return Failed("not a readable zip archive: " + LibraryError());
+    // libarchive takes a non-const pointer but only reads through it.
+    if (ArchiveApi::Loaded().read_open_memory(reader_, const_cast<char*>(bytes.data()), bytes.size()) !=
+        ARCHIVE_OK)
+      return Failed("not a readable zip archive: " + LibraryError());
     ZipArchive result;
     for (;;) {
       archive_entry* entry = nullptr;
@@ -88,17 +85,17 @@ class ZipArchive::Reading {
       return false;
     }
     // The declared size is only a hint (it can lie); the real count is taken while inflating.
-    if (ArchiveApi::Loaded().entry_size_is_set(entry) && ArchiveApi::Loaded().entry_size(entry) >= 0 &&
-        static_cast<uint64_t>(ArchiveApi::Loaded().entry_size(entry)) > limits_.maxEntryBytes) {
+    const la_int64_t declared =
+        ArchiveApi::Loaded().entry_size_is_set(entry) ? ArchiveApi::Loaded().entry_size(entry) : 0;
+    if (declared > 0 && static_cast<uint64_t>(declared) > limits_.maxEntryBytes) {
       return Refuse(problem, "entry is larger than " + std::to_string(limits_.maxEntryBytes) + " bytes",
                     name);
     }
 
     std::string content;
-    if (ArchiveApi::Loaded().entry_size_is_set(entry) && ArchiveApi::Loaded().entry_size(entry) > 0) {
+    if (declared > 0) {
       const uint64_t budget = std::min(limits_.maxEntryBytes, limits_.maxTotalBytes - into.totalBytes_);
-      content.reserve(static_cast<size_t>(
-          std::min<uint64_t>(static_cast<uint64_t>(ArchiveApi::Loaded().entry_size(entry)), budget)));
+      content.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(declared), budget)));
     }
     char buffer[64 * 1024];
     for (;;) {
