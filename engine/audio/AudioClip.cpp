@@ -4,14 +4,12 @@
 #include <SDL_mixer.h>
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/MixerApi.h"
 #include "engine/audio/SoundHeader.h"
 #include "engine/core/Log.h"
-#include "engine/resources/Resources.h"
 
 namespace engine {
 namespace {
@@ -74,23 +72,6 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::span<cons
     return nullptr;
   }
   return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), *length, nullptr));
-}
-
-}  // namespace engine
-
-namespace engine {
-
-void AudioClip::RegisterLoader() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    Resources::RegisterLoader(
-        AssetType::AudioClip, {".wav", ".ogg"},
-        [](std::span<const uint8_t> bytes, const std::string& name, const std::string&) {
-          std::vector<std::shared_ptr<Asset>> out;
-          if (auto clip = FromBytes(name, bytes)) out.push_back(std::move(clip));
-          return out;
-        });
-  });
 }
 
 }  // namespace engine
