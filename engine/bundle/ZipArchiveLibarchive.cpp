@@ -4,11 +4,8 @@
 
 #include "engine/bundle/ArchiveApi.h"
 #include "engine/bundle/ZipArchive.h"
-#include "engine/bundle/ZipStored.h"
 
 namespace engine {
-
-using zipstored::IsValidUtf8;
 
 // One pass over an opened libarchive reader that fills a ZipArchive or stops at the first
 // problem. Kept as a nested class so that it can fill the archive's private members.
@@ -66,24 +63,15 @@ class ZipArchive::Reading {
       return false;
     }
     const std::string name(raw);
-    if (!IsValidUtf8(name)) return Refuse(problem, "entry name is not UTF-8", name);
     const mode_t type = ArchiveApi::Loaded().entry_filetype(entry);
-    if (type == AE_IFDIR) {
-      // A directory carries no data; its name is still checked like any other.
-      if (!IsSafeName(name)) return Refuse(problem, "unsafe entry name", name);
-      return true;
-    }
-    if (type != AE_IFREG || ArchiveApi::Loaded().entry_hardlink(entry) != nullptr ||
-        ArchiveApi::Loaded().entry_symlink(entry) != nullptr) {
-      return Refuse(problem, "entry is not a regular file", name);
-    }
-    if (!IsSafeName(name)) return Refuse(problem, "unsafe entry name", name);
-    if (ArchiveApi::Loaded().entry_is_encrypted(entry)) return Refuse(problem, "entry is encrypted", name);
-    if (into.index_.count(name) != 0) return Refuse(problem, "duplicate entry", name);
-    if (into.names_.size() >= limits_.maxEntries) {
-      problem = "more than " + std::to_string(limits_.maxEntries) + " entries";
+    const bool regular = type == AE_IFREG && ArchiveApi::Loaded().entry_hardlink(entry) == nullptr &&
+                         ArchiveApi::Loaded().entry_symlink(entry) == nullptr;
+    if (auto why = into.CheckEntry(name, type == AE_IFDIR, regular,
+                                   ArchiveApi::Loaded().entry_is_encrypted(entry), limits_)) {
+      problem = std::move(*why);
       return false;
     }
+    if (type == AE_IFDIR) return true;
     // The declared size is only a hint (it can lie); the real count is taken while inflating.
     const la_int64_t declared =
         ArchiveApi::Loaded().entry_size_is_set(entry) ? ArchiveApi::Loaded().entry_size(entry) : 0;
@@ -113,10 +101,7 @@ class ZipArchive::Reading {
       }
       content.append(buffer, static_cast<size_t>(got));
     }
-    into.totalBytes_ += content.size();
-    into.index_.emplace(name, into.names_.size());
-    into.names_.push_back(name);
-    into.contents_.push_back(std::move(content));
+    into.Add(name, std::move(content));
     return true;
   }
 
