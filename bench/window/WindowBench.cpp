@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/startup/InProcessApp.h"
+#include "bench/support/App.h"
 #include "bench/support/ChartDrag.h"
 #include "bench/support/Display.h"
 #include "bench/support/OpenEditor.h"
@@ -38,13 +39,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using benchsupport::AppPath;
 using benchsupport::Percentile;
 using testsupport::Process;
-
-std::string AppPath() {
-  if (const char* app = std::getenv("RB_APP"); app && *app) return app;
-  return RB_APP_PATH;
-}
 
 // The private X server for the whole run, large enough for a 3840 × 2160 window.
 bool DisplayReady() { return benchsupport::DisplayReady("3840x2160", 41); }
