@@ -52,6 +52,19 @@ int32_t NextBackupNumber(engine::KeyValueStore& store, std::string_view rangeKey
 
 engine::KeyValueStore& Store() { return engine::Engine::Current().store(); }
 
+// The live numbers a stroke's painted cells asked for and the frame has not counted yet.
+struct PaintedCells {
+  bool pending = false;
+  int hook = -1;
+};
+PaintedCells& Painted() { return engine::Engine::Current().Statics<PaintedCells>(); }
+
+void ShowLiveNumbers() {
+  Painted().pending = false;
+  const Layout_Title::State& s = Layout_Title::state();
+  if (Layout_Title* screen = s.self.get()) RangeStats::Show(screen->node(), s.cellControllers, s.japanese);
+}
+
 }  // namespace
 
 Layout_Title::State& Layout_Title::state() { return engine::Engine::Current().Statics<State>(); }
@@ -221,9 +234,17 @@ std::optional<std::string> Layout_Title::Paste(std::string_view text) {
 }
 
 void Layout_Title::CellsChanged() {
-  const State& s = state();
-  if (Layout_Title* screen = s.self.get()) RangeStats::Show(screen->node(), s.cellControllers, s.japanese);
+  ShowLiveNumbers();
   HandReadout::Refresh();
+}
+
+void Layout_Title::CellPainted() {
+  PaintedCells& painted = Painted();
+  painted.pending = true;
+  if (painted.hook >= 0) return;
+  painted.hook = engine::Engine::Current().AddHook(engine::Engine::Phase::Late, [] {
+    if (Painted().pending) ShowLiveNumbers();
+  });
 }
 
 void Layout_Title::AutoSave() {

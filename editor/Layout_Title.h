@@ -84,6 +84,10 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   // The cells' values changed (painted, restored, loaded, reset): the live numbers and the
   // hand readout follow.
   static void CellsChanged();
+  // A stroke painted a cell: the live numbers follow once, in this frame's late phase (or the
+  // next frame's, when called outside one), however many cells the frame's moves entered. The
+  // hand readout stays hidden while a stroke runs and is redrawn when it ends.
+  static void CellPainted();
   // What the Undo button, a slot tab and redo do on the open screen, controls redrawn after:
   // the buttons and their keys (EditorKeys) both call these, so the two cannot drift apart.
   static void UndoPressed();
