@@ -91,10 +91,8 @@ HandReadout::Content HandReadout::Describe(const CellController& cell, bool japa
     const int32_t combo = entry.first;
     const ActionMix& mix = entry.second;
     RangeStats::Add(mix, totals);
-    // A lambda cannot name a structured binding in every compiler the app is built with.
-    const auto& comboMix = mix;
-    auto value = [&comboMix](std::string_view action) {
-      const float* v = comboMix.Find(action);
+    auto value = [&mix](std::string_view action) {
+      const float* v = mix.Find(action);
       return v ? *v : 0.0f;
     };
     // The combo by its cards, the higher rank first: "AsKh".
