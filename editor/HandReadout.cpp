@@ -6,6 +6,7 @@
 #include "editor/CellController.h"
 #include "editor/CellPaths.h"
 #include "editor/HandHover.h"
+#include "editor/Layout_Title.h"
 #include "editor/RangeStats.h"
 #include "editor/TitlePaths.h"
 #include "engine/core/Engine.h"
@@ -130,7 +131,7 @@ void HandReadout::Attach(engine::Node& screenRoot, const std::vector<engine::Ref
   // The first cell is the chart's top-left corner (AA) and the last its bottom-right (22).
   const engine::Vec3 first = PositionIn(cells.front()->node(), screenRoot);
   const engine::Vec3 last = PositionIn(cells.back()->node(), screenRoot);
-  const float halfWidth = 85.0f / 2, halfHeight = 43.0f / 2;
+  const float halfWidth = Layout_Title::kCellWidth / 2, halfHeight = Layout_Title::kCellHeight / 2;
   s.chartLeft = first.x - halfWidth;
   s.chartTop = first.y + halfHeight;
   s.chartRight = last.x + halfWidth;

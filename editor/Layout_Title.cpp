@@ -27,10 +27,8 @@
 
 namespace {
 
-// The chart grid: 13 columns 85 units apart, 13 rows 43 units apart.
+// The chart grid: 13 columns kCellWidth apart, 13 rows kCellHeight apart.
 constexpr int32_t kChartColumns = 13;
-constexpr float kChartWidth = 85.0f;
-constexpr float kChartHeight = 43.0f;
 
 // Backup keys for the texts of a slot that could not be read. Every key the app itself uses
 // starts with "RangeData_", "RangeOutOfRangeData_", "LocalizeSetting" or "L4_Sound_", so a key
@@ -80,8 +78,8 @@ void Layout_Title::BuildChart(engine::Node& screenRoot) {
   maker.columnCount = kChartColumns;
   maker.baseGO = screenRoot.Find(TitlePaths::kTableBase);
   maker.parentTF = screenRoot.Find(TitlePaths::kTableParent);
-  maker.width = kChartWidth;
-  maker.height = kChartHeight;
+  maker.width = kCellWidth;
+  maker.height = kCellHeight;
   assert(maker.baseGO && maker.parentTF && "the screen needs \"Table/Base\" and \"Table/Parent\"");
   if (!maker.baseGO || !maker.parentTF) return;
   const ListMaker::Result grid = maker.Make();
@@ -92,7 +90,7 @@ void Layout_Title::BuildChart(engine::Node& screenRoot) {
     const engine::Vec3 scale = back->transform().localScale();
     auto* pixelGrid = maker.parentTF->GetComponent<engine::PixelGrid>();
     if (!pixelGrid) pixelGrid = maker.parentTF->AddComponent<engine::PixelGrid>();
-    pixelGrid->SetLayout({kChartWidth, kChartHeight}, {size.x * scale.x, size.y * scale.y});
+    pixelGrid->SetLayout({kCellWidth, kCellHeight}, {size.x * scale.x, size.y * scale.y});
   }
 
   auto& cells = state().cellTF;

@@ -28,6 +28,9 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
  public:
   // Snapshots kept for undo; a snapshot beyond this drops the oldest.
   static constexpr size_t kHistoryLimit = 100;
+  // The spacing of the chart's cells, in the screen's units.
+  static constexpr float kCellWidth = 85.0f;
+  static constexpr float kCellHeight = 43.0f;
 
   struct State {
     engine::Ref<Layout_Title> self;
