@@ -55,8 +55,9 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   // history; builds the chart; wires the percentage buttons, the suit toggles and the other
   // controls; loads the slot in use; draws the controls.
   void OnActiveLayout() override;
-  // Sets the four labels of the open screen for the stored language: Japanese when it is
-  // exactly "Japanese", English otherwise. Does nothing while no screen is open.
+  // Words the open screen for the stored language: Japanese when it is exactly "Japanese",
+  // English otherwise. The labels and captions, the live numbers, the hand readout and the save
+  // notice follow. Does nothing while no screen is open.
   static void Localize();
 
   static State& state();
