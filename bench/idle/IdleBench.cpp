@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "bench/startup/InProcessApp.h"
+#include "bench/support/App.h"
 #include "bench/support/Display.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -31,12 +32,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kSettle = std::chrono::seconds(2);
 constexpr auto kMeasured = std::chrono::seconds(5);
 
-bool DisplayReady() { return benchsupport::DisplayReady("1280x720", 43); }
+using benchsupport::AppPath;
 
-std::string AppPath() {
-  if (const char* app = std::getenv("RB_APP"); app && *app) return app;
-  return RB_APP_PATH;
-}
+bool DisplayReady() { return benchsupport::DisplayReady("1280x720", 43); }
 
 double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
 

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench/startup/InProcessApp.h"
+#include "bench/support/App.h"
 #include "bench/support/ChartDrag.h"
 #include "bench/support/Display.h"
 #include "bench/support/Samples.h"
@@ -61,14 +62,9 @@ int64_t MonotonicNanos() {
   return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+using benchsupport::AppPath;
 using benchsupport::Percentile;
 using testsupport::TempDir;
-
-// The app binary: $RB_APP, else the one built beside this benchmark.
-std::string AppPath() {
-  if (const char* app = std::getenv("RB_APP"); app && *app) return app;
-  return RB_APP_PATH;
-}
 
 struct ChildRun {
   bool ok = false;
