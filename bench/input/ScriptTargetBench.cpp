@@ -5,21 +5,15 @@
 #include <string>
 #include <variant>
 
-#include "bench/startup/InProcessApp.h"
-#include "engine/core/Log.h"
+#include "bench/support/Editor.h"
 #include "engine/script/ScriptTarget.h"
 #include "range/HandChart.h"
 
 namespace {
 
 void BM_ScriptTargetResolveCell(benchmark::State& state) {
-  engine::Log::SetStderrEnabled(false);
-  auto opened = InProcessApp::OpenEditor(1280, 720);
-  if (!opened) {
-    state.SkipWithError(opened.error().c_str());
-    engine::Log::SetStderrEnabled(true);
-    return;
-  }
+  const benchsupport::QuietEditor app(state);
+  if (!app) return;
   int cell = 0;
   for (auto _ : state) {
     const std::string target = "Parent/" + HandChart::HandAt(cell / 13, cell % 13) + "/ClickTarget";
@@ -31,7 +25,6 @@ void BM_ScriptTargetResolveCell(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(resolved);
   }
-  engine::Log::SetStderrEnabled(true);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "bench/support/App.h"
 #include "bench/support/ChartDrag.h"
 #include "bench/support/Display.h"
+#include "bench/support/Editor.h"
 #include "bench/support/Samples.h"
 #include "editor/TouchController.h"
 #include "engine/core/Log.h"
@@ -72,45 +73,35 @@ void BM_WindowCellPresented(benchmark::State& state) {
     state.SkipWithError("no Xvfb");
     return;
   }
-  engine::Log::SetStderrEnabled(false);
-  {
-    auto opened = InProcessApp::OpenEditor(width, height, true);
-    if (!opened) {
-      state.SkipWithError(opened.error().c_str());
-      engine::Log::SetStderrEnabled(true);
-      return;
+  const benchsupport::QuietEditor opened(state, width, height, true);
+  if (!opened) return;
+  InProcessApp& app = *opened;
+  std::string problem;
+  const auto path = benchsupport::SnakeThroughChart([&](int row, int column) -> std::optional<engine::Vec2> {
+    auto resolved =
+        engine::ScriptTarget::Resolve("Table/Parent/" + HandChart::HandAt(row, column) + "/ClickTarget");
+    if (auto* message = std::get_if<std::string>(&resolved)) {
+      problem = *message;
+      return std::nullopt;
     }
-    InProcessApp& app = **opened;
-    std::string problem;
-    const auto path =
-        benchsupport::SnakeThroughChart([&](int row, int column) -> std::optional<engine::Vec2> {
-          auto resolved = engine::ScriptTarget::Resolve("Table/Parent/" + HandChart::HandAt(row, column) +
-                                                        "/ClickTarget");
-          if (auto* message = std::get_if<std::string>(&resolved)) {
-            problem = *message;
-            return std::nullopt;
-          }
-          return std::get<engine::ScriptTarget::Resolved>(resolved).screen;
-        });
-    if (!path) {
-      state.SkipWithError(problem.c_str());
-      engine::Log::SetStderrEnabled(true);
-      return;
-    }
-    // The events go into SDL's own queue, as the X server's would, and through the backend's pump.
-    benchsupport::DragBackAndForth(
-        state, *path,
-        {[&](engine::PointerEvent::Kind kind, engine::Vec2 pixel) {
-           PushMouse(kind == engine::PointerEvent::Down ? SDL_MOUSEBUTTONDOWN
-                     : kind == engine::PointerEvent::Up ? SDL_MOUSEBUTTONUP
-                                                        : SDL_MOUSEMOTION,
-                     pixel);
-           app.Frame();
-         },
-         [&] { return app.render().framesDrawn(); },
-         [&](engine::Vec2 pixel) { return benchsupport::RedrewAt(app.render(), pixel); }});
+    return std::get<engine::ScriptTarget::Resolved>(resolved).screen;
+  });
+  if (!path) {
+    state.SkipWithError(problem.c_str());
+    return;
   }
-  engine::Log::SetStderrEnabled(true);
+  // The events go into SDL's own queue, as the X server's would, and through the backend's pump.
+  benchsupport::DragBackAndForth(
+      state, *path,
+      {[&](engine::PointerEvent::Kind kind, engine::Vec2 pixel) {
+         PushMouse(kind == engine::PointerEvent::Down ? SDL_MOUSEBUTTONDOWN
+                   : kind == engine::PointerEvent::Up ? SDL_MOUSEBUTTONUP
+                                                      : SDL_MOUSEMOTION,
+                   pixel);
+         app.Frame();
+       },
+       [&] { return app.render().framesDrawn(); },
+       [&](engine::Vec2 pixel) { return benchsupport::RedrewAt(app.render(), pixel); }});
 }
 BENCHMARK(BM_WindowCellPresented)
     ->Args({1280, 720})
@@ -127,35 +118,27 @@ void BM_WindowFullRedraw(benchmark::State& state) {
     state.SkipWithError("no Xvfb");
     return;
   }
-  engine::Log::SetStderrEnabled(false);
-  {
-    auto opened = InProcessApp::OpenEditor(width, height, true);
-    if (!opened) {
-      state.SkipWithError(opened.error().c_str());
-      engine::Log::SetStderrEnabled(true);
-      return;
-    }
-    InProcessApp& app = **opened;
-    std::vector<double> millis;
-    uint64_t drawn = 0, partial = 0;
-    for (auto _ : state) {
-      const uint64_t drawnBefore = app.render().framesDrawn(),
-                     partialBefore = app.render().partialFramesDrawn();
-      const auto start = std::chrono::steady_clock::now();
-      app.render().MarkDirty();
-      app.Frame();
-      millis.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-      drawn += app.render().framesDrawn() - drawnBefore;
-      partial += app.render().partialFramesDrawn() - partialBefore;
-    }
-    // 1 and 0 when every timed frame was drawn, and drawn in full.
-    state.counters["drawn_per_frame"] = double(drawn) / double(state.iterations());
-    state.counters["partial_per_frame"] = double(partial) / double(state.iterations());
-    state.counters["median_ms"] = Percentile(millis, 0.5);
-    state.counters["p99_ms"] = Percentile(millis, 0.99);
+  const benchsupport::QuietEditor opened(state, width, height, true);
+  if (!opened) return;
+  InProcessApp& app = *opened;
+  std::vector<double> millis;
+  uint64_t drawn = 0, partial = 0;
+  for (auto _ : state) {
+    const uint64_t drawnBefore = app.render().framesDrawn(),
+                   partialBefore = app.render().partialFramesDrawn();
+    const auto start = std::chrono::steady_clock::now();
+    app.render().MarkDirty();
+    app.Frame();
+    millis.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    drawn += app.render().framesDrawn() - drawnBefore;
+    partial += app.render().partialFramesDrawn() - partialBefore;
   }
-  engine::Log::SetStderrEnabled(true);
+  // 1 and 0 when every timed frame was drawn, and drawn in full.
+  state.counters["drawn_per_frame"] = double(drawn) / double(state.iterations());
+  state.counters["partial_per_frame"] = double(partial) / double(state.iterations());
+  state.counters["median_ms"] = Percentile(millis, 0.5);
+  state.counters["p99_ms"] = Percentile(millis, 0.99);
 }
 BENCHMARK(BM_WindowFullRedraw)
     ->Args({1280, 720})
