@@ -4,12 +4,16 @@
 //  - a frame step in which nothing changed: what every idle frame would cost if the loop ran.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/Editor.h"
+#include <memory>
+
+#include "bench/support/OpenEditor.h"
 
 namespace {
 
 void BM_EditorFullRedraw(benchmark::State& state) {
-  const benchsupport::QuietEditor app(state, int(state.range(0)), int(state.range(1)));
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> app =
+      benchsupport::OpenEditorOrSkip(state, int(state.range(0)), int(state.range(1)));
   if (!app) return;
   for (auto _ : state) {
     app->render().MarkDirty();
@@ -25,7 +29,8 @@ BENCHMARK(BM_EditorFullRedraw)
 
 // A whole frame step (events, routines, drawing) of the open editor with nothing changing.
 void BM_EditorUnchangedFrame(benchmark::State& state) {
-  const benchsupport::QuietEditor app(state);
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> app = benchsupport::OpenEditorOrSkip(state, 1280, 720);
   if (!app) return;
   const uint64_t drawnBefore = app->render().framesDrawn();
   for (auto _ : state) app->Frame();

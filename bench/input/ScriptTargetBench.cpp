@@ -2,18 +2,21 @@
 // as every `tap`, `press`, `move` and `drag` step of a script does.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <variant>
 
-#include "bench/support/Editor.h"
+#include "bench/startup/InProcessApp.h"
+#include "bench/support/OpenEditor.h"
 #include "engine/script/ScriptTarget.h"
 #include "range/HandChart.h"
 
 namespace {
 
 void BM_ScriptTargetResolveCell(benchmark::State& state) {
-  const benchsupport::QuietEditor app(state);
-  if (!app) return;
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> opened = benchsupport::OpenEditorOrSkip(state, 1280, 720);
+  if (!opened) return;
   int cell = 0;
   for (auto _ : state) {
     const std::string target = "Parent/" + HandChart::HandAt(cell / 13, cell % 13) + "/ClickTarget";

@@ -14,10 +14,12 @@
 // have passed before the next move, as between two swipes of a hand.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <variant>
 
-#include "bench/support/Editor.h"
+#include "bench/startup/InProcessApp.h"
+#include "bench/support/OpenEditor.h"
 #include "engine/input/Collider.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/PhysicsRaycaster.h"
@@ -36,7 +38,8 @@ bool CellCentre(int row, int column, engine::Vec2& screen) {
 }
 
 void Swipe(benchmark::State& state, int fromRow, int fromColumn, int toRow, int toColumn, bool stroke) {
-  const benchsupport::QuietEditor opened(state);
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> opened = benchsupport::OpenEditorOrSkip(state, 1280, 720);
   if (!opened) return;
   InProcessApp& app = *opened;
   engine::Vec2 a, b;
@@ -68,8 +71,9 @@ void BM_SwipeStrokeAcrossARow(benchmark::State& state) { Swipe(state, 6, 0, 6, 1
 void BM_SwipeStrokeDiagonal(benchmark::State& state) { Swipe(state, 0, 0, 12, 11, true); }
 
 void BM_SweepAcrossARow(benchmark::State& state) {
-  const benchsupport::QuietEditor app(state);
-  if (!app) return;
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> opened = benchsupport::OpenEditorOrSkip(state, 1280, 720);
+  if (!opened) return;
   engine::Vec2 a, b;
   engine::PhysicsRaycaster* raycaster = engine::PhysicsRaycaster::Main();
   if (!raycaster || !CellCentre(6, 0, a) || !CellCentre(6, 12, b)) {

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +38,7 @@
 #include "bench/support/App.h"
 #include "bench/support/ChartDrag.h"
 #include "bench/support/Display.h"
-#include "bench/support/Editor.h"
+#include "bench/support/OpenEditor.h"
 #include "bench/support/Samples.h"
 #include "editor/Layout_Title.h"
 #include "editor/TouchController.h"
@@ -323,7 +324,8 @@ engine::Vec2 CellPixel(const engine::Node& cell) {
 // pass paints the other of two mixes (Raise 1, Fold 1), so every entered cell really changes.
 // Press, release (with its save) and the change of mix between passes are not timed.
 void BM_EditorFrameEnteringOneCell(benchmark::State& state) {
-  const benchsupport::QuietEditor opened(state, kWidth, kHeight);
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> opened = benchsupport::OpenEditorOrSkip(state, kWidth, kHeight);
   if (!opened) return;
   InProcessApp& app = *opened;
   const auto path = benchsupport::SnakeThroughChart([](int row, int column) -> std::optional<engine::Vec2> {

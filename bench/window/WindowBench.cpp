@@ -27,10 +27,9 @@
 #include "bench/support/App.h"
 #include "bench/support/ChartDrag.h"
 #include "bench/support/Display.h"
-#include "bench/support/Editor.h"
+#include "bench/support/OpenEditor.h"
 #include "bench/support/Samples.h"
 #include "editor/TouchController.h"
-#include "engine/core/Log.h"
 #include "engine/script/ScriptTarget.h"
 #include "range/HandChart.h"
 #include "tests/support/Process.h"
@@ -46,6 +45,16 @@ using testsupport::Process;
 
 // The private X server for the whole run, large enough for a 3840 × 2160 window.
 bool DisplayReady() { return benchsupport::DisplayReady("3840x2160", 41); }
+
+// The editor open in a window of the benchmark's size (its two arguments), or null with the
+// benchmark skipped when there is no X server or the editor did not open.
+std::unique_ptr<InProcessApp> OpenWindowEditor(benchmark::State& state) {
+  if (!DisplayReady()) {
+    state.SkipWithError("no Xvfb");
+    return nullptr;
+  }
+  return benchsupport::OpenEditorOrSkip(state, int(state.range(0)), int(state.range(1)), true);
+}
 
 void PushMouse(Uint32 type, engine::Vec2 pixel) {
   SDL_Event event{};
@@ -68,12 +77,8 @@ void PushMouse(Uint32 type, engine::Vec2 pixel) {
 // snakes through the chart row by row, so every move enters a neighbour; each pass paints the
 // other of two mixes, so every entered cell really changes.
 void BM_WindowCellPresented(benchmark::State& state) {
-  const int width = int(state.range(0)), height = int(state.range(1));
-  if (!DisplayReady()) {
-    state.SkipWithError("no Xvfb");
-    return;
-  }
-  const benchsupport::QuietEditor opened(state, width, height, true);
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> opened = OpenWindowEditor(state);
   if (!opened) return;
   InProcessApp& app = *opened;
   std::string problem;
@@ -113,12 +118,8 @@ BENCHMARK(BM_WindowCellPresented)
 // A whole editor frame drawn and shown in the window, as after a resize: the picture is marked
 // lost, and the next frame redraws all of it and presents the whole window.
 void BM_WindowFullRedraw(benchmark::State& state) {
-  const int width = int(state.range(0)), height = int(state.range(1));
-  if (!DisplayReady()) {
-    state.SkipWithError("no Xvfb");
-    return;
-  }
-  const benchsupport::QuietEditor opened(state, width, height, true);
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> opened = OpenWindowEditor(state);
   if (!opened) return;
   InProcessApp& app = *opened;
   std::vector<double> millis;

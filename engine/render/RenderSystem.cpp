@@ -105,6 +105,9 @@ void RenderSystem::MarkDirty() {
   engine_.RequestFrame();
 }
 
+// A rebuild is what a change of the scene's structure brings, so the request is one.
+void RenderSystem::RebuildNextFrame() { engine_.scene().MarkStructureChanged(); }
+
 void RenderSystem::RequestScreenshot(std::function<void(std::optional<PixelImage>)> done) {
   screenshots_.push_back(std::move(done));
   engine_.RequestFrame();
@@ -148,7 +151,7 @@ bool RenderSystem::DrawFrame() {
   damage_.Reset({0, 0, width_, height_});
   computedLastFrame_ = 0;
   bool changed = false;
-  if (scene.structureChanged() || rebuildRequested_) {
+  if (scene.structureChanged()) {
     std::vector<Command> before;
     if (needDamage) before = lastCommands();
     Rebuild();
@@ -213,7 +216,6 @@ void RenderSystem::Rebuild() {
   entries_.clear();
   for (size_t i = 0; i < scene.rootCount(); ++i) Collect(*scene.root(i));
   scene.ClearStructureChanged();
-  rebuildRequested_ = false;
   ++rebuilds_;
   for (Entry& entry : entries_) {
     entry.shown = Compute(entry, entry.z, entry.command);
@@ -249,23 +251,16 @@ void RenderSystem::Collect(Node& node) {
 
 void RenderSystem::UpdateMarked(Node& node) {
   const Node::DrawMarks marks = node.drawMarks;
-  node.drawMarks = {};
-  if (node.isDestroyed()) {
+  const Node::DrawSlots& slots = node.drawSlots;
+  if (marks.subtree || node.isDestroyed()) {
+    if (!node.isDestroyed()) UpdateRange(slots.first, slots.end);
+    // Everything below was recomputed with this node (or goes away with it), so the marks below
+    // go too. A mark left set below would swallow every later change there: marking stops at a
+    // node already marked.
     ClearMarks(node);
     return;
   }
-  const Node::DrawSlots& slots = node.drawSlots;
-  if (marks.subtree) {
-    UpdateRange(slots.first, slots.end);
-    // Everything below was recomputed with this node, so the marks below go too. (This node's
-    // own marks are already cleared, so ClearMarks(node) would stop at once.) A mark left set
-    // below would swallow every later change there: marking stops at a node already marked.
-    if (marks.descendant) {
-      for (size_t i = 0; i < node.childCount(); ++i)
-        if (Node* child = node.child(i); child->drawMarks.any()) ClearMarks(*child);
-    }
-    return;
-  }
+  node.drawMarks = {};
   if (marks.own) UpdateRange(slots.first, slots.first + slots.own);
   if (!marks.descendant) return;
   for (size_t i = 0; i < node.childCount(); ++i)
