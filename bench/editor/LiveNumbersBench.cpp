@@ -18,27 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "bench/startup/InProcessApp.h"
+#include "bench/support/OpenEditor.h"
 #include "editor/CellController.h"
 #include "editor/HandReadout.h"
 #include "editor/Layout_Title.h"
 #include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
-#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/render/TextMesh.h"
 
 namespace {
-
-std::unique_ptr<InProcessApp> OpenEditor(benchmark::State& state) {
-  engine::Log::SetStderrEnabled(false);
-  auto app = InProcessApp::OpenEditor(1280, 720);
-  if (!app) {
-    state.SkipWithError(app.error().c_str());
-    return nullptr;
-  }
-  return std::move(*app);
-}
 
 CellController& Cell(const std::string& hand) {
   return *Layout_Title::cellTF().Find(hand)->get()->GetComponent<CellController>();
@@ -56,7 +45,8 @@ void Stroke(CellController& cell, int n) {
 }
 
 void BM_LiveNumbersAfterStroke(benchmark::State& state) {
-  auto app = OpenEditor(state);
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> app = benchsupport::OpenEditorOrSkip(state, 1280, 720);
   if (!app) return;
   CellController& cell = Cell("AKo");
   HandReadout::Show(cell);
@@ -69,12 +59,12 @@ void BM_LiveNumbersAfterStroke(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }
   benchmark::DoNotOptimize(RaiseLine());
-  engine::Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_LiveNumbersAfterStroke)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_StrokeUntilFramePresented(benchmark::State& state) {
-  auto app = OpenEditor(state);
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> app = benchsupport::OpenEditorOrSkip(state, 1280, 720);
   if (!app) return;
   CellController& cell = Cell("AKo");
   HandReadout::Show(cell);
@@ -85,12 +75,12 @@ void BM_StrokeUntilFramePresented(benchmark::State& state) {
     app->Frame();
   }
   state.counters["drawn"] = double(app->render().framesDrawn() - drawnBefore) / double(state.iterations());
-  engine::Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_StrokeUntilFramePresented)->Unit(benchmark::kMicrosecond);
 
 void BM_SwipeUntilFramePresented(benchmark::State& state) {
-  auto app = OpenEditor(state);
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> app = benchsupport::OpenEditorOrSkip(state, 1280, 720);
   if (!app) return;
   CellController& first = Cell("AA");
   std::vector<CellController*> row;
@@ -105,7 +95,6 @@ void BM_SwipeUntilFramePresented(benchmark::State& state) {
     TouchController::OnRelease();
     app->Frame();
   }
-  engine::Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_SwipeUntilFramePresented)->Unit(benchmark::kMicrosecond);
 
@@ -113,7 +102,8 @@ BENCHMARK(BM_SwipeUntilFramePresented)->Unit(benchmark::kMicrosecond);
 // rasterised anew, the card moved across the chart when the hand is in the other half) up to
 // the next frame drawn and presented.
 void BM_HoverUntilFramePresented(benchmark::State& state) {
-  auto app = OpenEditor(state);
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> app = benchsupport::OpenEditorOrSkip(state, 1280, 720);
   if (!app) return;
   CellController* hands[] = {&Cell("AKo"), &Cell("T9s"), &Cell("72o"), &Cell("QQ")};
   int n = 0;
@@ -121,7 +111,6 @@ void BM_HoverUntilFramePresented(benchmark::State& state) {
     HandReadout::Show(*hands[n++ % 4]);
     app->Frame();
   }
-  engine::Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_HoverUntilFramePresented)->Unit(benchmark::kMicrosecond);
 

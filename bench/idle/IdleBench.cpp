@@ -19,6 +19,7 @@
 #include "bench/startup/InProcessApp.h"
 #include "bench/support/App.h"
 #include "bench/support/Display.h"
+#include "bench/support/OpenEditor.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "tests/support/Process.h"
@@ -44,12 +45,11 @@ void BM_IdleEditorInWindow(benchmark::State& state) {
     state.SkipWithError("no Xvfb");
     return;
   }
-  engine::Log::SetStderrEnabled(false);
+  const benchsupport::QuietLog quiet;
   testsupport::TempDir dir("rb-idle-bench-");
   InProcessApp app(dir.path() / "data", 1280, 720, true);
   if (!app.error().empty()) {
     state.SkipWithError(app.error().c_str());
-    engine::Log::SetStderrEnabled(true);
     return;
   }
   for (auto _ : state) {
@@ -91,7 +91,6 @@ void BM_IdleEditorInWindow(benchmark::State& state) {
     state.counters["wakeups_per_s"] = double(thread1.ru_nvcsw - thread0.ru_nvcsw) / wall;
     state.counters["cpu_percent"] = 100 * cpu / wall;
   }
-  engine::Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_IdleEditorInWindow)->Unit(benchmark::kSecond)->Iterations(1);
 
