@@ -1,8 +1,6 @@
-// The resource loader for sounds, the same on every platform: what differs is how
-// AudioClip::FromBytes decodes and plays them.
-#include <memory>
+// Registering the clip loaders is the same on every platform; only FromBytes differs (the
+// mixer on the desktop, Web Audio in the browser).
 #include <mutex>
-#include <span>
 #include <string>
 #include <vector>
 

@@ -63,17 +63,15 @@ void Node::SetSceneRecursive(Scene* scene) {
   for (auto& c : children_) c->SetSceneRecursive(scene);
 }
 
-void Node::MarkSubtreeChanged() {
-  if (!scene_ || drawMarks.subtree) return;
-  drawMarks.subtree = true;
+void Node::MarkForDrawing(bool DrawMarks::*mark) {
+  if (!scene_ || drawMarks.*mark) return;
+  drawMarks.*mark = true;
   for (Node* p = parent_; p && !p->drawMarks.descendant; p = p->parent_) p->drawMarks.descendant = true;
 }
 
-void Node::MarkLookChanged() {
-  if (!scene_ || drawMarks.own) return;
-  drawMarks.own = true;
-  for (Node* p = parent_; p && !p->drawMarks.descendant; p = p->parent_) p->drawMarks.descendant = true;
-}
+void Node::MarkSubtreeChanged() { MarkForDrawing(&DrawMarks::subtree); }
+
+void Node::MarkLookChanged() { MarkForDrawing(&DrawMarks::own); }
 
 Node* Node::AdoptChild(std::unique_ptr<Node> child) {
   assert(child && !child->parent_ && !child->scene_);

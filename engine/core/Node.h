@@ -120,6 +120,8 @@ class Node : public Object {
 
   std::unique_ptr<Node> DetachFromParent();
   void SetSceneRecursive(Scene* scene);
+  // Sets one of this node's draw marks and the descendant mark of its ancestors.
+  void MarkForDrawing(bool DrawMarks::*mark);
   // Brings components in line with activeInHierarchy after any change that can alter it.
   void RefreshActivation(bool wasActive);
   void Activate();

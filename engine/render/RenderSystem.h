@@ -74,7 +74,7 @@ class RenderSystem {
   size_t entriesComputedLastFrame() const { return computedLastFrame_; }
   // Makes the next frame rebuild every entry from the tree, whatever was marked: a frame drawn
   // after it shows what the scene holds, with no reliance on the marks.
-  void RebuildNextFrame() { rebuildRequested_ = true; }
+  void RebuildNextFrame();
 
   // One quad of what is drawn, with the texture it is drawn with.
   struct Command {
@@ -146,7 +146,6 @@ class RenderSystem {
   TextRasterizer* text_;
   int hook_ = 0;
   bool dirty_ = true;
-  bool rebuildRequested_ = false;
   uint64_t framesDrawn_ = 0;
   uint64_t partialFramesDrawn_ = 0;
   uint64_t rebuilds_ = 0;

@@ -14,34 +14,21 @@
 #endif
 
 #include "engine/core/Log.h"
+#include "engine/render/PixelMath.h"
 
 namespace engine {
 namespace {
 
-Uint8 ToByte(float channel) { return Uint8(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
-bool IsAxisAligned(const engine::ScreenQuad& q) {
-  return q.corners[0].y == q.corners[1].y && q.corners[1].x == q.corners[2].x &&
-         q.corners[2].y == q.corners[3].y && q.corners[3].x == q.corners[0].x;
-}
+using pixelmath::BlendAlpha;
+using pixelmath::BlendChannel;
+using pixelmath::Div255;
+using pixelmath::FillRow;
+using pixelmath::IsAxisAligned;
+using pixelmath::ToByte;
 
 // The alpha bytes of two RGBA texels read as one little-endian 64-bit word.
 static_assert(std::endian::native == std::endian::little, "texels are read as little-endian words");
 constexpr uint64_t kAlphaOfTwoTexels = 0xFF000000FF000000ull;
-
-// Sets count pixels to value. Most of a frame's pixels are set here, by the clear and the
-// chart's opaque cells, and a plain loop stores one pixel at a time.
-void FillRow(uint32_t* row, int count, uint32_t value) {
-  int x = 0;
-#if defined(__SSE2__)
-  const __m128i four = _mm_set1_epi32(int(value));
-  for (; x + 4 <= count; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), four);
-#endif
-  for (; x < count; ++x) row[x] = value;
-}
-
-// n / 255 for 0 <= n < 65536, without a division: exact over that whole range.
-inline uint32_t Div255(uint32_t n) { return (n * 0x8081u) >> 23; }
 
 // Which byte of a 32-bit pixel holds which channel, when every channel, alpha included, fills
 // one whole byte (ARGB8888, RGBA8888, ABGR8888, BGRA8888): shift of red, green, blue, alpha. A
@@ -316,15 +303,13 @@ void SdlRenderer::BlitDirect(const PixelImage& pixels, std::span<const ScreenQua
           out = result;
           continue;
         }
-        const uint32_t inverse = 255 - a;
         uint32_t result = 0;
         for (int c = 0; c < 3; ++c) {
           const uint32_t s = Div255(src[c] * tint[c] + 127);
           const uint32_t d = (out >> shifts[size_t(c)]) & 0xFF;
-          result |= Div255(s * a + d * inverse + 127) << shifts[size_t(c)];
+          result |= BlendChannel(s, d, a) << shifts[size_t(c)];
         }
-        const uint32_t da = (out >> shifts[3]) & 0xFF;
-        result |= (a + Div255(da * inverse + 127)) << shifts[3];
+        result |= BlendAlpha(a, (out >> shifts[3]) & 0xFF) << shifts[3];
         out = result;
       }
     }
@@ -396,9 +381,8 @@ void SdlRenderer::FillDirect(std::span<const ScreenQuad> quads) {
       for (int x = x0; x < x1; ++x) {
         Uint8 dr, dg, db, da;
         SDL_GetRGBA(row[x], format, &dr, &dg, &db, &da);
-        auto mix = [a](Uint8 src, Uint8 dst) { return Uint8((src * a + dst * (255 - a) + 127) / 255); };
-        row[x] =
-            SDL_MapRGBA(format, mix(r, dr), mix(g, dg), mix(b, db), Uint8(a + (da * (255 - a) + 127) / 255));
+        auto mix = [a](Uint8 src, Uint8 dst) { return Uint8(BlendChannel(src, dst, a)); };
+        row[x] = SDL_MapRGBA(format, mix(r, dr), mix(g, dg), mix(b, db), Uint8(BlendAlpha(a, da)));
       }
     }
   }

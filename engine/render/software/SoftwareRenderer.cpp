@@ -5,27 +5,32 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/PixelMath.h"
+
 namespace engine {
 namespace {
 
-uint8_t ToByte(float channel) { return uint8_t(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f); }
+using pixelmath::BlendAlpha;
+using pixelmath::BlendChannel;
+using pixelmath::Div255;
+using pixelmath::FillRow;
+using pixelmath::IsAxisAligned;
+using pixelmath::ToByte;
 
-// n / 255 for 0 <= n < 65536, without a division: exact over that whole range.
-inline uint32_t Div255(uint32_t n) { return (n * 0x8081u) >> 23; }
-
-bool IsAxisAligned(const ScreenQuad& q) {
-  return q.corners[0].y == q.corners[1].y && q.corners[1].x == q.corners[2].x &&
-         q.corners[2].y == q.corners[3].y && q.corners[3].x == q.corners[0].x;
+// Straight alpha of one source pixel over one RGBA destination pixel.
+inline void BlendPixel(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  p[0] = uint8_t(BlendChannel(r, p[0], a));
+  p[1] = uint8_t(BlendChannel(g, p[1], a));
+  p[2] = uint8_t(BlendChannel(b, p[2], a));
+  p[3] = uint8_t(BlendAlpha(a, p[3]));
 }
 
-// Straight alpha of one source pixel over one destination pixel: each colour channel becomes
-// (src·a + dst·(255 − a) + 127) / 255 and alpha a + dst·(255 − a) rounded alike.
-inline void BlendPixel(uint8_t* p, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  const uint32_t inverse = 255 - a;
-  p[0] = uint8_t(Div255(r * a + p[0] * inverse + 127));
-  p[1] = uint8_t(Div255(g * a + p[1] * inverse + 127));
-  p[2] = uint8_t(Div255(b * a + p[2] * inverse + 127));
-  p[3] = uint8_t(a + Div255(p[3] * inverse + 127));
+// An RGBA pixel as the 32-bit word that holds its bytes in memory order.
+uint32_t PixelWord(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  const uint8_t bytes[4] = {r, g, b, a};
+  uint32_t word;
+  std::memcpy(&word, bytes, 4);
+  return word;
 }
 
 // The pixel rows and columns a rectangle of float corners covers: edges are rounded to the
@@ -77,12 +82,8 @@ void SoftwareRenderer::BeginArea(Color clear, const PixelBox& area) {
   clip_ = Intersect(area, {0, 0, width_, height_});
   if (clip_.empty()) return;
   drawn_.push_back(clip_);
-  const uint8_t value[4] = {ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a)};
-  uint8_t* first = &pixels_[(size_t(clip_.y0) * size_t(width_) + size_t(clip_.x0)) * 4];
-  for (int x = clip_.x0; x < clip_.x1; ++x) std::memcpy(first + size_t(x - clip_.x0) * 4, value, 4);
-  const size_t rowBytes = size_t(clip_.x1 - clip_.x0) * 4;
-  for (int y = clip_.y0 + 1; y < clip_.y1; ++y)
-    std::memcpy(&pixels_[(size_t(y) * size_t(width_) + size_t(clip_.x0)) * 4], first, rowBytes);
+  const uint32_t value = PixelWord(ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
+  for (int y = clip_.y0; y < clip_.y1; ++y) FillRow(Row(y) + clip_.x0, clip_.x1 - clip_.x0, value);
 }
 
 void SoftwareRenderer::DrawQuads(TextureId texture, std::span<const ScreenQuad> quads) {
@@ -111,14 +112,14 @@ void SoftwareRenderer::FillRect(const ScreenQuad& q) {
       Intersect(RoundedBox(q.corners[0].x, q.corners[1].x, q.corners[0].y, q.corners[3].y), clip_);
   const uint32_t r = ToByte(q.color.r), g = ToByte(q.color.g), b = ToByte(q.color.b), a = ToByte(q.color.a);
   if (box.empty() || a == 0) return;
+  if (a == 255) {
+    const uint32_t value = PixelWord(uint8_t(r), uint8_t(g), uint8_t(b), 255);
+    for (int y = box.y0; y < box.y1; ++y) FillRow(Row(y) + box.x0, box.x1 - box.x0, value);
+    return;
+  }
   for (int y = box.y0; y < box.y1; ++y) {
     uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(box.x0)) * 4];
-    if (a == 255) {
-      const uint8_t value[4] = {uint8_t(r), uint8_t(g), uint8_t(b), 255};
-      for (int x = box.x0; x < box.x1; ++x, p += 4) std::memcpy(p, value, 4);
-    } else {
-      for (int x = box.x0; x < box.x1; ++x, p += 4) BlendPixel(p, r, g, b, a);
-    }
+    for (int x = box.x0; x < box.x1; ++x, p += 4) BlendPixel(p, r, g, b, a);
   }
 }
 

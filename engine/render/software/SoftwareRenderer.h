@@ -43,6 +43,8 @@ class SoftwareRenderer : public Renderer {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
   };
+  // Row y of the buffer as 32-bit pixels (each one's bytes in RGBA order).
+  uint32_t* Row(int y) { return reinterpret_cast<uint32_t*>(&pixels_[size_t(y) * size_t(width_) * 4]); }
   void FillRect(const ScreenQuad& quad);
   void DrawTexturedRect(const Texture& texture, const ScreenQuad& quad);
   void DrawTriangle(const Texture* texture, const ScreenQuad& quad, int a, int b, int c);

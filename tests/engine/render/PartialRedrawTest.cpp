@@ -16,8 +16,6 @@
 namespace engine {
 namespace {
 
-using rendertest::AddSprite;
-
 // Where two frames differ: how many pixels, and the largest difference of one channel.
 struct Difference {
   int pixels = 0;
@@ -52,34 +50,10 @@ class PartialRedrawTest : public ::testing::Test {
     render = std::make_unique<RenderSystem>(engine, backend->renderer(), &backend->text());
     rendertest::AddCamera(engine)->SetBackgroundColor({0.1f, 0.1f, 0.2f, 1});
     root = engine.scene().CreateRoot("Root");
-    // A chart of 8 × 6 cells of 100 units, each with a label, under a translucent sheet that
-    // spans a few of them, with a rotated sprite (drawn by SDL, not filled directly) and a
-    // textured one.
-    for (int row = 0; row < 6; ++row)
-      for (int column = 0; column < 8; ++column) {
-        std::string name = "cell" + std::to_string(row) + std::to_string(column);
-        Vec3 at{-420.0f + 120.0f * float(column), 300.0f - 120.0f * float(row), 0};
-        cells.push_back(
-            AddSprite(root, name, at, {0.2f + 0.1f * float(column), 0.9f - 0.1f * float(row), 0.5f, 1}));
-        Node* label = cells.back()->node().AddChild("label");
-        label->transform().SetLocalPosition({0, 0, -1});
-        auto* text = label->AddComponent<TextMesh>();
-        text->SetText(name);
-        text->SetFontSize(300);
-        text->SetAnchor(TextAnchor::MiddleCenter);
-        text->SetColor({0, 0, 0, 0.8f});
-        labels.push_back(text);
-      }
-    sheet = AddSprite(root, "sheet", {-300, 120, -2}, {1, 1, 1, 0.35f}, {2.5f, 1.5f, 1});
-    AddSprite(root, "turned", {300, -150, -3}, {1, 0.5f, 0, 0.9f})
-        ->node()
-        .transform()
-        .SetLocalRotation(Quat::FromEuler(0, 0, 30));
-    Node* textured = root->AddChild("textured");
-    textured->transform().SetLocalPosition({-60, -180, -3});
-    auto* sprite = textured->AddComponent<SpriteRenderer>();
-    sprite->SetSprite(rendertest::MakeSprite(100, 100, 200, 100, 50));
-    sprite->SetColor({1, 1, 1, 0.7f});
+    rendertest::ChartScene chart = rendertest::AddChartScene(root);
+    cells = std::move(chart.cells);
+    labels = std::move(chart.labels);
+    sheet = chart.sheet;
   }
 
   PixelImage Capture() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
@@ -48,6 +50,55 @@ inline engine::SpriteRenderer* AddSprite(engine::Node* parent, const std::string
   sprite->SetSprite(MakeSprite());
   sprite->SetColor(color);
   return sprite;
+}
+
+// Choices of the chart scene below, where tests want other labels.
+struct ChartStyle {
+  // The label of the cell at (row, column); empty: the cell's name.
+  std::function<std::string(int row, int column)> labelText;
+  int labelFontSize = 300;
+  engine::Color labelColor{0, 0, 0, 0.8f};
+  engine::Color texturedTint{1, 1, 1, 0.7f};
+};
+
+struct ChartScene {
+  std::vector<engine::SpriteRenderer*> cells;  // row by row
+  std::vector<engine::TextMesh*> labels;       // one a cell, in the same order
+  engine::SpriteRenderer* sheet = nullptr;
+};
+
+// Every kind of quad the app draws, under `root`: a chart of 8 × 6 cells of 100 units, each
+// with a label, under a translucent sheet that spans a few of them, with a turned sprite (which
+// no renderer fills as a rectangle) and a tinted textured one.
+inline ChartScene AddChartScene(engine::Node* root, const ChartStyle& style = {}) {
+  using namespace engine;
+  ChartScene scene;
+  for (int row = 0; row < 6; ++row)
+    for (int column = 0; column < 8; ++column) {
+      const std::string name = "cell" + std::to_string(row) + std::to_string(column);
+      Vec3 at{-420.0f + 120.0f * float(column), 300.0f - 120.0f * float(row), 0};
+      scene.cells.push_back(
+          AddSprite(root, name, at, {0.2f + 0.1f * float(column), 0.9f - 0.1f * float(row), 0.5f, 1}));
+      Node* label = scene.cells.back()->node().AddChild("label");
+      label->transform().SetLocalPosition({0, 0, -1});
+      auto* text = label->AddComponent<TextMesh>();
+      text->SetText(style.labelText ? style.labelText(row, column) : name);
+      text->SetFontSize(style.labelFontSize);
+      text->SetAnchor(TextAnchor::MiddleCenter);
+      text->SetColor(style.labelColor);
+      scene.labels.push_back(text);
+    }
+  scene.sheet = AddSprite(root, "sheet", {-300, 120, -2}, {1, 1, 1, 0.35f}, {2.5f, 1.5f, 1});
+  AddSprite(root, "turned", {300, -150, -3}, {1, 0.5f, 0, 0.9f})
+      ->node()
+      .transform()
+      .SetLocalRotation(Quat::FromEuler(0, 0, 30));
+  Node* textured = root->AddChild("textured");
+  textured->transform().SetLocalPosition({-60, -180, -3});
+  auto* sprite = textured->AddComponent<SpriteRenderer>();
+  sprite->SetSprite(MakeSprite(100, 100, 200, 100, 50));
+  sprite->SetColor(style.texturedTint);
+  return scene;
 }
 
 // Labels as blocks of 10 × pixelSize pixels per character, counting calls.

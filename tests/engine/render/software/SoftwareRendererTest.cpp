@@ -16,8 +16,6 @@
 namespace engine {
 namespace {
 
-using rendertest::AddSprite;
-
 struct Difference {
   int64_t pixels = 0;  // pixels whose largest channel difference exceeds the threshold
   int largest = 0;
@@ -41,8 +39,7 @@ Difference Compare(const PixelImage& a, const PixelImage& b, int threshold) {
   return d;
 }
 
-// A chart of cells with labels, under a translucent sheet, with a turned sprite and a tinted
-// textured one: every kind of quad the app draws. One engine exists at a time, so each
+// The chart scene with light labels, some in Japanese. One engine exists at a time, so each
 // renderer draws the scene in an engine of its own; the SDL backend gives both the same font.
 class SoftwareRendererScene : public ::testing::TestWithParam<std::pair<int, int>> {
  protected:
@@ -77,30 +74,12 @@ class SoftwareRendererScene : public ::testing::TestWithParam<std::pair<int, int
     world->render = std::make_unique<RenderSystem>(world->engine, *renderer, &world->backend->text());
     rendertest::AddCamera(world->engine)->SetBackgroundColor({0.07f, 0.09f, 0.11f, 1});
     Node* root = world->engine.scene().CreateRoot("Root");
-    for (int row = 0; row < 6; ++row)
-      for (int column = 0; column < 8; ++column) {
-        const std::string name = "c" + std::to_string(row) + std::to_string(column);
-        Vec3 at{-420.0f + 120.0f * float(column), 300.0f - 120.0f * float(row), 0};
-        world->cells.push_back(
-            AddSprite(root, name, at, {0.2f + 0.1f * float(column), 0.9f - 0.1f * float(row), 0.5f, 1}));
-        Node* label = world->cells.back()->node().AddChild("label");
-        label->transform().SetLocalPosition({0, 0, -1});
-        auto* text = label->AddComponent<TextMesh>();
-        text->SetText(row % 2 ? "AKs" : "リセット");
-        text->SetFontSize(250);
-        text->SetAnchor(TextAnchor::MiddleCenter);
-        text->SetColor({1, 1, 1, 0.9f});
-      }
-    AddSprite(root, "sheet", {-300, 120, -2}, {1, 1, 1, 0.35f}, {2.5f, 1.5f, 1});
-    AddSprite(root, "turned", {300, -150, -3}, {1, 0.5f, 0, 0.9f})
-        ->node()
-        .transform()
-        .SetLocalRotation(Quat::FromEuler(0, 0, 30));
-    Node* textured = root->AddChild("textured");
-    textured->transform().SetLocalPosition({-60, -180, -3});
-    auto* sprite = textured->AddComponent<SpriteRenderer>();
-    sprite->SetSprite(rendertest::MakeSprite(100, 100, 200, 100, 50));
-    sprite->SetColor({0.5f, 1, 1, 0.7f});
+    world->cells = rendertest::AddChartScene(
+                       root, {.labelText = [](int row, int) { return row % 2 ? "AKs" : "リセット"; },
+                              .labelFontSize = 250,
+                              .labelColor = {1, 1, 1, 0.9f},
+                              .texturedTint = {0.5f, 1, 1, 0.7f}})
+                       .cells;
     return world;
   }
 
