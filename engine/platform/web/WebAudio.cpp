@@ -1,7 +1,7 @@
 // Sound in a browser, on Web Audio: a clip's file is decoded by the browser (decodeAudioData,
 // off the main thread) and each play is a buffer source through its own gain node into one
-// master gain. A clip's length is read from its file at once (the WAV header, or the last Ogg
-// page's granule position), so the engine's timing never waits for the browser's decoder;
+// master gain. A clip's length is read from its file's headers at once (SoundHeader, which also
+// refuses what the desktop refuses), so the engine's timing never waits for the browser's decoder;
 // a play asked for before decoding finished starts when it does. Browsers keep sound off until
 // the user first touches the page; the backend resumes the audio context then.
 #include <emscripten/emscripten.h>
@@ -9,11 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <optional>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/SoundHeader.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -101,52 +100,6 @@ EM_JS(void, rb_audio_volume, (double ticket, float volume), {
 });
 // clang-format on
 
-uint32_t ReadU32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t ReadU16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
-
-// The length of a RIFF WAVE file from its "fmt " and "data" chunks.
-std::optional<double> WavLength(std::span<const unsigned char> b) {
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
-    return std::nullopt;
-  uint32_t rate = 0, frameBytes = 0;
-  for (size_t at = 12; at + 8 <= b.size();) {
-    const uint32_t size = ReadU32(b.data() + at + 4);
-    const unsigned char* body = b.data() + at + 8;
-    if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16 && at + 8 + 16 <= b.size()) {
-      rate = ReadU32(body + 4);
-      frameBytes = ReadU16(body + 12);
-    } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
-      if (rate == 0 || frameBytes == 0) return std::nullopt;
-      const uint64_t bytes = std::min<uint64_t>(size, b.size() - at - 8);
-      return double(bytes / frameBytes) / rate;
-    }
-    at += 8 + size_t(size) + (size & 1);
-  }
-  return std::nullopt;
-}
-
-// An Ogg Vorbis file's length: the granule position of the last page is the number of sample
-// frames, and the identification header gives the rate.
-std::optional<double> OggLength(std::span<const unsigned char> b) {
-  static constexpr unsigned char kVorbis[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
-  if (b.size() < 58 || std::memcmp(b.data(), "OggS", 4) != 0) return std::nullopt;
-  const size_t packet = 27 + size_t(b[26]);
-  if (packet + 16 > b.size() || std::memcmp(b.data() + packet, kVorbis, sizeof kVorbis) != 0)
-    return std::nullopt;
-  const uint32_t rate = ReadU32(b.data() + packet + 12);
-  if (rate == 0) return std::nullopt;
-  for (size_t i = b.size() - 27 + 1; i-- > 0;) {
-    if (std::memcmp(b.data() + i, "OggS", 4) != 0) continue;
-    uint64_t granule = 0;
-    for (int k = 7; k >= 0; --k) granule = granule << 8 | b[i + 6 + size_t(k)];
-    if (granule == ~uint64_t{0}) continue;
-    return double(granule) / rate;
-  }
-  return std::nullopt;
-}
-
 struct DeviceState {
   bool tried = false;
   bool open = false;
@@ -211,10 +164,10 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::span<cons
     Log::Warning("AudioClip: 「" + name + "」 is empty or too large");
     return nullptr;
   }
-  std::optional<double> length = OggLength(bytes);
-  if (!length) length = WavLength(bytes);
+  // The same rules as on the desktop, before the browser's decoder sees the bytes.
+  Result<double> length = DeclaredSoundLength(bytes);
   if (!length) {
-    Log::Warning("AudioClip: 「" + name + "」 is not a WAV or Ogg Vorbis sound");
+    Log::Warning("AudioClip: 「" + name + "」 is refused: " + length.error());
     return nullptr;
   }
   void* chunk = nullptr;
