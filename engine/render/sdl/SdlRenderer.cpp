@@ -30,6 +30,21 @@ using pixelmath::ToByte;
 static_assert(std::endian::native == std::endian::little, "texels are read as little-endian words");
 constexpr uint64_t kAlphaOfTwoTexels = 0xFF000000FF000000ull;
 
+// Hands `draw` the longest runs of consecutive quads on which `test` gives the same answer, in
+// order, with that answer: the quads one way draws go there and the others the other way,
+// while the batch keeps its order.
+template <class Test, class Draw>
+void ForEachRun(std::span<const ScreenQuad> quads, const Test& test, const Draw& draw) {
+  size_t start = 0;
+  while (start < quads.size()) {
+    const bool answer = test(quads[start]);
+    size_t end = start + 1;
+    while (end < quads.size() && test(quads[end]) == answer) ++end;
+    draw(quads.subspan(start, end - start), answer);
+    start = end;
+  }
+}
+
 // Which byte of a 32-bit pixel holds which channel, when every channel, alpha included, fills
 // one whole byte (ARGB8888, RGBA8888, ABGR8888, BGRA8888): shift of red, green, blue, alpha. A
 // window's surface often has no alpha (RGB888: the top byte is unused); alpha then goes into
@@ -215,17 +230,12 @@ void SdlRenderer::DrawQuads(TextureId texture, std::span<const ScreenQuad> quads
   // Axis-aligned quads are filled directly and the others go to SDL, in runs that keep the
   // order. Which way a quad goes depends on it alone, never on its neighbours in the batch, so
   // a frame that redraws only a part of the picture draws each quad exactly as a full one.
-  size_t start = 0;
-  while (start < quads.size()) {
-    const bool aligned = IsAxisAligned(quads[start]);
-    size_t end = start + 1;
-    while (end < quads.size() && IsAxisAligned(quads[end]) == aligned) ++end;
+  ForEachRun(quads, IsAxisAligned, [&](std::span<const ScreenQuad> run, bool aligned) {
     if (aligned)
-      FillDirect(quads.subspan(start, end - start));
+      FillDirect(run);
     else
-      DrawGeometry(nullptr, quads.subspan(start, end - start));
-    start = end;
-  }
+      DrawGeometry(nullptr, run);
+  });
 }
 
 void SdlRenderer::DrawTextured(Texture& texture, std::span<const ScreenQuad> quads) {
@@ -235,20 +245,14 @@ void SdlRenderer::DrawTextured(Texture& texture, std::span<const ScreenQuad> qua
   // (scaled, rotated, a part of a sheet) go to SDL, in runs that keep the order. As for fills,
   // the way depends on the quad alone.
   auto direct = [&](const ScreenQuad& q) { return byteChannels && IsPixelExact(q, texture.pixels); };
-  size_t start = 0;
-  while (start < quads.size()) {
-    const bool exact = direct(quads[start]);
-    size_t end = start + 1;
-    while (end < quads.size() && direct(quads[end]) == exact) ++end;
-    const auto run = quads.subspan(start, end - start);
+  ForEachRun(quads, direct, [&](std::span<const ScreenQuad> run, bool exact) {
     if (exact) {
       BlitDirect(texture.pixels, run, *byteChannels);
     } else {
       if (!texture.sdl) texture.sdl = MakeSdlTexture(texture.pixels);
       if (texture.sdl) DrawGeometry(texture.sdl, run);
     }
-    start = end;
-  }
+  });
 }
 
 bool SdlRenderer::IsPixelExact(const ScreenQuad& q, const PixelImage& pixels) {
