@@ -1,6 +1,6 @@
 # The two entry points: `make run` builds and starts the app, `make test` builds and runs
 # every test (a normal build, then an AddressSanitizer + UndefinedBehaviorSanitizer build,
-# then a short fuzzing run).
+# a short fuzzing run, and the web page's build with its browser tests).
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -11,6 +11,8 @@ RUN_ARGS ?=
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 WEB_ENV = NODE_PATH=/usr/share/nodejs
+# The normal build's configuration, shared by `make build`/`make run` and `make test`.
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB_WERROR=ON
 
 .PHONY: all deps app-deps configure build run test test-normal test-asan fuzz bench format clean web web-run test-web
 
@@ -24,7 +26,7 @@ app-deps:
 	@scripts/install-deps.sh app
 
 configure: app-deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB_WERROR=ON
+	$(CONFIGURE)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -37,7 +39,7 @@ run: configure
 test: deps test-normal test-asan fuzz test-web
 
 test-normal:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB_WERROR=ON
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 

@@ -24,9 +24,10 @@ if(RB_DEVELOPMENT_BUILD)
   add_compile_definitions(RB_DEVELOPMENT_BUILD=1)
 endif()
 
-# rb_module(NAME <name> [ENGINE] [DEPS <targets...>])
-# A static library from every .cpp under the calling folder. ENGINE marks a platform module;
-# the rest are system modules. Headers are included by their path from the repository root.
+# rb_module(NAME <name> [ENGINE] [DEPS <targets...>] [EXCLUDE <regexes...>])
+# A static library from every .cpp under the calling folder but those EXCLUDE matches. ENGINE
+# marks a platform module; the rest are system modules. Headers are included by their path
+# from the repository root.
 function(rb_module)
   cmake_parse_arguments(M "ENGINE" "NAME" "DEPS;EXCLUDE" ${ARGN})
   # EXCLUDE patterns are matched against the path below the module's folder ("/sdl/x.cpp"), so
@@ -60,8 +61,9 @@ function(rb_module)
   endif()
 endfunction()
 
-# rb_test(NAME <name> DEPS <targets...> [LABELS ...])
-# One GoogleTest executable from every .cpp in the calling folder, registered with CTest.
+# rb_test(NAME <name> DEPS <targets...> [LABELS ...] [TIMEOUT <seconds>] [ENV <VAR=value...>])
+# One GoogleTest executable from every .cpp in the calling folder, registered with CTest (300 s
+# unless TIMEOUT says otherwise; ENV adds to the test's environment).
 function(rb_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "DEPS;LABELS;ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -2,10 +2,10 @@
 # Builds the libFuzzer targets with clang and runs every one of them, several at a time.
 #   scripts/fuzz.sh BUILD_DIR SECONDS      (JOBS=N limits the parallel build, as for make)
 # The text readers (range and flags texts, scene files, sprite sheets, settings, input scripts)
-# are our own parsers from the first byte to the last, so they get SECONDS each. The binary
-# decoders (zip bundles, PNG, WAV/Ogg) run mostly inside libarchive, libpng and SDL_mixer,
-# which are not instrumented: our part is their checks and limits, whose coverage levels off
-# sooner, so they get two thirds of that ($FUZZ_BINARY_SECONDS overrides). $FUZZ_JOBS targets
+# and the browser's zip reader on the project's own inflate are our own parsers from the first
+# byte to the last, so they get SECONDS each. The binary decoders (zip bundles, PNG, WAV/Ogg)
+# run mostly inside libarchive, libpng and SDL_mixer, which are not instrumented: our part is
+# their checks and limits, whose coverage levels off sooner, so they get two thirds of that ($FUZZ_BINARY_SECONDS overrides). $FUZZ_JOBS targets
 # run at once (default: the number of cores, at most the number of targets).
 set -euo pipefail
 build=${1:-build-fuzz}

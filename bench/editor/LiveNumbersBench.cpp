@@ -6,6 +6,9 @@
 //  - BM_StrokeUntilFramePresented: the whole way a user sees it, from the press through the
 //    painted cell, the live numbers and the release with its save, up to the next frame drawn
 //    and presented;
+//  - BM_SwipeUntilFramePresented: a fast drag whose one move enters a whole row of the chart,
+//    from the press through the thirteen painted cells and the release with its save, up to the
+//    next frame drawn and presented;
 //  - BM_HoverUntilFramePresented: the mouse over another hand, up to the frame presented.
 // Every stroke paints a mix different from the one before, so every recount sees new values.
 #include <benchmark/benchmark.h>
@@ -13,28 +16,18 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "bench/startup/InProcessApp.h"
+#include "bench/support/OpenEditor.h"
 #include "editor/CellController.h"
 #include "editor/HandReadout.h"
 #include "editor/Layout_Title.h"
 #include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
-#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/render/TextMesh.h"
 
 namespace {
-
-std::unique_ptr<InProcessApp> OpenEditor(benchmark::State& state) {
-  engine::Log::SetStderrEnabled(false);
-  auto app = InProcessApp::OpenEditor(1280, 720);
-  if (!app) {
-    state.SkipWithError(app.error().c_str());
-    return nullptr;
-  }
-  return std::move(*app);
-}
 
 CellController& Cell(const std::string& hand) {
   return *Layout_Title::cellTF().Find(hand)->get()->GetComponent<CellController>();
@@ -52,7 +45,8 @@ void Stroke(CellController& cell, int n) {
 }
 
 void BM_LiveNumbersAfterStroke(benchmark::State& state) {
-  auto app = OpenEditor(state);
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> app = benchsupport::OpenEditorOrSkip(state, 1280, 720);
   if (!app) return;
   CellController& cell = Cell("AKo");
   HandReadout::Show(cell);
@@ -65,12 +59,12 @@ void BM_LiveNumbersAfterStroke(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }
   benchmark::DoNotOptimize(RaiseLine());
-  engine::Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_LiveNumbersAfterStroke)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_StrokeUntilFramePresented(benchmark::State& state) {
-  auto app = OpenEditor(state);
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> app = benchsupport::OpenEditorOrSkip(state, 1280, 720);
   if (!app) return;
   CellController& cell = Cell("AKo");
   HandReadout::Show(cell);
@@ -81,15 +75,35 @@ void BM_StrokeUntilFramePresented(benchmark::State& state) {
     app->Frame();
   }
   state.counters["drawn"] = double(app->render().framesDrawn() - drawnBefore) / double(state.iterations());
-  engine::Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_StrokeUntilFramePresented)->Unit(benchmark::kMicrosecond);
+
+void BM_SwipeUntilFramePresented(benchmark::State& state) {
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> app = benchsupport::OpenEditorOrSkip(state, 1280, 720);
+  if (!app) return;
+  CellController& first = Cell("AA");
+  std::vector<CellController*> row;
+  for (const char* hand :
+       {"AKs", "AQs", "AJs", "ATs", "A9s", "A8s", "A7s", "A6s", "A5s", "A4s", "A3s", "A2s"})
+    row.push_back(&Cell(hand));
+  int n = 0;
+  for (auto _ : state) {
+    TouchController::SetParameter("Raise", 0.25f * float(++n % 5));
+    TouchController::OnPress(first);
+    for (CellController* cell : row) TouchController::MouseOver(*cell);
+    TouchController::OnRelease();
+    app->Frame();
+  }
+}
+BENCHMARK(BM_SwipeUntilFramePresented)->Unit(benchmark::kMicrosecond);
 
 // The mouse moving from one hand to the next: the readout card takes the new hand (its texts
 // rasterised anew, the card moved across the chart when the hand is in the other half) up to
 // the next frame drawn and presented.
 void BM_HoverUntilFramePresented(benchmark::State& state) {
-  auto app = OpenEditor(state);
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> app = benchsupport::OpenEditorOrSkip(state, 1280, 720);
   if (!app) return;
   CellController* hands[] = {&Cell("AKo"), &Cell("T9s"), &Cell("72o"), &Cell("QQ")};
   int n = 0;
@@ -97,7 +111,6 @@ void BM_HoverUntilFramePresented(benchmark::State& state) {
     HandReadout::Show(*hands[n++ % 4]);
     app->Frame();
   }
-  engine::Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_HoverUntilFramePresented)->Unit(benchmark::kMicrosecond);
 

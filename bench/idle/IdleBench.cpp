@@ -17,7 +17,9 @@
 #include <thread>
 
 #include "bench/startup/InProcessApp.h"
+#include "bench/support/App.h"
 #include "bench/support/Display.h"
+#include "bench/support/OpenEditor.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "tests/support/Process.h"
@@ -31,12 +33,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kSettle = std::chrono::seconds(2);
 constexpr auto kMeasured = std::chrono::seconds(5);
 
-bool DisplayReady() { return benchsupport::DisplayReady("1280x720", 43); }
+using benchsupport::AppPath;
 
-std::string AppPath() {
-  if (const char* app = std::getenv("RB_APP"); app && *app) return app;
-  return RB_APP_PATH;
-}
+bool DisplayReady() { return benchsupport::DisplayReady("1280x720", 43); }
 
 double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
 
@@ -46,12 +45,11 @@ void BM_IdleEditorInWindow(benchmark::State& state) {
     state.SkipWithError("no Xvfb");
     return;
   }
-  engine::Log::SetStderrEnabled(false);
+  const benchsupport::QuietLog quiet;
   testsupport::TempDir dir("rb-idle-bench-");
   InProcessApp app(dir.path() / "data", 1280, 720, true);
   if (!app.error().empty()) {
     state.SkipWithError(app.error().c_str());
-    engine::Log::SetStderrEnabled(true);
     return;
   }
   for (auto _ : state) {
@@ -93,7 +91,6 @@ void BM_IdleEditorInWindow(benchmark::State& state) {
     state.counters["wakeups_per_s"] = double(thread1.ru_nvcsw - thread0.ru_nvcsw) / wall;
     state.counters["cpu_percent"] = 100 * cpu / wall;
   }
-  engine::Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_IdleEditorInWindow)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -2,24 +2,21 @@
 // as every `tap`, `press`, `move` and `drag` step of a script does.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <variant>
 
 #include "bench/startup/InProcessApp.h"
-#include "engine/core/Log.h"
+#include "bench/support/OpenEditor.h"
 #include "engine/script/ScriptTarget.h"
 #include "range/HandChart.h"
 
 namespace {
 
 void BM_ScriptTargetResolveCell(benchmark::State& state) {
-  engine::Log::SetStderrEnabled(false);
-  auto opened = InProcessApp::OpenEditor(1280, 720);
-  if (!opened) {
-    state.SkipWithError(opened.error().c_str());
-    engine::Log::SetStderrEnabled(true);
-    return;
-  }
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> opened = benchsupport::OpenEditorOrSkip(state, 1280, 720);
+  if (!opened) return;
   int cell = 0;
   for (auto _ : state) {
     const std::string target = "Parent/" + HandChart::HandAt(cell / 13, cell % 13) + "/ClickTarget";
@@ -31,7 +28,6 @@ void BM_ScriptTargetResolveCell(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(resolved);
   }
-  engine::Log::SetStderrEnabled(true);
 }
 
 }  // namespace

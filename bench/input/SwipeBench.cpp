@@ -14,11 +14,12 @@
 // have passed before the next move, as between two swipes of a hand.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <variant>
 
 #include "bench/startup/InProcessApp.h"
-#include "engine/core/Log.h"
+#include "bench/support/OpenEditor.h"
 #include "engine/input/Collider.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/PhysicsRaycaster.h"
@@ -37,19 +38,14 @@ bool CellCentre(int row, int column, engine::Vec2& screen) {
 }
 
 void Swipe(benchmark::State& state, int fromRow, int fromColumn, int toRow, int toColumn, bool stroke) {
-  engine::Log::SetStderrEnabled(false);
-  auto opened = InProcessApp::OpenEditor(1280, 720);
-  if (!opened) {
-    state.SkipWithError(opened.error().c_str());
-    engine::Log::SetStderrEnabled(true);
-    return;
-  }
-  InProcessApp& app = **opened;
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> opened = benchsupport::OpenEditorOrSkip(state, 1280, 720);
+  if (!opened) return;
+  InProcessApp& app = *opened;
   engine::Vec2 a, b;
   engine::EventSystem* system = engine::EventSystem::current();
   if (!system || !CellCentre(fromRow, fromColumn, a) || !CellCentre(toRow, toColumn, b)) {
     state.SkipWithError("the editor's chart or event system is missing");
-    engine::Log::SetStderrEnabled(true);
     return;
   }
   system->Process({0, engine::PointerEvent::Move, a});
@@ -67,7 +63,6 @@ void Swipe(benchmark::State& state, int fromRow, int fromColumn, int toRow, int 
     state.ResumeTiming();
   }
   if (stroke) system->Process({0, engine::PointerEvent::Up, forth ? a : b});
-  engine::Log::SetStderrEnabled(true);
 }
 
 void BM_SwipeHoverAcrossARow(benchmark::State& state) { Swipe(state, 6, 0, 6, 12, false); }
@@ -76,16 +71,13 @@ void BM_SwipeStrokeAcrossARow(benchmark::State& state) { Swipe(state, 6, 0, 6, 1
 void BM_SwipeStrokeDiagonal(benchmark::State& state) { Swipe(state, 0, 0, 12, 11, true); }
 
 void BM_SweepAcrossARow(benchmark::State& state) {
-  engine::Log::SetStderrEnabled(false);
-  InProcessApp app({}, 1280, 720);
-  for (int frame = 0; frame < 600 && app.error().empty() && !InProcessApp::EditorOpened(); ++frame)
-    app.Frame();
-  for (int frame = 0; frame < 30 && app.error().empty(); ++frame) app.Frame();
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> opened = benchsupport::OpenEditorOrSkip(state, 1280, 720);
+  if (!opened) return;
   engine::Vec2 a, b;
-  engine::PhysicsRaycaster* raycaster = app.error().empty() ? engine::PhysicsRaycaster::Main() : nullptr;
+  engine::PhysicsRaycaster* raycaster = engine::PhysicsRaycaster::Main();
   if (!raycaster || !CellCentre(6, 0, a) || !CellCentre(6, 12, b)) {
     state.SkipWithError("the editor's chart or its raycaster is missing");
-    engine::Log::SetStderrEnabled(true);
     return;
   }
   const engine::Vec3 from = raycaster->ScreenToWorld(a), to = raycaster->ScreenToWorld(b);
@@ -96,7 +88,6 @@ void BM_SweepAcrossARow(benchmark::State& state) {
     benchmark::DoNotOptimize(result.data());
   }
   state.counters["spans"] = static_cast<double>(spans);
-  engine::Log::SetStderrEnabled(true);
 }
 
 }  // namespace

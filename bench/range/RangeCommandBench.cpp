@@ -4,16 +4,12 @@
 // percentile of single runs are reported as counters.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/support/App.h"
 #include "bench/support/MixedSlot.h"
 #include "bench/support/Samples.h"
 #include "engine/store/SqliteKeyValueStore.h"
@@ -21,31 +17,7 @@
 #include "range/UserData.h"
 #include "tests/support/TempDir.h"
 
-extern char** environ;
-
 namespace {
-
-std::string AppPath() {
-  if (const char* app = std::getenv("RB_APP"); app && *app) return app;
-  return RB_APP_PATH;
-}
-
-// Runs argv with its output thrown away; the exit code, or -1.
-int RunQuietly(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (spawned != 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 void BM_RangeExportProcess(benchmark::State& state, bool compact) {
   testsupport::TempDir dir("rb_bench_range_export_");
@@ -60,13 +32,13 @@ void BM_RangeExportProcess(benchmark::State& state, bool compact) {
       return;
     }
   }
-  std::vector<std::string> argv = {AppPath(), "range",      "export",           "--slot",
-                                   "1",       "--data-dir", dir.path().string()};
+  std::vector<std::string> argv = {benchsupport::AppPath(), "range", "export", "--slot", "1", "--data-dir",
+                                   dir.path().string()};
   if (compact) argv.push_back("--compact");
   std::vector<double> samples;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const int code = RunQuietly(argv);
+    const int code = benchsupport::RunQuietly(argv);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     if (code != 0) {
       state.SkipWithError("range export failed");

@@ -3,20 +3,14 @@
 // app's time here is the dynamic loader mapping and relocating its shared libraries (goal: at
 // most 1.5 times the trivial program). $RB_APP names another build of the app to compare.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/support/App.h"
 #include "bench/support/Samples.h"
-
-extern char** environ;
 
 namespace {
 
@@ -28,27 +22,14 @@ int64_t Nanos() {
 
 // Milliseconds from spawn to the child's exit; a negative value when it could not run or failed.
 double Run(const std::vector<std::string>& command) {
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const int64_t start = Nanos();
-  pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const int code = benchsupport::RunQuietly(command);
   const double ms = double(Nanos() - start) / 1e6;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+  return code == 0 ? ms : -1;
 }
 
 void BM_HelpAgainstATrivialSdlProgram(benchmark::State& state) {
-  const char* override = std::getenv("RB_APP");
-  const std::string app = override ? override : RB_APP_PATH;
+  const std::string app = benchsupport::AppPath();
   std::vector<double> help, trivial;
   for (auto _ : state) {
     const double h = Run({app, "--help"});

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,8 +35,10 @@
 #include <vector>
 
 #include "bench/startup/InProcessApp.h"
+#include "bench/support/App.h"
 #include "bench/support/ChartDrag.h"
 #include "bench/support/Display.h"
+#include "bench/support/OpenEditor.h"
 #include "bench/support/Samples.h"
 #include "editor/Layout_Title.h"
 #include "editor/TouchController.h"
@@ -61,14 +64,9 @@ int64_t MonotonicNanos() {
   return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+using benchsupport::AppPath;
 using benchsupport::Percentile;
 using testsupport::TempDir;
-
-// The app binary: $RB_APP, else the one built beside this benchmark.
-std::string AppPath() {
-  if (const char* app = std::getenv("RB_APP"); app && *app) return app;
-  return RB_APP_PATH;
-}
 
 struct ChildRun {
   bool ok = false;
@@ -326,35 +324,27 @@ engine::Vec2 CellPixel(const engine::Node& cell) {
 // pass paints the other of two mixes (Raise 1, Fold 1), so every entered cell really changes.
 // Press, release (with its save) and the change of mix between passes are not timed.
 void BM_EditorFrameEnteringOneCell(benchmark::State& state) {
-  engine::Log::SetStderrEnabled(false);
-  {
-    auto opened = InProcessApp::OpenEditor(kWidth, kHeight);
-    if (!opened) {
-      state.SkipWithError(opened.error().c_str());
-      engine::Log::SetStderrEnabled(true);
-      return;
-    }
-    InProcessApp& app = **opened;
-    const auto path = benchsupport::SnakeThroughChart([](int row, int column) -> std::optional<engine::Vec2> {
-      const auto* cell = Layout_Title::cellTF().Find(HandChart::HandAt(row, column));
-      if (!cell || !cell->get()) return std::nullopt;
-      return CellPixel(*cell->get());
-    });
-    if (!path) {
-      state.SkipWithError("the chart is not built");
-      engine::Log::SetStderrEnabled(true);
-      return;
-    }
-    benchsupport::DragBackAndForth(
-        state, *path,
-        {[&](engine::PointerEvent::Kind kind, engine::Vec2 pixel) {
-           engine::PointerInput::Enqueue({0, kind, pixel});
-           app.Frame();
-         },
-         [&] { return app.render().framesDrawn(); },
-         [&](engine::Vec2 pixel) { return benchsupport::RedrewAt(app.render(), pixel); }});
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> opened = benchsupport::OpenEditorOrSkip(state, kWidth, kHeight);
+  if (!opened) return;
+  InProcessApp& app = *opened;
+  const auto path = benchsupport::SnakeThroughChart([](int row, int column) -> std::optional<engine::Vec2> {
+    const auto* cell = Layout_Title::cellTF().Find(HandChart::HandAt(row, column));
+    if (!cell || !cell->get()) return std::nullopt;
+    return CellPixel(*cell->get());
+  });
+  if (!path) {
+    state.SkipWithError("the chart is not built");
+    return;
   }
-  engine::Log::SetStderrEnabled(true);
+  benchsupport::DragBackAndForth(
+      state, *path,
+      {[&](engine::PointerEvent::Kind kind, engine::Vec2 pixel) {
+         engine::PointerInput::Enqueue({0, kind, pixel});
+         app.Frame();
+       },
+       [&] { return app.render().framesDrawn(); },
+       [&](engine::Vec2 pixel) { return benchsupport::RedrewAt(app.render(), pixel); }});
 }
 BENCHMARK(BM_EditorFrameEnteringOneCell)->Unit(benchmark::kMillisecond)->Iterations(2000);
 

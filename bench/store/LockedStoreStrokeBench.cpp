@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/startup/InProcessApp.h"
+#include "bench/support/OpenEditor.h"
 #include "bench/support/Samples.h"
 #include "editor/Layout_Title.h"
 #include "editor/PendingSaves.h"
@@ -34,7 +35,7 @@ engine::Vec2 PixelOf(const std::string& hand) {
 
 void BM_StrokeEndWithStoreLocked(benchmark::State& state) {
   const bool locked = state.range(0) == 1;
-  engine::Log::SetStderrEnabled(false);
+  const benchsupport::QuietLog quiet;
   const testsupport::TempDir dir("rb-locked-bench-");
   auto app = std::make_unique<InProcessApp>(dir.path(), 1280, 720);
   if (!app->error().empty()) {
@@ -88,7 +89,6 @@ void BM_StrokeEndWithStoreLocked(benchmark::State& state) {
   state.counters["release_max_ms"] = benchsupport::Percentile(releaseMillis, 1.0);
   writer.reset();
   app.reset();
-  engine::Log::SetStderrEnabled(true);
 }
 BENCHMARK(BM_StrokeEndWithStoreLocked)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(60);
 

@@ -24,11 +24,12 @@
 #include <vector>
 
 #include "bench/startup/InProcessApp.h"
+#include "bench/support/App.h"
 #include "bench/support/ChartDrag.h"
 #include "bench/support/Display.h"
+#include "bench/support/OpenEditor.h"
 #include "bench/support/Samples.h"
 #include "editor/TouchController.h"
-#include "engine/core/Log.h"
 #include "engine/script/ScriptTarget.h"
 #include "range/HandChart.h"
 #include "tests/support/Process.h"
@@ -38,16 +39,22 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using benchsupport::AppPath;
 using benchsupport::Percentile;
 using testsupport::Process;
 
-std::string AppPath() {
-  if (const char* app = std::getenv("RB_APP"); app && *app) return app;
-  return RB_APP_PATH;
-}
-
 // The private X server for the whole run, large enough for a 3840 × 2160 window.
 bool DisplayReady() { return benchsupport::DisplayReady("3840x2160", 41); }
+
+// The editor open in a window of the benchmark's size (its two arguments), or null with the
+// benchmark skipped when there is no X server or the editor did not open.
+std::unique_ptr<InProcessApp> OpenWindowEditor(benchmark::State& state) {
+  if (!DisplayReady()) {
+    state.SkipWithError("no Xvfb");
+    return nullptr;
+  }
+  return benchsupport::OpenEditorOrSkip(state, int(state.range(0)), int(state.range(1)), true);
+}
 
 void PushMouse(Uint32 type, engine::Vec2 pixel) {
   SDL_Event event{};
@@ -70,50 +77,36 @@ void PushMouse(Uint32 type, engine::Vec2 pixel) {
 // snakes through the chart row by row, so every move enters a neighbour; each pass paints the
 // other of two mixes, so every entered cell really changes.
 void BM_WindowCellPresented(benchmark::State& state) {
-  const int width = int(state.range(0)), height = int(state.range(1));
-  if (!DisplayReady()) {
-    state.SkipWithError("no Xvfb");
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> opened = OpenWindowEditor(state);
+  if (!opened) return;
+  InProcessApp& app = *opened;
+  std::string problem;
+  const auto path = benchsupport::SnakeThroughChart([&](int row, int column) -> std::optional<engine::Vec2> {
+    auto resolved =
+        engine::ScriptTarget::Resolve("Table/Parent/" + HandChart::HandAt(row, column) + "/ClickTarget");
+    if (auto* message = std::get_if<std::string>(&resolved)) {
+      problem = *message;
+      return std::nullopt;
+    }
+    return std::get<engine::ScriptTarget::Resolved>(resolved).screen;
+  });
+  if (!path) {
+    state.SkipWithError(problem.c_str());
     return;
   }
-  engine::Log::SetStderrEnabled(false);
-  {
-    auto opened = InProcessApp::OpenEditor(width, height, true);
-    if (!opened) {
-      state.SkipWithError(opened.error().c_str());
-      engine::Log::SetStderrEnabled(true);
-      return;
-    }
-    InProcessApp& app = **opened;
-    std::string problem;
-    const auto path =
-        benchsupport::SnakeThroughChart([&](int row, int column) -> std::optional<engine::Vec2> {
-          auto resolved = engine::ScriptTarget::Resolve("Table/Parent/" + HandChart::HandAt(row, column) +
-                                                        "/ClickTarget");
-          if (auto* message = std::get_if<std::string>(&resolved)) {
-            problem = *message;
-            return std::nullopt;
-          }
-          return std::get<engine::ScriptTarget::Resolved>(resolved).screen;
-        });
-    if (!path) {
-      state.SkipWithError(problem.c_str());
-      engine::Log::SetStderrEnabled(true);
-      return;
-    }
-    // The events go into SDL's own queue, as the X server's would, and through the backend's pump.
-    benchsupport::DragBackAndForth(
-        state, *path,
-        {[&](engine::PointerEvent::Kind kind, engine::Vec2 pixel) {
-           PushMouse(kind == engine::PointerEvent::Down ? SDL_MOUSEBUTTONDOWN
-                     : kind == engine::PointerEvent::Up ? SDL_MOUSEBUTTONUP
-                                                        : SDL_MOUSEMOTION,
-                     pixel);
-           app.Frame();
-         },
-         [&] { return app.render().framesDrawn(); },
-         [&](engine::Vec2 pixel) { return benchsupport::RedrewAt(app.render(), pixel); }});
-  }
-  engine::Log::SetStderrEnabled(true);
+  // The events go into SDL's own queue, as the X server's would, and through the backend's pump.
+  benchsupport::DragBackAndForth(
+      state, *path,
+      {[&](engine::PointerEvent::Kind kind, engine::Vec2 pixel) {
+         PushMouse(kind == engine::PointerEvent::Down ? SDL_MOUSEBUTTONDOWN
+                   : kind == engine::PointerEvent::Up ? SDL_MOUSEBUTTONUP
+                                                      : SDL_MOUSEMOTION,
+                   pixel);
+         app.Frame();
+       },
+       [&] { return app.render().framesDrawn(); },
+       [&](engine::Vec2 pixel) { return benchsupport::RedrewAt(app.render(), pixel); }});
 }
 BENCHMARK(BM_WindowCellPresented)
     ->Args({1280, 720})
@@ -125,40 +118,28 @@ BENCHMARK(BM_WindowCellPresented)
 // A whole editor frame drawn and shown in the window, as after a resize: the picture is marked
 // lost, and the next frame redraws all of it and presents the whole window.
 void BM_WindowFullRedraw(benchmark::State& state) {
-  const int width = int(state.range(0)), height = int(state.range(1));
-  if (!DisplayReady()) {
-    state.SkipWithError("no Xvfb");
-    return;
+  const benchsupport::QuietLog quiet;
+  const std::unique_ptr<InProcessApp> opened = OpenWindowEditor(state);
+  if (!opened) return;
+  InProcessApp& app = *opened;
+  std::vector<double> millis;
+  uint64_t drawn = 0, partial = 0;
+  for (auto _ : state) {
+    const uint64_t drawnBefore = app.render().framesDrawn(),
+                   partialBefore = app.render().partialFramesDrawn();
+    const auto start = std::chrono::steady_clock::now();
+    app.render().MarkDirty();
+    app.Frame();
+    millis.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    drawn += app.render().framesDrawn() - drawnBefore;
+    partial += app.render().partialFramesDrawn() - partialBefore;
   }
-  engine::Log::SetStderrEnabled(false);
-  {
-    auto opened = InProcessApp::OpenEditor(width, height, true);
-    if (!opened) {
-      state.SkipWithError(opened.error().c_str());
-      engine::Log::SetStderrEnabled(true);
-      return;
-    }
-    InProcessApp& app = **opened;
-    std::vector<double> millis;
-    uint64_t drawn = 0, partial = 0;
-    for (auto _ : state) {
-      const uint64_t drawnBefore = app.render().framesDrawn(),
-                     partialBefore = app.render().partialFramesDrawn();
-      const auto start = std::chrono::steady_clock::now();
-      app.render().MarkDirty();
-      app.Frame();
-      millis.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-      drawn += app.render().framesDrawn() - drawnBefore;
-      partial += app.render().partialFramesDrawn() - partialBefore;
-    }
-    // 1 and 0 when every timed frame was drawn, and drawn in full.
-    state.counters["drawn_per_frame"] = double(drawn) / double(state.iterations());
-    state.counters["partial_per_frame"] = double(partial) / double(state.iterations());
-    state.counters["median_ms"] = Percentile(millis, 0.5);
-    state.counters["p99_ms"] = Percentile(millis, 0.99);
-  }
-  engine::Log::SetStderrEnabled(true);
+  // 1 and 0 when every timed frame was drawn, and drawn in full.
+  state.counters["drawn_per_frame"] = double(drawn) / double(state.iterations());
+  state.counters["partial_per_frame"] = double(partial) / double(state.iterations());
+  state.counters["median_ms"] = Percentile(millis, 0.5);
+  state.counters["p99_ms"] = Percentile(millis, 0.99);
 }
 BENCHMARK(BM_WindowFullRedraw)
     ->Args({1280, 720})

@@ -18,16 +18,16 @@ std::optional<MixerApi> Load() {
   MixerApi api{};
   std::string missing;
   const SharedLibrary& lib = *library;
-  bool ok = lib.Bind(api.OpenAudio, "Mix_OpenAudio", missing);
-  ok = lib.Bind(api.QuerySpec, "Mix_QuerySpec", missing) && ok;
-  ok = lib.Bind(api.AllocateChannels, "Mix_AllocateChannels", missing) && ok;
-  ok = lib.Bind(api.PlayChannel, "Mix_PlayChannel", missing) && ok;
-  ok = lib.Bind(api.Volume, "Mix_Volume", missing) && ok;
-  ok = lib.Bind(api.HaltChannel, "Mix_HaltChannel", missing) && ok;
-  ok = lib.Bind(api.MasterVolume, "Mix_MasterVolume", missing) && ok;
-  ok = lib.Bind(api.LoadWAV_RW, "Mix_LoadWAV_RW", missing) && ok;
-  ok = lib.Bind(api.FreeChunk, "Mix_FreeChunk", missing) && ok;
-  if (!ok) {
+  lib.Bind(api.OpenAudio, "Mix_OpenAudio", missing);
+  lib.Bind(api.QuerySpec, "Mix_QuerySpec", missing);
+  lib.Bind(api.AllocateChannels, "Mix_AllocateChannels", missing);
+  lib.Bind(api.PlayChannel, "Mix_PlayChannel", missing);
+  lib.Bind(api.Volume, "Mix_Volume", missing);
+  lib.Bind(api.HaltChannel, "Mix_HaltChannel", missing);
+  lib.Bind(api.MasterVolume, "Mix_MasterVolume", missing);
+  lib.Bind(api.LoadWAV_RW, "Mix_LoadWAV_RW", missing);
+  lib.Bind(api.FreeChunk, "Mix_FreeChunk", missing);
+  if (!missing.empty()) {
     Log::Warning("Audio: sound is not available: the loaded SDL_mixer has no " + missing);
     return std::nullopt;
   }

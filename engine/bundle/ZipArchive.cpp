@@ -224,6 +224,28 @@ Result<ZipArchive> ZipArchive::OpenMemory(std::string_view bytes, const Limits& 
   return ReadEntries(bytes, limits);
 }
 
+std::optional<std::string> ZipArchive::CheckEntry(const std::string& name, bool directory, bool regular,
+                                                  bool encrypted, const Limits& limits) const {
+  const auto refused = [&](const char* why) { return std::string(why) + ": \"" + name + "\""; };
+  if (!zipstored::IsValidUtf8(name)) return refused("entry name is not UTF-8");
+  // A directory carries no data; its name is still checked like any other.
+  if (directory) return IsSafeName(name) ? std::nullopt : std::optional(refused("unsafe entry name"));
+  if (!regular) return refused("entry is not a regular file");
+  if (!IsSafeName(name)) return refused("unsafe entry name");
+  if (encrypted) return refused("entry is encrypted");
+  if (index_.count(name) != 0) return refused("duplicate entry");
+  if (names_.size() >= limits.maxEntries)
+    return "more than " + std::to_string(limits.maxEntries) + " entries";
+  return std::nullopt;
+}
+
+void ZipArchive::Add(const std::string& name, std::string content) {
+  totalBytes_ += content.size();
+  index_.emplace(name, names_.size());
+  names_.push_back(name);
+  contents_.push_back(std::move(content));
+}
+
 const std::string* ZipArchive::Find(std::string_view name) const {
   const auto it = index_.find(std::string(name));
   return it == index_.end() ? nullptr : &contents_[it->second];

@@ -53,6 +53,14 @@ class ZipArchive {
   static Result<ZipArchive> ReadEntries(std::string_view bytes, const Limits& limits);
   ZipArchive() = default;
   const std::string* Find(std::string_view name) const;
+  // The rules an entry meets before either reader takes its data, kept here so that the
+  // desktop and the browser accept the same archives: a UTF-8 name, safe whether or not the
+  // entry is a directory, a regular file, no encryption, no duplicate, no more than the limit's
+  // count of entries. Nothing when it passes (a directory is then skipped), else the problem.
+  std::optional<std::string> CheckEntry(const std::string& name, bool directory, bool regular, bool encrypted,
+                                        const Limits& limits) const;
+  // Adds an entry that passed CheckEntry with its contents.
+  void Add(const std::string& name, std::string content);
 
   std::vector<std::string> names_;
   std::vector<std::string> contents_;

@@ -4,11 +4,8 @@
 
 #include "engine/bundle/ArchiveApi.h"
 #include "engine/bundle/ZipArchive.h"
-#include "engine/bundle/ZipStored.h"
 
 namespace engine {
-
-using zipstored::IsValidUtf8;
 
 // One pass over an opened libarchive reader that fills a ZipArchive or stops at the first
 // problem. Kept as a nested class so that it can fill the archive's private members.
@@ -29,16 +26,13 @@ class ZipArchive::Reading {
   Reading(const Reading&) = delete;
   Reading& operator=(const Reading&) = delete;
 
-  archive* reader() const { return reader_; }
-
   Result<ZipArchive> Run(std::string_view bytes) {
-    // libarchive takes a non-const pointer but only reads through it.
-    const int openCode = reader_ != nullptr ? ArchiveApi::Loaded().read_open_memory(
-                                                  reader_, const_cast<char*>(bytes.data()), bytes.size())
-                                            : ARCHIVE_FATAL;
     if (reader_ == nullptr)
       return Failed(ArchiveApi::Get() ? "out of memory" : "libarchive could not be loaded");
-    if (openCode != ARCHIVE_OK) return Failed("not a readable zip archive: " + LibraryError());
+    // libarchive takes a non-const pointer but only reads through it.
+    if (ArchiveApi::Loaded().read_open_memory(reader_, const_cast<char*>(bytes.data()), bytes.size()) !=
+        ARCHIVE_OK)
+      return Failed("not a readable zip archive: " + LibraryError());
     ZipArchive result;
     for (;;) {
       archive_entry* entry = nullptr;
@@ -69,36 +63,27 @@ class ZipArchive::Reading {
       return false;
     }
     const std::string name(raw);
-    if (!IsValidUtf8(name)) return Refuse(problem, "entry name is not UTF-8", name);
     const mode_t type = ArchiveApi::Loaded().entry_filetype(entry);
-    if (type == AE_IFDIR) {
-      // A directory carries no data; its name is still checked like any other.
-      if (!IsSafeName(name)) return Refuse(problem, "unsafe entry name", name);
-      return true;
-    }
-    if (type != AE_IFREG || ArchiveApi::Loaded().entry_hardlink(entry) != nullptr ||
-        ArchiveApi::Loaded().entry_symlink(entry) != nullptr) {
-      return Refuse(problem, "entry is not a regular file", name);
-    }
-    if (!IsSafeName(name)) return Refuse(problem, "unsafe entry name", name);
-    if (ArchiveApi::Loaded().entry_is_encrypted(entry)) return Refuse(problem, "entry is encrypted", name);
-    if (into.index_.count(name) != 0) return Refuse(problem, "duplicate entry", name);
-    if (into.names_.size() >= limits_.maxEntries) {
-      problem = "more than " + std::to_string(limits_.maxEntries) + " entries";
+    const bool regular = type == AE_IFREG && ArchiveApi::Loaded().entry_hardlink(entry) == nullptr &&
+                         ArchiveApi::Loaded().entry_symlink(entry) == nullptr;
+    if (auto why = into.CheckEntry(name, type == AE_IFDIR, regular,
+                                   ArchiveApi::Loaded().entry_is_encrypted(entry), limits_)) {
+      problem = std::move(*why);
       return false;
     }
+    if (type == AE_IFDIR) return true;
     // The declared size is only a hint (it can lie); the real count is taken while inflating.
-    if (ArchiveApi::Loaded().entry_size_is_set(entry) && ArchiveApi::Loaded().entry_size(entry) >= 0 &&
-        static_cast<uint64_t>(ArchiveApi::Loaded().entry_size(entry)) > limits_.maxEntryBytes) {
+    const la_int64_t declared =
+        ArchiveApi::Loaded().entry_size_is_set(entry) ? ArchiveApi::Loaded().entry_size(entry) : 0;
+    if (declared > 0 && static_cast<uint64_t>(declared) > limits_.maxEntryBytes) {
       return Refuse(problem, "entry is larger than " + std::to_string(limits_.maxEntryBytes) + " bytes",
                     name);
     }
 
     std::string content;
-    if (ArchiveApi::Loaded().entry_size_is_set(entry) && ArchiveApi::Loaded().entry_size(entry) > 0) {
+    if (declared > 0) {
       const uint64_t budget = std::min(limits_.maxEntryBytes, limits_.maxTotalBytes - into.totalBytes_);
-      content.reserve(static_cast<size_t>(
-          std::min<uint64_t>(static_cast<uint64_t>(ArchiveApi::Loaded().entry_size(entry)), budget)));
+      content.reserve(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(declared), budget)));
     }
     char buffer[64 * 1024];
     for (;;) {
@@ -116,10 +101,7 @@ class ZipArchive::Reading {
       }
       content.append(buffer, static_cast<size_t>(got));
     }
-    into.totalBytes_ += content.size();
-    into.index_.emplace(name, into.names_.size());
-    into.names_.push_back(name);
-    into.contents_.push_back(std::move(content));
+    into.Add(name, std::move(content));
     return true;
   }
 

@@ -38,23 +38,16 @@ class ZipArchive::Reading {
   bool ReadEntry(std::string_view zip, const zipstored::StoredEntry& entry, ZipArchive& into,
                  std::string& problem) {
     const std::string name(entry.name);
-    if (!zipstored::IsValidUtf8(name)) return Refuse(problem, "entry name is not UTF-8", name);
     // A Unix system keeps the file's type in the high half of the external attributes.
     const uint32_t mode = (entry.madeBy >> 8) == 3 ? entry.externalAttributes >> 16 : 0;
     const uint32_t type = mode & 0170000;
     const bool directory = name.ends_with('/') || type == 0040000 || (entry.externalAttributes & 0x10) != 0;
-    if (directory) {
-      if (!IsSafeName(name)) return Refuse(problem, "unsafe entry name", name);
-      return true;
-    }
-    if (type != 0 && type != 0100000) return Refuse(problem, "entry is not a regular file", name);
-    if (!IsSafeName(name)) return Refuse(problem, "unsafe entry name", name);
-    if (entry.flags & 1) return Refuse(problem, "entry is encrypted", name);
-    if (into.index_.count(name) != 0) return Refuse(problem, "duplicate entry", name);
-    if (into.names_.size() >= limits_.maxEntries) {
-      problem = "more than " + std::to_string(limits_.maxEntries) + " entries";
+    const bool regular = type == 0 || type == 0100000;
+    if (auto why = into.CheckEntry(name, directory, regular, (entry.flags & 1) != 0, limits_)) {
+      problem = std::move(*why);
       return false;
     }
+    if (directory) return true;
     const std::string entryCap = "entry is larger than " + std::to_string(limits_.maxEntryBytes) + " bytes";
     const std::string totalCap = "archive is larger than " + std::to_string(limits_.maxTotalBytes) + " bytes";
     // The declared size is only a hint (it can lie); the real count is taken while inflating.
@@ -70,7 +63,7 @@ class ZipArchive::Reading {
     } else if (entry.method == 8) {
       auto inflated = InflateRaw(data, cap);
       if (!inflated) {
-        if (inflated.error().find("more than") != std::string::npos)
+        if (inflated.error().starts_with(kInflateTooLarge))
           return Refuse(problem, cap == limits_.maxEntryBytes ? entryCap : totalCap, name);
         return Refuse(problem, "damaged data (" + inflated.error() + ")", name);
       }
@@ -83,10 +76,7 @@ class ZipArchive::Reading {
     }
     if (content.size() != entry.uncompressedSize || Crc32(content) != entry.crc)
       return Refuse(problem, "damaged data (the size or checksum does not match)", name);
-    into.totalBytes_ += content.size();
-    into.index_.emplace(name, into.names_.size());
-    into.names_.push_back(name);
-    into.contents_.push_back(std::move(content));
+    into.Add(name, std::move(content));
     return true;
   }
 

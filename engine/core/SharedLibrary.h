@@ -21,8 +21,10 @@ class SharedLibrary {
   // The address of an exported function or object, or null when the library has none.
   void* Symbol(const char* name) const;
 
-  // Fills every pointer of a function table from the library: `Bind(table.f, "f")` for each
-  // entry. False (with the first missing name in `missing`) when one is absent.
+  // Fills one pointer of a function table from the library: `Bind(table.f, "f", missing)` for
+  // each entry. An absent function leaves its pointer null and, when it is the first, its name
+  // in `missing`, so a table bound entry by entry is whole exactly when `missing` stays empty.
+  // Returns whether this one was found.
   template <class Fn>
   bool Bind(Fn*& function, const char* name, std::string& missing) const {
     function = reinterpret_cast<Fn*>(Symbol(name));

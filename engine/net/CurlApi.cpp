@@ -1,6 +1,5 @@
 #include "engine/net/CurlApi.h"
 
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -19,32 +18,32 @@ std::optional<CurlApi> Load() {
   CurlApi api{};
   std::string missing;
   const SharedLibrary& lib = *library;
-  bool ok = lib.Bind(api.global_init, "curl_global_init", missing);
-  ok = lib.Bind(api.easy_init, "curl_easy_init", missing) && ok;
-  ok = lib.Bind(api.easy_cleanup, "curl_easy_cleanup", missing) && ok;
-  ok = lib.Bind(api.easy_setopt, "curl_easy_setopt", missing) && ok;
-  ok = lib.Bind(api.easy_getinfo, "curl_easy_getinfo", missing) && ok;
-  ok = lib.Bind(api.easy_perform, "curl_easy_perform", missing) && ok;
-  ok = lib.Bind(api.easy_strerror, "curl_easy_strerror", missing) && ok;
-  ok = lib.Bind(api.free, "curl_free", missing) && ok;
-  ok = lib.Bind(api.url, "curl_url", missing) && ok;
-  ok = lib.Bind(api.url_cleanup, "curl_url_cleanup", missing) && ok;
-  ok = lib.Bind(api.url_set, "curl_url_set", missing) && ok;
-  ok = lib.Bind(api.url_get, "curl_url_get", missing) && ok;
-  ok = lib.Bind(api.url_strerror, "curl_url_strerror", missing) && ok;
-  ok = lib.Bind(api.mime_init, "curl_mime_init", missing) && ok;
-  ok = lib.Bind(api.mime_addpart, "curl_mime_addpart", missing) && ok;
-  ok = lib.Bind(api.mime_name, "curl_mime_name", missing) && ok;
-  ok = lib.Bind(api.mime_data, "curl_mime_data", missing) && ok;
-  ok = lib.Bind(api.mime_free, "curl_mime_free", missing) && ok;
-  ok = lib.Bind(api.multi_init, "curl_multi_init", missing) && ok;
-  ok = lib.Bind(api.multi_cleanup, "curl_multi_cleanup", missing) && ok;
-  ok = lib.Bind(api.multi_add_handle, "curl_multi_add_handle", missing) && ok;
-  ok = lib.Bind(api.multi_remove_handle, "curl_multi_remove_handle", missing) && ok;
-  ok = lib.Bind(api.multi_perform, "curl_multi_perform", missing) && ok;
-  ok = lib.Bind(api.multi_info_read, "curl_multi_info_read", missing) && ok;
-  ok = lib.Bind(api.multi_strerror, "curl_multi_strerror", missing) && ok;
-  if (!ok) {
+  lib.Bind(api.global_init, "curl_global_init", missing);
+  lib.Bind(api.easy_init, "curl_easy_init", missing);
+  lib.Bind(api.easy_cleanup, "curl_easy_cleanup", missing);
+  lib.Bind(api.easy_setopt, "curl_easy_setopt", missing);
+  lib.Bind(api.easy_getinfo, "curl_easy_getinfo", missing);
+  lib.Bind(api.easy_perform, "curl_easy_perform", missing);
+  lib.Bind(api.easy_strerror, "curl_easy_strerror", missing);
+  lib.Bind(api.free, "curl_free", missing);
+  lib.Bind(api.url, "curl_url", missing);
+  lib.Bind(api.url_cleanup, "curl_url_cleanup", missing);
+  lib.Bind(api.url_set, "curl_url_set", missing);
+  lib.Bind(api.url_get, "curl_url_get", missing);
+  lib.Bind(api.url_strerror, "curl_url_strerror", missing);
+  lib.Bind(api.mime_init, "curl_mime_init", missing);
+  lib.Bind(api.mime_addpart, "curl_mime_addpart", missing);
+  lib.Bind(api.mime_name, "curl_mime_name", missing);
+  lib.Bind(api.mime_data, "curl_mime_data", missing);
+  lib.Bind(api.mime_free, "curl_mime_free", missing);
+  lib.Bind(api.multi_init, "curl_multi_init", missing);
+  lib.Bind(api.multi_cleanup, "curl_multi_cleanup", missing);
+  lib.Bind(api.multi_add_handle, "curl_multi_add_handle", missing);
+  lib.Bind(api.multi_remove_handle, "curl_multi_remove_handle", missing);
+  lib.Bind(api.multi_perform, "curl_multi_perform", missing);
+  lib.Bind(api.multi_info_read, "curl_multi_info_read", missing);
+  lib.Bind(api.multi_strerror, "curl_multi_strerror", missing);
+  if (!missing.empty()) {
     Log::Error("HTTP is not available: the loaded libcurl has no " + missing);
     return std::nullopt;
   }
@@ -61,9 +60,8 @@ std::optional<CurlApi> Load() {
 }  // namespace
 
 const CurlApi* CurlApi::Get() {
-  static std::once_flag once;
-  static std::optional<CurlApi> api;
-  std::call_once(once, [] { api = Load(); });
+  // A function-local static is initialised once, and other threads wait for it.
+  static const std::optional<CurlApi> api = Load();
   return api ? &*api : nullptr;
 }
 

@@ -1,10 +1,8 @@
 #include "engine/net/CurlTransfer.h"
 
-#include <cassert>
 #include <string_view>
 
 #include "engine/net/CurlApi.h"
-#include "engine/net/HttpLibrary.h"
 #include "engine/net/Utf8Text.h"
 
 namespace engine {
@@ -43,9 +41,9 @@ HttpErrorKind KindOf(CURLcode code) {
 }  // namespace
 
 CurlTransfer::CurlTransfer() {
-  HttpLibrary::Init();
-  // Without libcurl (logged when it was first asked for) the handle stays null and Configure
-  // fails; callers check the URL first, which reports it.
+  // CurlApi::Get also sets up libcurl's process-wide state on first use. Without libcurl (logged when it was
+  // first asked for) the handle stays null and Configure fails; callers check the URL first, which reports
+  // it.
   if (const CurlApi* api = CurlApi::Get()) handle_ = api->easy_init();
 }
 
@@ -54,7 +52,6 @@ CurlTransfer::~CurlTransfer() {
 }
 
 std::optional<HttpResult> CurlTransfer::CheckUrl(const std::string& url) {
-  HttpLibrary::Init();
   if (!CurlApi::Get())
     return Failure(HttpErrorKind::Transfer, "HTTP is not available: libcurl could not be loaded");
   CURLU* parsed = CurlApi::Loaded().url();

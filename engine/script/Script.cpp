@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/Result.h"
 #include "engine/input/Key.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ std::optional<double> Number(std::string_view text) {
 
 // The text of a paste line: everything after the command word, without the white space around
 // it. '#' is text here, and \n, \t and \\ stand for a line break, a tab and a backslash.
-std::optional<std::string> PasteText(std::string_view line, std::string* problem) {
+Result<std::string> PasteText(std::string_view line) {
   const size_t word = line.find("paste");
   std::string_view rest = line.substr(word + 5);
   const size_t first = rest.find_first_not_of(" \t");
@@ -45,10 +46,7 @@ std::optional<std::string> PasteText(std::string_view line, std::string* problem
       text += rest[i];
       continue;
     }
-    if (i + 1 == rest.size()) {
-      *problem = "paste text ends in a lone \\; write \\\\ for a backslash";
-      return std::nullopt;
-    }
+    if (i + 1 == rest.size()) return Fail("paste text ends in a lone \\; write \\\\ for a backslash");
     const char next = rest[i + 1];
     if (next == 'n')
       text += '\n';
@@ -56,10 +54,8 @@ std::optional<std::string> PasteText(std::string_view line, std::string* problem
       text += '\t';
     else if (next == '\\')
       text += '\\';
-    else {
-      *problem = "paste knows the escapes \\n, \\t and \\\\, not \"\\" + std::string(1, next) + "\"";
-      return std::nullopt;
-    }
+    else
+      return Fail("paste knows the escapes \\n, \\t and \\\\, not \"\\" + std::string(1, next) + "\"");
     ++i;
   }
   return text;
@@ -127,9 +123,8 @@ std::optional<Script> Script::Parse(std::string_view text, Error* error) {
         return fail("key needs a key chord such as ctrl+z, not \"" + args[0] + "\"");
       command.kind = Kind::Key;
     } else if (name == "paste") {
-      std::string problem;
-      auto pasted = PasteText(line, &problem);
-      if (!pasted) return fail(problem);
+      auto pasted = PasteText(line);
+      if (!pasted) return fail(pasted.error());
       command.args = {std::move(*pasted)};
       command.kind = Kind::Paste;
     } else if (name == "screenshot") {

@@ -108,11 +108,10 @@ bool ScriptRunner::Run(const Script::Command& command) {
         shot_ = std::make_shared<Shot>();
         Platform::Current().SaveFrame(args[0], std::nullopt, [shot = shot_](Result<void> saved) {
           shot->saved.emplace(std::move(saved));
-          shot->done = true;
         });
         phase_ = 1;
       }
-      if (!shot_->done) return false;
+      if (!shot_->saved) return false;
       auto shot = std::move(shot_);
       if (!*shot->saved) {
         Fail(command, shot->saved->error());

@@ -49,8 +49,7 @@ class ScriptRunner {
   std::string error_;
   // Shared with the screenshot callback, which may run after the runner is gone.
   struct Shot {
-    bool done = false;
-    std::optional<Result<void>> saved;
+    std::optional<Result<void>> saved;  // set when the frame was saved or could not be
   };
   std::shared_ptr<Shot> shot_;
   bool finished_ = false;

@@ -35,6 +35,7 @@
 #include "frame/StartScene.h"
 #include "range/HandChart.h"
 #include "range/UserData.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/Process.h"
 
@@ -164,7 +165,9 @@ TEST_F(LiveResizeTest, AfterEveryResizeTheControlsFitAndAStrokePaintsTheCellsUnd
   // exit cannot be attributed to a module. The app's code runs leak-checked headless too.
   __lsan::ScopedDisabler leaksOfTheWindowDrivers;
 #endif
-  engine::Log::SetStderrEnabled(false);
+  // Keeps what the app logs off stderr, and gives stderr back also when an assertion ends the
+  // test early.
+  testsupport::LogCapture quiet;
   auto opened = engine::SdlBackend::Open({.headless = false, .width = 1280, .height = 720});
   ASSERT_TRUE(opened) << opened.error();
   backend_ = std::move(*opened);
@@ -219,7 +222,6 @@ TEST_F(LiveResizeTest, AfterEveryResizeTheControlsFitAndAStrokePaintsTheCellsUnd
       }
     EXPECT_EQ(wrong, std::vector<std::string>{}) << "hands whose Raise is not what the strokes painted";
   }
-  engine::Log::SetStderrEnabled(true);
 }
 
 }  // namespace

@@ -54,48 +54,84 @@ inline std::string InChild(const std::function<std::string()>& body) {
   return result;
 }
 
-// Another program (the sqlite3 shell, a backup tool) holding the file's write lock until the
-// object goes.
-class ForeignWriter {
+// A child process that takes hold of something (the store, its write lock) and keeps it until
+// the parent lets go, as another program would. `body` runs in the child and calls hold(ok)
+// once it holds it (ok false when it could not); hold returns when the parent calls Release()
+// or goes away. The child exits with what body returns.
+class ChildHolding {
  public:
-  explicit ForeignWriter(const std::filesystem::path& file) {
+  using Hold = std::function<void(bool ok)>;
+
+  explicit ChildHolding(const std::function<int(const Hold& hold)>& body) {
     int ready[2];
-    if (pipe(ready) != 0 || pipe(release_) != 0) return;
+    if (pipe(ready) != 0) return;
+    if (pipe(release_) != 0) {
+      close(ready[0]);
+      close(ready[1]);
+      return;
+    }
     pid_ = fork();
     if (pid_ == 0) {
       close(ready[0]);
       close(release_[1]);
-      sqlite3* db = nullptr;
-      sqlite3_open(file.c_str(), &db);
-      const std::string error =
-          Exec(db, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs(key, value) VALUES('foreign', 'x')");
-      const char status = error.empty() ? 'y' : 'n';
-      (void)!write(ready[1], &status, 1);
-      char unused;
-      (void)!read(release_[0], &unused, 1);
-      Exec(db, "ROLLBACK");
-      sqlite3_close(db);
-      _exit(0);
+      const int code = body([&](bool ok) {
+        const char status = ok ? 'y' : 'n';
+        (void)!write(ready[1], &status, 1);
+        char unused;
+        (void)!read(release_[0], &unused, 1);
+      });
+      _exit(code);
     }
     close(ready[1]);
     close(release_[0]);
+    if (pid_ < 0) close(release_[1]);
     char status = 0;
-    holding_ = read(ready[0], &status, 1) == 1 && status == 'y';
+    // A child that ends without calling hold closes its end: the read returns nothing.
+    holding_ = pid_ > 0 && read(ready[0], &status, 1) == 1 && status == 'y';
     close(ready[0]);
   }
-  ~ForeignWriter() { Release(); }
+  ~ChildHolding() { Release(); }
+  ChildHolding(const ChildHolding&) = delete;
+  ChildHolding& operator=(const ChildHolding&) = delete;
+
   bool holding() const { return holding_; }
-  void Release() {
-    if (pid_ <= 0) return;
+  // Lets the child go on and waits for it: its exit code, or -1 when it did not exit by itself.
+  int Release() {
+    if (pid_ <= 0) return exit_;
     close(release_[1]);
-    waitpid(pid_, nullptr, 0);
+    int status = 0;
+    const bool waited = waitpid(pid_, &status, 0) == pid_;
     pid_ = -1;
+    exit_ = waited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exit_;
   }
 
  private:
   pid_t pid_ = -1;
   int release_[2] = {-1, -1};
   bool holding_ = false;
+  int exit_ = -1;
+};
+
+// Another program (the sqlite3 shell, a backup tool) holding the file's write lock until the
+// object goes.
+class ForeignWriter {
+ public:
+  explicit ForeignWriter(const std::filesystem::path& file)
+      : child_([file](const ChildHolding::Hold& hold) {
+          sqlite3* db = nullptr;
+          sqlite3_open(file.c_str(), &db);
+          hold(Exec(db, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs(key, value) VALUES('foreign', 'x')")
+                   .empty());
+          Exec(db, "ROLLBACK");
+          sqlite3_close(db);
+          return 0;
+        }) {}
+  bool holding() const { return child_.holding(); }
+  void Release() { child_.Release(); }
+
+ private:
+  ChildHolding child_;
 };
 
 // Gives the child its own mount namespace with a tmpfs of `bytes` at dir; the reason when it

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/input/KeyInput.h"
 #include "engine/input/PointerInput.h"
@@ -21,13 +23,12 @@ int SdlEventPump::TouchPointer(int64_t finger, bool allocate) {
   if (it != fingers_.end()) return it->second;
   if (!allocate) return -1;
   // The lowest id not held by another finger, so ids stay small and are reused.
+  const auto taken = [this](int id) {
+    return std::any_of(fingers_.begin(), fingers_.end(),
+                       [id](const auto& entry) { return entry.second == id; });
+  };
   int id = 1;
-  for (bool taken = true; taken; ++id) {
-    taken = false;
-    for (auto& [f, used] : fingers_)
-      if (used == id) taken = true;
-    if (!taken) break;
-  }
+  while (taken(id)) ++id;
   fingers_[finger] = id;
   return id;
 }

@@ -141,15 +141,13 @@ TEST_F(CaptureTest, CapturesTheFrameOrAnAreaAndWritesItAsPng) {
   EXPECT_EQ(part->value().width(), 10);
   EXPECT_EQ(part->value().height(), 10);
 
-  const auto path =
-      std::filesystem::temp_directory_path() / ("rb_capture_" + std::to_string(::getpid()) + ".png");
+  const auto path = TempPath() / "capture.png";
   std::optional<Result<void>> saved;
   Platform::Current().SaveFrame(path, PixelBox{0, 0, 32, 16}, [&](Result<void> r) { saved.emplace(r); });
   engine.Step(1.0 / 60);
   ASSERT_TRUE(saved && *saved) << (saved ? saved->error() : "no answer");
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove(path);
   auto decoded = ImageDecoder::DecodePng(bytes, "capture");
   ASSERT_TRUE(decoded);
   EXPECT_EQ((*decoded)->width, 32);

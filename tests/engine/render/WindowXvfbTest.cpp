@@ -33,6 +33,7 @@
 #include "tests/engine/render/RenderTestScene.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -138,8 +139,8 @@ TEST_F(WindowXvfbTest, MousePressDragAndReleaseReachTheColliders) {
 
 // The window's pixels as the X server holds them, read with ImageMagick's import.
 Result<std::shared_ptr<const Image>> WindowPixels(const std::map<std::string, std::string>& env) {
-  const auto path =
-      std::filesystem::temp_directory_path() / ("rb_window_" + std::to_string(::getpid()) + ".png");
+  const testsupport::TempDir folder("rb-window-");
+  const auto path = folder.path() / "window.png";
   std::string out, err;
   const int code =
       Process::Run({"/bin/sh", "-c",
@@ -148,7 +149,6 @@ Result<std::shared_ptr<const Image>> WindowPixels(const std::map<std::string, st
   if (code != 0) return Fail("import failed: " + err);
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove(path);
   return ImageDecoder::DecodePng(bytes, path.string());
 }
 

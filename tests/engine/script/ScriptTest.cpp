@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -24,9 +25,16 @@
 namespace engine {
 namespace {
 
-TEST(ScriptParseTest, ReadsEveryCommand) {
+// The commands of a script the test expects to parse; none (and the test failed) when it does not.
+std::vector<Script::Command> CommandsOf(std::string_view text) {
   Script::Error error{};
-  auto script = Script::Parse(
+  auto script = Script::Parse(text, &error);
+  EXPECT_TRUE(script) << error.line << ": " << error.message;
+  return script ? script->commands() : std::vector<Script::Command>{};
+}
+
+TEST(ScriptParseTest, ReadsEveryCommand) {
+  const auto c = CommandsOf(
       "# a comment\n"
       "wait 3\n"
       "wait 0.5s   # trailing comment\n"
@@ -37,33 +45,27 @@ TEST(ScriptParseTest, ReadsEveryCommand) {
       "tap B\n"
       "drag A B C\n"
       "screenshot out.png\n"
-      "quit\n",
-      &error);
-  ASSERT_TRUE(script) << error.line << ": " << error.message;
+      "quit\n");
   using K = Script::Kind;
   std::vector<K> kinds;
-  for (auto& c : script->commands()) kinds.push_back(c.kind);
-  EXPECT_EQ(kinds, (std::vector<K>{K::WaitFrames, K::WaitSeconds, K::Press, K::Move, K::Release, K::Tap,
+  for (auto& command : c) kinds.push_back(command.kind);
+  ASSERT_EQ(kinds, (std::vector<K>{K::WaitFrames, K::WaitSeconds, K::Press, K::Move, K::Release, K::Tap,
                                    K::Drag, K::Screenshot, K::Quit}));
-  EXPECT_EQ(script->commands()[0].amount, 3);
-  EXPECT_EQ(script->commands()[1].amount, 0.5);
-  EXPECT_EQ(script->commands()[2].line, 5);
-  EXPECT_EQ(script->commands()[2].args, (std::vector<std::string>{"A/ClickTarget"}));
-  EXPECT_EQ(script->commands()[6].args.size(), 3u);
+  EXPECT_EQ(c[0].amount, 3);
+  EXPECT_EQ(c[1].amount, 0.5);
+  EXPECT_EQ(c[2].line, 5);
+  EXPECT_EQ(c[2].args, (std::vector<std::string>{"A/ClickTarget"}));
+  EXPECT_EQ(c[6].args.size(), 3u);
 }
 
 TEST(ScriptParseTest, KeyChordsAndPasteTexts) {
-  Script::Error error{};
-  auto script = Script::Parse(
+  const auto c = CommandsOf(
       "key ctrl+shift+z\n"
       "key Escape  # closes the popup\n"
       "paste   Raise: AA,KK:0.5 # kept, '#' is text here  \n"
       "paste Raise: AA\\nCall: KK\\t\\\\x\n"
-      "paste\n",
-      &error);
-  ASSERT_TRUE(script) << error.line << ": " << error.message;
+      "paste\n");
   using K = Script::Kind;
-  const auto& c = script->commands();
   ASSERT_EQ(c.size(), 5u);
   EXPECT_EQ(c[0].kind, K::Key);
   EXPECT_EQ(c[0].args, (std::vector<std::string>{"ctrl+shift+z"}));

@@ -27,6 +27,7 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ChildHolding;
 using testsupport::Exec;
 using testsupport::FillDisk;
 using testsupport::ForeignWriter;
@@ -88,34 +89,20 @@ TEST(SqliteKeyValueStoreFaults, ALockHeldElsewhereMakesWritesBusyNotBlocked) {
 // second copy (or the command line) in, and the refusal is a kind of its own.
 TEST(SqliteKeyValueStoreFaults, DeletingFilesBesideTheStoreDoesNotLetASecondCopyIn) {
   TempDir dir;
-  int ready[2];
-  int release[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(release), 0);
-  const pid_t owner = fork();
-  ASSERT_GE(owner, 0);
-  if (owner == 0) {
-    close(ready[0]);
-    close(release[1]);
+  ChildHolding owner([&](const ChildHolding::Hold& hold) {
     auto store = SqliteKeyValueStore::Open(dir.path());
-    const char status = store && (*store)->SetString("owner", "first copy") ? 'y' : 'n';
-    (void)!write(ready[1], &status, 1);
-    char unused;
-    (void)!read(release[0], &unused, 1);
+    hold(store && (*store)->SetString("owner", "first copy"));
     // The owner goes on writing after the others tried: nothing of theirs may have landed.
     const bool wrote = store && (*store)->SetString("after", "first copy");
     if (store) store->reset();
-    _exit(wrote ? 0 : 1);
-  }
-  close(ready[1]);
-  close(release[0]);
-  char status = 0;
-  ASSERT_EQ(read(ready[0], &status, 1), 1);
-  ASSERT_EQ(status, 'y');
+    return wrote ? 0 : 1;
+  });
+  ASSERT_TRUE(owner.holding());
 
   // Whatever lock file an older version left beside the store, and the WAL index file, go.
   std::ofstream(dir.path() / "prefs.sqlite3.lock") << "";
-  for (const char* name : {"prefs.sqlite3.lock"}) fs::remove(dir.path() / name);
+  ASSERT_TRUE(fs::exists(dir.path() / "prefs.sqlite3-shm"));
+  for (const char* name : {"prefs.sqlite3.lock", "prefs.sqlite3-shm"}) fs::remove(dir.path() / name);
   for (int attempt = 0; attempt < 2; ++attempt) {
     SCOPED_TRACE(attempt == 0 ? "another process" : "this process");
     std::string error;
@@ -134,11 +121,7 @@ TEST(SqliteKeyValueStoreFaults, DeletingFilesBesideTheStoreDoesNotLetASecondCopy
       EXPECT_NE(second.error().find("in use by another running copy"), std::string::npos) << second.error();
     }
   }
-  close(release[1]);
-  int ownerStatus = 0;
-  ASSERT_EQ(waitpid(owner, &ownerStatus, 0), owner);
-  EXPECT_TRUE(WIFEXITED(ownerStatus) && WEXITSTATUS(ownerStatus) == 0);
-  close(ready[0]);
+  EXPECT_EQ(owner.Release(), 0);
 
   auto store = OpenOrFail(dir.path());
   ASSERT_NE(store, nullptr);

@@ -18,6 +18,7 @@
 #include "engine/store/MemoryKeyValueStore.h"
 #include "engine/store/SqliteKeyValueStore.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StoreFaults.h"
 #include "tests/support/TempDir.h"
 
 namespace engine {
@@ -376,38 +377,19 @@ TEST(SqliteKeyValueStore, ReadOnlyFolderOrFileIsRefused) {
 // process and in this one, until the first one closes.
 TEST(SqliteKeyValueStore, SecondOpenerIsRefusedWhileTheFirstLives) {
   TempDir dir;
-  int ready[2];
-  int release[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(release), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(ready[0]);
-    close(release[1]);
+  testsupport::ChildHolding child([&](const testsupport::ChildHolding::Hold& hold) {
     auto store = SqliteKeyValueStore::Open(dir.path());
-    const char status = store && (*store)->SetString("owner", "child") ? 'y' : 'n';
-    (void)!write(ready[1], &status, 1);
-    char unused;
-    (void)!read(release[0], &unused, 1);  // Returns when the parent closes its end.
+    hold(store && (*store)->SetString("owner", "child"));
     if (store) store->reset();
-    _exit(0);
-  }
-  close(ready[1]);
-  close(release[0]);
-  char status = 0;
-  ASSERT_EQ(read(ready[0], &status, 1), 1);
-  ASSERT_EQ(status, 'y');
+    return 0;
+  });
+  ASSERT_TRUE(child.holding());
 
   std::string error = Refusal(dir.path());
   EXPECT_NE(error.find((dir.path() / "prefs.sqlite3").string()), std::string::npos) << error;
   EXPECT_NE(error.find("is in use by another running copy"), std::string::npos) << error;
 
-  close(release[1]);
-  int childStatus = 0;
-  ASSERT_EQ(waitpid(child, &childStatus, 0), child);
-  EXPECT_TRUE(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0);
-  close(ready[0]);
+  EXPECT_EQ(child.Release(), 0);
 
   auto first = OpenOrFail(dir.path());
   ASSERT_NE(first, nullptr);

@@ -25,7 +25,6 @@ using namespace engine;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 using Strings = std::vector<std::string>;
 
 constexpr const char* kFirstWait = "初期タップウェイト";
@@ -65,9 +64,6 @@ struct ClickFixture : ClickCalls, testsupport::EngineFixture {
   static void Tap(int column) {
     Send(PointerEvent::Down, column);
     Send(PointerEvent::Up, column);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Step(kFrame);
   }
   // The activation wait of components registered now ends in the next frame's routines, so the
   // first frame whose events are accepted is the one after that.
