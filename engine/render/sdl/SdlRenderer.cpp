@@ -181,9 +181,9 @@ void SdlRenderer::FetchWindowSurface() {
 
 void SdlRenderer::BeginFrame(Color clear) {
   FetchWindowSurface();
-  presentBoxes_.clear();
+  presentRects_.clear();
   if (target_) clip_ = {0, 0, target_->w, target_->h};
-  if (target_) presentBoxes_.push_back(clip_);
+  if (target_) presentRects_.push_back({0, 0, target_->w, target_->h});
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
   SDL_RenderClear(renderer_);
@@ -196,8 +196,8 @@ void SdlRenderer::BeginArea(Color clear, const PixelBox& area) {
   clip_ = {std::max(area.x0, 0), std::max(area.y0, 0), std::min(area.x1, target_->w),
            std::min(area.y1, target_->h)};
   if (clip_.empty()) clip_ = {};
-  if (!clip_.empty()) presentBoxes_.push_back(clip_);
   SDL_Rect rect{clip_.x0, clip_.y0, clip_.x1 - clip_.x0, clip_.y1 - clip_.y0};
+  if (!clip_.empty()) presentRects_.push_back(rect);
   // SDL_RenderClear ignores the clip rectangle, so the area is cleared in the surface itself,
   // after whatever SDL still has queued has landed.
   SDL_RenderFlush(renderer_);
@@ -426,14 +426,10 @@ void SdlRenderer::Present() {
   }
   // Only the redrawn rectangles go to the window; the rest of it already shows the same pixels.
   SDL_RenderFlush(renderer_);
-  if (presentBoxes_.empty()) return;
-  std::vector<SDL_Rect> rects;
-  rects.reserve(presentBoxes_.size());
-  for (const PixelBox& box : presentBoxes_)
-    rects.push_back({box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
-  presentBoxes_.clear();
-  if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size())) != 0)
-    Log::Error(std::string("SdlRenderer: cannot show the frame: ") + SDL_GetError());
+  if (presentRects_.empty()) return;
+  const int shown = SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(), int(presentRects_.size()));
+  presentRects_.clear();
+  if (shown != 0) Log::Error(std::string("SdlRenderer: cannot show the frame: ") + SDL_GetError());
 }
 
 }  // namespace engine
