@@ -11,6 +11,7 @@
 
 #include "app/AppComponents.h"
 #include "app/CommandLine.h"
+#include "editor/RangeStats.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/platform/Platform.h"
@@ -151,16 +152,6 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
   return options;
 }
 
-// Up to two decimals, without trailing zeros: 16, 200.5, 0.33.
-std::string Combos(double combos) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", combos);
-  std::string text = buffer;
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  return text == "-0" ? "0" : text;
-}
-
 std::string Percent(double combos) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.2f", combos / RangeText::kComboCount * 100.0);
@@ -229,7 +220,7 @@ void Export(const Slot& slot, const Options& options, std::ostream& out) {
 void Stats(const Slot& slot, std::ostream& out) {
   for (std::string_view action : HandChart::kActionNames) {
     const double combos = RangeText::WeightedCombos(slot.range, action);
-    out << action << ": " << Combos(combos) << " combos, " << Percent(combos) << " %\n";
+    out << action << ": " << RangeStats::Combos(combos) << " combos, " << Percent(combos) << " %\n";
   }
   int played = 0, inRange = 0;
   for (const auto& [hand, combos] : slot.range) {
@@ -311,8 +302,9 @@ int Import(engine::KeyValueStore& store, const Options& options, const Prepared&
     return saved.errorKind() == engine::ErrorKind::kInUse ? RangeCommand::kExitInUse
                                                           : RangeCommand::kExitFailed;
   }
-  out << "Slot " << options.slot << ": Raise " << Combos(RangeText::WeightedCombos(range, HandChart::kRaise))
-      << " combos, Call " << Combos(RangeText::WeightedCombos(range, HandChart::kCall)) << " combos\n";
+  out << "Slot " << options.slot << ": Raise "
+      << RangeStats::Combos(RangeText::WeightedCombos(range, HandChart::kRaise)) << " combos, Call "
+      << RangeStats::Combos(RangeText::WeightedCombos(range, HandChart::kCall)) << " combos\n";
   return RangeCommand::kExitOk;
 }
 

@@ -6,6 +6,7 @@
 #include "editor/CellController.h"
 #include "editor/CellPaths.h"
 #include "editor/HandHover.h"
+#include "editor/Layout_Title.h"
 #include "editor/RangeStats.h"
 #include "editor/TitlePaths.h"
 #include "engine/core/Engine.h"
@@ -91,10 +92,8 @@ HandReadout::Content HandReadout::Describe(const CellController& cell, bool japa
     const int32_t combo = entry.first;
     const ActionMix& mix = entry.second;
     RangeStats::Add(mix, totals);
-    // A lambda cannot name a structured binding in every compiler the app is built with.
-    const auto& comboMix = mix;
-    auto value = [&comboMix](std::string_view action) {
-      const float* v = comboMix.Find(action);
+    auto value = [&mix](std::string_view action) {
+      const float* v = mix.Find(action);
       return v ? *v : 0.0f;
     };
     // The combo by its cards, the higher rank first: "AsKh".
@@ -132,7 +131,7 @@ void HandReadout::Attach(engine::Node& screenRoot, const std::vector<engine::Ref
   // The first cell is the chart's top-left corner (AA) and the last its bottom-right (22).
   const engine::Vec3 first = PositionIn(cells.front()->node(), screenRoot);
   const engine::Vec3 last = PositionIn(cells.back()->node(), screenRoot);
-  const float halfWidth = 85.0f / 2, halfHeight = 43.0f / 2;
+  const float halfWidth = Layout_Title::kCellWidth / 2, halfHeight = Layout_Title::kCellHeight / 2;
   s.chartLeft = first.x - halfWidth;
   s.chartTop = first.y + halfHeight;
   s.chartRight = last.x + halfWidth;

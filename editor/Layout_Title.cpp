@@ -27,10 +27,8 @@
 
 namespace {
 
-// The chart grid: 13 columns 85 units apart, 13 rows 43 units apart.
+// The chart grid: 13 columns kCellWidth apart, 13 rows kCellHeight apart.
 constexpr int32_t kChartColumns = 13;
-constexpr float kChartWidth = 85.0f;
-constexpr float kChartHeight = 43.0f;
 
 // Backup keys for the texts of a slot that could not be read. Every key the app itself uses
 // starts with "RangeData_", "RangeOutOfRangeData_", "LocalizeSetting" or "L4_Sound_", so a key
@@ -52,6 +50,19 @@ int32_t NextBackupNumber(engine::KeyValueStore& store, std::string_view rangeKey
 
 engine::KeyValueStore& Store() { return engine::Engine::Current().store(); }
 
+// The live numbers a stroke's painted cells asked for and the frame has not counted yet.
+struct PaintedCells {
+  bool pending = false;
+  int hook = -1;
+};
+PaintedCells& Painted() { return engine::Engine::Current().Statics<PaintedCells>(); }
+
+void ShowLiveNumbers() {
+  Painted().pending = false;
+  const Layout_Title::State& s = Layout_Title::state();
+  if (Layout_Title* screen = s.self.get()) RangeStats::Show(screen->node(), s.cellControllers, s.japanese);
+}
+
 }  // namespace
 
 Layout_Title::State& Layout_Title::state() { return engine::Engine::Current().Statics<State>(); }
@@ -67,8 +78,8 @@ void Layout_Title::BuildChart(engine::Node& screenRoot) {
   maker.columnCount = kChartColumns;
   maker.baseGO = screenRoot.Find(TitlePaths::kTableBase);
   maker.parentTF = screenRoot.Find(TitlePaths::kTableParent);
-  maker.width = kChartWidth;
-  maker.height = kChartHeight;
+  maker.width = kCellWidth;
+  maker.height = kCellHeight;
   assert(maker.baseGO && maker.parentTF && "the screen needs \"Table/Base\" and \"Table/Parent\"");
   if (!maker.baseGO || !maker.parentTF) return;
   const ListMaker::Result grid = maker.Make();
@@ -79,7 +90,7 @@ void Layout_Title::BuildChart(engine::Node& screenRoot) {
     const engine::Vec3 scale = back->transform().localScale();
     auto* pixelGrid = maker.parentTF->GetComponent<engine::PixelGrid>();
     if (!pixelGrid) pixelGrid = maker.parentTF->AddComponent<engine::PixelGrid>();
-    pixelGrid->SetLayout({kChartWidth, kChartHeight}, {size.x * scale.x, size.y * scale.y});
+    pixelGrid->SetLayout({kCellWidth, kCellHeight}, {size.x * scale.x, size.y * scale.y});
   }
 
   auto& cells = state().cellTF;
@@ -221,9 +232,17 @@ std::optional<std::string> Layout_Title::Paste(std::string_view text) {
 }
 
 void Layout_Title::CellsChanged() {
-  const State& s = state();
-  if (Layout_Title* screen = s.self.get()) RangeStats::Show(screen->node(), s.cellControllers, s.japanese);
+  ShowLiveNumbers();
   HandReadout::Refresh();
+}
+
+void Layout_Title::CellPainted() {
+  PaintedCells& painted = Painted();
+  painted.pending = true;
+  if (painted.hook >= 0) return;
+  painted.hook = engine::Engine::Current().AddHook(engine::Engine::Phase::Late, [] {
+    if (Painted().pending) ShowLiveNumbers();
+  });
 }
 
 void Layout_Title::AutoSave() {

@@ -28,6 +28,9 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
  public:
   // Snapshots kept for undo; a snapshot beyond this drops the oldest.
   static constexpr size_t kHistoryLimit = 100;
+  // The spacing of the chart's cells, in the screen's units.
+  static constexpr float kCellWidth = 85.0f;
+  static constexpr float kCellHeight = 43.0f;
 
   struct State {
     engine::Ref<Layout_Title> self;
@@ -52,8 +55,9 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   // history; builds the chart; wires the percentage buttons, the suit toggles and the other
   // controls; loads the slot in use; draws the controls.
   void OnActiveLayout() override;
-  // Sets the four labels of the open screen for the stored language: Japanese when it is
-  // exactly "Japanese", English otherwise. Does nothing while no screen is open.
+  // Words the open screen for the stored language: Japanese when it is exactly "Japanese",
+  // English otherwise. The labels and captions, the live numbers, the hand readout and the save
+  // notice follow. Does nothing while no screen is open.
   static void Localize();
 
   static State& state();
@@ -84,6 +88,10 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   // The cells' values changed (painted, restored, loaded, reset): the live numbers and the
   // hand readout follow.
   static void CellsChanged();
+  // A stroke painted a cell: the live numbers follow once, in this frame's late phase (or the
+  // next frame's, when called outside one), however many cells the frame's moves entered. The
+  // hand readout stays hidden while a stroke runs and is redrawn when it ends.
+  static void CellPainted();
   // What the Undo button, a slot tab and redo do on the open screen, controls redrawn after:
   // the buttons and their keys (EditorKeys) both call these, so the two cannot drift apart.
   static void UndoPressed();

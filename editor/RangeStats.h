@@ -6,6 +6,7 @@
 
 #include "engine/core/Object.h"
 #include "range/RangeMaps.h"
+#include "range/RangeText.h"
 
 class CellController;
 namespace engine {
@@ -13,12 +14,12 @@ class Node;
 }
 
 // The live numbers of the slot on screen: per action the weighted combos (the sum of that
-// action's frequency over every combo) and their share of all 1,326 combos, the same numbers
-// `rangebrush range stats` prints. A hand marked out of range keeps its mixes and they count
-// as they are, as in the range texts; the mark is a separate fact (handsInRange).
+// action's frequency over every combo) and their share of all 1,326 combos, the numbers
+// `rangebrush range stats` prints (which gives the share to two decimals). A hand marked out of range keeps
+// its mixes and they count as they are, as in the range texts; the mark is a separate fact (handsInRange).
 class RangeStats {
  public:
-  static constexpr double kAllCombos = 1326;
+  static constexpr double kAllCombos = RangeText::kComboCount;
 
   struct Totals {
     double raise = 0;

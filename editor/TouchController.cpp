@@ -62,11 +62,11 @@ void TouchController::MouseOver(CellController& cellController) {
   if (s.isSelectedOutOfRange) {
     cellController.isOutOfRange = true;
     cellController.SetImage();
-    Layout_Title::CellsChanged();
+    Layout_Title::CellPainted();
     return;
   }
   cellController.MouseOver(s.param, s.targetSuit);
-  Layout_Title::CellsChanged();
+  Layout_Title::CellPainted();
 }
 
 void TouchController::OnRelease() {

@@ -111,7 +111,7 @@ Result<std::string> InflateRaw(std::string_view deflated, uint64_t maxBytes) {
   Bits bits(deflated);
   std::string out;
   const auto tooLarge = [&] {
-    return Fail("inflate: the data inflate to more than " + std::to_string(maxBytes) + " bytes");
+    return Fail(std::string(kInflateTooLarge) + std::to_string(maxBytes) + " bytes");
   };
   for (;;) {
     uint32_t last = 0, type = 0;

@@ -13,6 +13,9 @@ namespace engine {
 // fails, so a small bomb never takes the memory it asks for. Damaged streams (bad block type,
 // bad code lengths, distances before the start, data cut short) fail with a reason.
 Result<std::string> InflateRaw(std::string_view deflated, uint64_t maxBytes);
+// How the error of a stream that would inflate beyond `maxBytes` begins, so that a caller can
+// tell it from damage.
+inline constexpr std::string_view kInflateTooLarge = "inflate: the data inflate to more than ";
 
 // The CRC-32 (ISO 3309, as zip stores it) of the bytes.
 uint32_t Crc32(std::string_view bytes);

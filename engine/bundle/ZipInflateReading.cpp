@@ -63,7 +63,7 @@ class ZipArchive::Reading {
     } else if (entry.method == 8) {
       auto inflated = InflateRaw(data, cap);
       if (!inflated) {
-        if (inflated.error().find("more than") != std::string::npos)
+        if (inflated.error().starts_with(kInflateTooLarge))
           return Refuse(problem, cap == limits_.maxEntryBytes ? entryCap : totalCap, name);
         return Refuse(problem, "damaged data (" + inflated.error() + ")", name);
       }

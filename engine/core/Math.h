@@ -45,6 +45,10 @@ struct Mat4 {
   Vec3 MultiplyVector(Vec3 v) const;
   Mat4 Inverse() const;  // general affine inverse
   Vec3 Translation() const { return {m[3][0], m[3][1], m[3][2]}; }
+  // The length of the column of axis 0, 1 or 2: how much the matrix scales along that axis.
+  float AxisScale(int axis) const {
+    return std::sqrt(m[axis][0] * m[axis][0] + m[axis][1] * m[axis][1] + m[axis][2] * m[axis][2]);
+  }
 };
 
 }  // namespace engine

@@ -32,6 +32,7 @@ class Collider : public Component {
       if (x < xMin || x > xMax || y < yMin || y > yMax || zFar < zFrom) return std::nullopt;
       return zNear < zFrom ? zFrom : zNear;  // std::max(zNear, zFrom)
     }
+    friend bool operator==(const WorldBox&, const WorldBox&) = default;
   };
   enum class Shape {
     kBox,      // the collider is exactly the WorldBox given

@@ -180,9 +180,7 @@ bool EventSystem::SweepHover(int pointerId, Vec2 from, Vec2 to) {
       Collider::WorldBox box;
       const Collider::Shape shape = span.collider->WorldShape(box);
       stale = shape != (span.isBox ? Collider::Shape::kBox : Collider::Shape::kOther) ||
-              (span.isBox &&
-               (box.xMin != span.box.xMin || box.xMax != span.box.xMax || box.yMin != span.box.yMin ||
-                box.yMax != span.box.yMax || box.zNear != span.box.zNear));
+              (span.isBox && box != span.box);
     }
     if (stale) {
       transforms = Transform::changeCount();
@@ -220,8 +218,7 @@ void EventSystem::Process(const PointerEvent& event) {
   const std::optional<Vec2> from = std::exchange(pointers_[id].lastScreen, event.screen);
   // A press lands where it is: a finger or a pen touching down elsewhere did not pass over what
   // lies between (a mouse reports its way there as moves first).
-  if ((event.kind == PointerEvent::Move || event.kind == PointerEvent::Up) && from &&
-      !(*from == event.screen))
+  if ((event.kind == PointerEvent::Move || event.kind == PointerEvent::Up) && from && *from != event.screen)
     if (!SweepHover(id, *from, event.screen)) return;
   auto hit = Raycast(event.screen);
   Node* hitNode = hit ? hit->node : nullptr;

@@ -44,14 +44,10 @@ std::optional<Key> KeyFromName(const std::string& name) {
 }  // namespace
 
 std::string_view KeyName(Key key) {
-  static const std::array<std::string, 36> kShort = [] {
-    std::array<std::string, 36> names;
-    for (int i = 0; i < 26; ++i) names[size_t(i)] = std::string(1, char('a' + i));
-    for (int i = 0; i < 10; ++i) names[size_t(26 + i)] = std::string(1, char('0' + i));
-    return names;
-  }();
+  // The letters and digits are named by their one character, in enum order.
+  constexpr std::string_view kShort = "abcdefghijklmnopqrstuvwxyz0123456789";
   const int k = int(key);
-  if (k >= int(Key::A) && k <= int(Key::Digit9)) return kShort[size_t(k - int(Key::A))];
+  if (k >= int(Key::A) && k <= int(Key::Digit9)) return kShort.substr(size_t(k - int(Key::A)), 1);
   if (k >= int(Key::Escape) && k <= int(Key::F12)) return kNamedKeys[size_t(k - int(Key::Escape))];
   return "unknown";
 }

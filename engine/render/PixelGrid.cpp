@@ -10,11 +10,6 @@
 namespace engine {
 namespace {
 
-float ColumnLength(const Mat4& m, int column) {
-  return std::sqrt(m.m[column][0] * m.m[column][0] + m.m[column][1] * m.m[column][1] +
-                   m.m[column][2] * m.m[column][2]);
-}
-
 // The grid along one axis in whole pixels: pitch, cell size and the first cell's leading edge.
 struct Axis {
   float pitch, size, lead;
@@ -72,8 +67,8 @@ void PixelGrid::Snap() {
   const Mat4& world = node().transform().world();
   // Rotated grids are left as they are: their edges cannot all lie on pixels anyway.
   if (!node().transform().worldAxisAligned()) return;
-  const float scaleX = ColumnLength(world, 0) * camera->pixelsPerUnit();
-  const float scaleY = ColumnLength(world, 1) * camera->pixelsPerUnit();
+  const float scaleX = world.AxisScale(0) * camera->pixelsPerUnit();
+  const float scaleY = world.AxisScale(1) * camera->pixelsPerUnit();
   const Vec2 origin = camera->WorldToScreen(world.Translation());
   if (!childrenChanged && scaleX == lastScaleX_ && scaleY == lastScaleY_ && origin == lastOrigin_) return;
   if (!(scaleX > 0) || !(scaleY > 0)) return;

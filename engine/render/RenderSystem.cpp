@@ -28,11 +28,6 @@ constexpr int kMaxTextPixels = 1024;
 // its design size.
 constexpr float kLegibleTextPixels = 10;
 
-float ColumnLength(const Mat4& m, int column) {
-  return std::sqrt(m.m[column][0] * m.m[column][0] + m.m[column][1] * m.m[column][1] +
-                   m.m[column][2] * m.m[column][2]);
-}
-
 using ScreenMap = RenderSystem::ScreenMap;
 
 ScreenVertex Project(const Mat4& world, const ScreenMap& map, float x, float y, float u, float v) {
@@ -393,11 +388,12 @@ bool RenderSystem::ComputeSprite(const SpriteRenderer& renderer, const Mat4& wor
 bool RenderSystem::ComputeText(const TextMesh& text, const Mat4& world, Command& command) {
   if (!text_ || text.text().empty() || text.color().a <= 0) return false;
   float em = text.emUnits();
-  const float pixelsPerUnit = ColumnLength(world, 1) * map_.scale;
+  const float scaleY = world.AxisScale(1);
+  const float pixelsPerUnit = scaleY * map_.scale;
   float onScreen = em * pixelsPerUnit;
   if (!(onScreen >= 0.5f)) return false;
   // Design units are pixels of the design area, so em × the world scale is the design size.
-  const float designSize = em * ColumnLength(world, 1);
+  const float designSize = em * scaleY;
   const float legible = std::max(onScreen, std::min(kLegibleTextPixels, designSize));
   int pixelSize = std::clamp(int(std::lround(legible)), kMinTextPixels, kMaxTextPixels);
   const Label* label = LabelFor(text, pixelSize);
@@ -414,7 +410,7 @@ bool RenderSystem::ComputeText(const TextMesh& text, const Mat4& world, Command&
   // An upright label of even scale is drawn pixel for pixel: its raster's top-left corner on a
   // whole pixel and its size the raster's own. A label stretched by a few hundredths or placed
   // between pixels would otherwise be resampled, and small text blurs when it is.
-  const float scaleX = ColumnLength(world, 0), scaleY = ColumnLength(world, 1);
+  const float scaleX = world.AxisScale(0);
   const bool upright = world.m[0][1] == 0 && world.m[1][0] == 0 && world.m[0][0] > 0 && world.m[1][1] > 0;
   if (upright && std::abs(scaleX - scaleY) <= 0.05f * scaleY) {
     const float left = std::round(command.quad.corners[0].x), top = std::round(command.quad.corners[0].y);
@@ -427,6 +423,7 @@ bool RenderSystem::ComputeText(const TextMesh& text, const Mat4& world, Command&
   }
   return true;
 }
+
 const RenderSystem::Label* RenderSystem::LabelFor(const TextMesh& text, int pixelSize) {
   Label& label = labels_[&text];
   bool same = label.owner.get() == &text && label.text == text.text() && label.pixelSize == pixelSize &&

@@ -3,16 +3,14 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace engine {
 
 SdlPlatform::SdlPlatform(bool video) : video_(video) { SetDataFolder(DefaultDataFolder()); }
 
 void SdlPlatform::ReadClipboard(ClipboardDone done) {
-  if (!video_) {
-    done(memoryClipboard_);
-    return;
-  }
+  if (!video_) return memory_.ReadClipboard(std::move(done));
   // SDL answers "" both for an empty clipboard and on failure; only the error text tells them
   // apart.
   SDL_ClearError();
@@ -28,10 +26,7 @@ void SdlPlatform::ReadClipboard(ClipboardDone done) {
 }
 
 Result<void> SdlPlatform::WriteClipboard(std::string_view utf8) {
-  if (!video_) {
-    memoryClipboard_ = std::string(utf8);
-    return {};
-  }
+  if (!video_) return memory_.WriteClipboard(utf8);
   const std::string text(utf8);
   if (SDL_SetClipboardText(text.c_str()) != 0)
     return Fail(std::string("cannot write the clipboard: ") + SDL_GetError());
@@ -39,10 +34,7 @@ Result<void> SdlPlatform::WriteClipboard(std::string_view utf8) {
 }
 
 void SdlPlatform::SetTextInputEnabled(bool enabled) {
-  if (!video_) {
-    memoryTextInput_ = enabled;
-    return;
-  }
+  if (!video_) return memory_.SetTextInputEnabled(enabled);
   if (enabled)
     SDL_StartTextInput();
   else
@@ -50,7 +42,7 @@ void SdlPlatform::SetTextInputEnabled(bool enabled) {
 }
 
 bool SdlPlatform::textInputEnabled() const {
-  return video_ ? SDL_IsTextInputActive() == SDL_TRUE : memoryTextInput_;
+  return video_ ? SDL_IsTextInputActive() == SDL_TRUE : memory_.textInputEnabled();
 }
 
 std::filesystem::path SdlPlatform::DefaultDataFolder() {

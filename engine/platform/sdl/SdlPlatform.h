@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/input/Key.h"
+#include "engine/platform/NullPlatform.h"
 #include "engine/platform/Platform.h"
 
 namespace engine {
@@ -39,8 +40,8 @@ class SdlPlatform : public Platform {
   // Whether SDL's video subsystem runs (there is a window): the clipboard and text input are
   // the system's only then.
   bool video_;
-  std::string memoryClipboard_;
-  bool memoryTextInput_ = false;
+  // Without video: the clipboard and the text input flag, kept as the null platform keeps them.
+  NullPlatform memory_;
 };
 
 }  // namespace engine

@@ -72,7 +72,8 @@ TEST(Inflate, RefusesDamagedCutAndOversizedStreams) {
   // One byte short of the room it needs: refused before it grows past the cap.
   auto capped = InflateRaw(deflated, data.size() - 1);
   ASSERT_FALSE(capped);
-  EXPECT_NE(capped.error().find("more than"), std::string::npos);
+  EXPECT_EQ(capped.error(),
+            "inflate: the data inflate to more than " + std::to_string(data.size() - 1) + " bytes");
   // A bomb: megabytes of zeros from a few hundred bytes, against a small cap.
   EXPECT_FALSE(InflateRaw(Deflate(std::string(8 << 20, '\0'), 9), 1 << 20));
   // Block type 3 does not exist; a stored block's length must match its complement.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,19 @@ struct InputFixture : ::testing::Test {
   }
   void Frame() { engine.Step(kFrame); }
 };
+
+// The frame loop sleeps while nothing is due; a pointer event must wake it, or a press made
+// while it sleeps would be handled only when something else next asks for a frame.
+TEST_F(InputFixture, AQueuedPointerEventAsksForAFrame) {
+  for (PointerEvent::Kind kind : {PointerEvent::Move, PointerEvent::Down, PointerEvent::Up}) {
+    Frame();
+    // What drawing would have taken of the scene's changes (no renderer runs here).
+    engine.scene().ClearStructureChanged();
+    ASSERT_TRUE(std::isinf(engine.SecondsUntilNextFrame())) << "idle before the event " << kind;
+    Send(kind, 0, 0);
+    EXPECT_EQ(engine.SecondsUntilNextFrame(), 0) << kind;
+  }
+}
 
 TEST_F(InputFixture, DragAcrossThreeCollidersPressesTheFirstAndReleasesThere) {
   Box("A", 0, 0);

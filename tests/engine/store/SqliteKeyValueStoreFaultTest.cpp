@@ -101,7 +101,8 @@ TEST(SqliteKeyValueStoreFaults, DeletingFilesBesideTheStoreDoesNotLetASecondCopy
 
   // Whatever lock file an older version left beside the store, and the WAL index file, go.
   std::ofstream(dir.path() / "prefs.sqlite3.lock") << "";
-  for (const char* name : {"prefs.sqlite3.lock"}) fs::remove(dir.path() / name);
+  ASSERT_TRUE(fs::exists(dir.path() / "prefs.sqlite3-shm"));
+  for (const char* name : {"prefs.sqlite3.lock", "prefs.sqlite3-shm"}) fs::remove(dir.path() / name);
   for (int attempt = 0; attempt < 2; ++attempt) {
     SCOPED_TRACE(attempt == 0 ? "another process" : "this process");
     std::string error;
