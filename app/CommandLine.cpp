@@ -38,8 +38,9 @@ const char* CommandLine::HelpText() {
          "\n"
          "Script commands, one a line ('#' starts a comment):\n"
          "  wait N | wait Ns   press T | move T | release | tap T | drag T T...\n"
-         "  screenshot FILE.png | quit\n"
-         "T is x,y in design units (origin at the centre, y up) or a node path suffix.\n"
+         "  key CHORD (ctrl+z, ctrl+shift+z, 1, escape) | paste TEXT | screenshot FILE.png | quit\n"
+         "T is x,y in design units (origin at the centre, y up) or a node path suffix; paste\n"
+         "puts TEXT on the clipboard and presses the paste chord.\n"
          "\n"
          "Exit codes: 0 success, 1 runtime failure, 2 bad command line.\n";
 }

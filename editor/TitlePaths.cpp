@@ -1,5 +1,6 @@
 #include "editor/TitlePaths.h"
 
+#include "editor/HandReadout.h"
 #include "range/HandChart.h"
 
 namespace {
@@ -75,7 +76,8 @@ NodePathTable TitlePaths::All() {
   table.push_back({readout + kReadoutNote, Kind::Text});
   for (std::string_view action : HandChart::kActionNames)
     table.push_back({readout + ReadoutTotal(action), Kind::Text});
-  for (int32_t line = 0; line < 12; ++line) table.push_back({readout + ReadoutCombo(line), Kind::Text});
+  for (int32_t line = 0; line < HandReadout::kMaxCombos; ++line)
+    table.push_back({readout + ReadoutCombo(line), Kind::Text});
   table.push_back({kMessage});
   table.push_back({std::string(kMessage) + "/" + kMessageText, Kind::Text});
   table.push_back({std::string(kMessage) + "/" + kMessageBack, Kind::Sprite});

@@ -55,7 +55,7 @@ class TitlePaths {
   static constexpr const char* kReadoutHand = "Hand";
   static constexpr const char* kReadoutNote = "Note";
   static std::string ReadoutTotal(std::string_view action);
-  static std::string ReadoutCombo(int32_t line);  // line 0 to 11
+  static std::string ReadoutCombo(int32_t line);  // line 0 to HandReadout::kMaxCombos - 1
 
   // The short message across the bottom of the chart, and its text from the message's node.
   static constexpr const char* kMessage = "Message";

@@ -34,8 +34,9 @@ void InProcessApp::Frame() {
 
 bool InProcessApp::EditorOpened() { return static_cast<bool>(Layout_Title::self()); }
 
-engine::Result<std::unique_ptr<InProcessApp>> InProcessApp::OpenEditor(int width, int height, bool window) {
-  auto app = std::make_unique<InProcessApp>(std::filesystem::path{}, width, height, window);
+engine::Result<std::unique_ptr<InProcessApp>> InProcessApp::OpenEditor(int width, int height, bool window,
+                                                                       const std::filesystem::path& dataDir) {
+  auto app = std::make_unique<InProcessApp>(dataDir, width, height, window);
   if (!app->error().empty()) return engine::Fail(app->error());
   for (int frame = 0; frame < 600 && !EditorOpened(); ++frame) app->Frame();
   if (!EditorOpened()) return engine::Fail("the editor did not open");

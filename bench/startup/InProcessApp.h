@@ -32,10 +32,11 @@ class InProcessApp {
   void Frame();
   // Whether Layout_Title's OnActiveLayout has run: it records the open screen as it starts.
   static bool EditorOpened();
-  // The app with the editor open (on the in-memory store) and its opening fade over, stepped
-  // there frame by frame, headless or in a window; the reason when it could not be put
-  // together or the editor did not open.
-  static engine::Result<std::unique_ptr<InProcessApp>> OpenEditor(int width, int height, bool window = false);
+  // The app with the editor open (on the in-memory store, or the SQLite file in `dataDir`) and
+  // its opening fade over, stepped there frame by frame, headless or in a window; the reason
+  // when it could not be put together or the editor did not open.
+  static engine::Result<std::unique_ptr<InProcessApp>> OpenEditor(int width, int height, bool window = false,
+                                                                  const std::filesystem::path& dataDir = {});
 
  private:
   // Declared in the order main creates them, so they go away in the reverse order too.

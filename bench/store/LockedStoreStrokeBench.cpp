@@ -37,17 +37,8 @@ void BM_StrokeEndWithStoreLocked(benchmark::State& state) {
   const bool locked = state.range(0) == 1;
   const benchsupport::QuietLog quiet;
   const testsupport::TempDir dir("rb-locked-bench-");
-  auto app = std::make_unique<InProcessApp>(dir.path(), 1280, 720);
-  if (!app->error().empty()) {
-    state.SkipWithError(app->error().c_str());
-    return;
-  }
-  for (int frame = 0; frame < 600 && !InProcessApp::EditorOpened(); ++frame) app->Frame();
-  for (int frame = 0; frame < 60; ++frame) app->Frame();
-  if (!InProcessApp::EditorOpened()) {
-    state.SkipWithError("the editor did not open");
-    return;
-  }
+  std::unique_ptr<InProcessApp> app = benchsupport::OpenEditorOrSkip(state, 1280, 720, false, dir.path());
+  if (!app) return;
   std::unique_ptr<testsupport::ForeignWriter> writer;
   if (locked) {
     writer = std::make_unique<testsupport::ForeignWriter>(dir.path() / "prefs.sqlite3");

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "bench/startup/InProcessApp.h"
@@ -23,8 +24,9 @@ class QuietLog {
 
 // InProcessApp::OpenEditor, or null with the benchmark skipped and the reason given.
 inline std::unique_ptr<InProcessApp> OpenEditorOrSkip(benchmark::State& state, int width, int height,
-                                                      bool window = false) {
-  auto opened = InProcessApp::OpenEditor(width, height, window);
+                                                      bool window = false,
+                                                      const std::filesystem::path& dataDir = {}) {
+  auto opened = InProcessApp::OpenEditor(width, height, window, dataDir);
   if (!opened) {
     state.SkipWithError(opened.error().c_str());
     return nullptr;

@@ -11,6 +11,7 @@
 
 #include "engine/resources/ImageDecoder.h"
 #include "tests/flows/FlowFixture.h"
+#include "tests/support/PngFile.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ class ChartLinesFlowTest : public FlowFixture {
   static constexpr uint8_t kFold[3] = {86, 102, 123};
 
   static std::optional<Image> Load(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto decoded = engine::ImageDecoder::DecodePng(bytes, file);
+    auto decoded = testsupport::ReadPng(file);
     if (!decoded) return std::nullopt;
     const std::shared_ptr<const engine::Image>& image = *decoded;
     return Image{image->width, image->height, image->rgba};

@@ -18,6 +18,7 @@
 #include "engine/store/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/UserData.h"
+#include "tests/support/PngFile.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -135,10 +136,7 @@ class FlowFixture : public ::testing::Test {
     double meanLuma = 0;  // 0 (black) to 255 (white), over all pixels
   };
   static std::optional<Picture> Look(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto image = engine::ImageDecoder::DecodePng(bytes, file);
+    auto image = testsupport::ReadPng(file);
     if (!image) return std::nullopt;
     std::set<uint32_t> colours;
     double luma = 0;

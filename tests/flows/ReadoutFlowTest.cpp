@@ -12,6 +12,7 @@
 
 #include "engine/resources/ImageDecoder.h"
 #include "tests/flows/FlowFixture.h"
+#include "tests/support/PngFile.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ class ReadoutFlowTest : public FlowFixture {
   };
 
   static std::optional<Image> Load(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto decoded = engine::ImageDecoder::DecodePng(bytes, file);
+    auto decoded = testsupport::ReadPng(file);
     if (!decoded) return std::nullopt;
     return Image{(*decoded)->width, (*decoded)->height, (*decoded)->rgba};
   }

@@ -30,6 +30,21 @@ using pixelmath::ToByte;
 static_assert(std::endian::native == std::endian::little, "texels are read as little-endian words");
 constexpr uint64_t kAlphaOfTwoTexels = 0xFF000000FF000000ull;
 
+// Hands `draw` the longest runs of consecutive quads on which `test` gives the same answer, in
+// order, with that answer: the quads one way draws go there and the others the other way,
+// while the batch keeps its order.
+template <class Test, class Draw>
+void ForEachRun(std::span<const ScreenQuad> quads, const Test& test, const Draw& draw) {
+  size_t start = 0;
+  while (start < quads.size()) {
+    const bool answer = test(quads[start]);
+    size_t end = start + 1;
+    while (end < quads.size() && test(quads[end]) == answer) ++end;
+    draw(quads.subspan(start, end - start), answer);
+    start = end;
+  }
+}
+
 // Which byte of a 32-bit pixel holds which channel, when every channel, alpha included, fills
 // one whole byte (ARGB8888, RGBA8888, ABGR8888, BGRA8888): shift of red, green, blue, alpha. A
 // window's surface often has no alpha (RGB888: the top byte is unused); alpha then goes into
@@ -166,9 +181,9 @@ void SdlRenderer::FetchWindowSurface() {
 
 void SdlRenderer::BeginFrame(Color clear) {
   FetchWindowSurface();
-  presentBoxes_.clear();
+  presentRects_.clear();
   if (target_) clip_ = {0, 0, target_->w, target_->h};
-  if (target_) presentBoxes_.push_back(clip_);
+  if (target_) presentRects_.push_back({0, 0, target_->w, target_->h});
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
   SDL_RenderClear(renderer_);
@@ -181,8 +196,8 @@ void SdlRenderer::BeginArea(Color clear, const PixelBox& area) {
   clip_ = {std::max(area.x0, 0), std::max(area.y0, 0), std::min(area.x1, target_->w),
            std::min(area.y1, target_->h)};
   if (clip_.empty()) clip_ = {};
-  if (!clip_.empty()) presentBoxes_.push_back(clip_);
   SDL_Rect rect{clip_.x0, clip_.y0, clip_.x1 - clip_.x0, clip_.y1 - clip_.y0};
+  if (!clip_.empty()) presentRects_.push_back(rect);
   // SDL_RenderClear ignores the clip rectangle, so the area is cleared in the surface itself,
   // after whatever SDL still has queued has landed.
   SDL_RenderFlush(renderer_);
@@ -215,17 +230,12 @@ void SdlRenderer::DrawQuads(TextureId texture, std::span<const ScreenQuad> quads
   // Axis-aligned quads are filled directly and the others go to SDL, in runs that keep the
   // order. Which way a quad goes depends on it alone, never on its neighbours in the batch, so
   // a frame that redraws only a part of the picture draws each quad exactly as a full one.
-  size_t start = 0;
-  while (start < quads.size()) {
-    const bool aligned = IsAxisAligned(quads[start]);
-    size_t end = start + 1;
-    while (end < quads.size() && IsAxisAligned(quads[end]) == aligned) ++end;
+  ForEachRun(quads, IsAxisAligned, [&](std::span<const ScreenQuad> run, bool aligned) {
     if (aligned)
-      FillDirect(quads.subspan(start, end - start));
+      FillDirect(run);
     else
-      DrawGeometry(nullptr, quads.subspan(start, end - start));
-    start = end;
-  }
+      DrawGeometry(nullptr, run);
+  });
 }
 
 void SdlRenderer::DrawTextured(Texture& texture, std::span<const ScreenQuad> quads) {
@@ -235,20 +245,14 @@ void SdlRenderer::DrawTextured(Texture& texture, std::span<const ScreenQuad> qua
   // (scaled, rotated, a part of a sheet) go to SDL, in runs that keep the order. As for fills,
   // the way depends on the quad alone.
   auto direct = [&](const ScreenQuad& q) { return byteChannels && IsPixelExact(q, texture.pixels); };
-  size_t start = 0;
-  while (start < quads.size()) {
-    const bool exact = direct(quads[start]);
-    size_t end = start + 1;
-    while (end < quads.size() && direct(quads[end]) == exact) ++end;
-    const auto run = quads.subspan(start, end - start);
+  ForEachRun(quads, direct, [&](std::span<const ScreenQuad> run, bool exact) {
     if (exact) {
       BlitDirect(texture.pixels, run, *byteChannels);
     } else {
       if (!texture.sdl) texture.sdl = MakeSdlTexture(texture.pixels);
       if (texture.sdl) DrawGeometry(texture.sdl, run);
     }
-    start = end;
-  }
+  });
 }
 
 bool SdlRenderer::IsPixelExact(const ScreenQuad& q, const PixelImage& pixels) {
@@ -422,14 +426,10 @@ void SdlRenderer::Present() {
   }
   // Only the redrawn rectangles go to the window; the rest of it already shows the same pixels.
   SDL_RenderFlush(renderer_);
-  if (presentBoxes_.empty()) return;
-  std::vector<SDL_Rect> rects;
-  rects.reserve(presentBoxes_.size());
-  for (const PixelBox& box : presentBoxes_)
-    rects.push_back({box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
-  presentBoxes_.clear();
-  if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size())) != 0)
-    Log::Error(std::string("SdlRenderer: cannot show the frame: ") + SDL_GetError());
+  if (presentRects_.empty()) return;
+  const int shown = SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(), int(presentRects_.size()));
+  presentRects_.clear();
+  if (shown != 0) Log::Error(std::string("SdlRenderer: cannot show the frame: ") + SDL_GetError());
 }
 
 }  // namespace engine

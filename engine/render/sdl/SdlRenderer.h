@@ -60,8 +60,8 @@ class SdlRenderer : public Renderer {
   SDL_Surface* target_;
   SDL_Window* window_;
   // What this frame redrew on the window's surface, for Present to show: the whole surface
-  // after BeginFrame, each area after BeginArea.
-  std::vector<PixelBox> presentBoxes_;
+  // after BeginFrame, each area after BeginArea. Kept from frame to frame for its memory.
+  std::vector<SDL_Rect> presentRects_;
   // Where quads may draw on target_: the whole surface, or the area being redrawn.
   PixelBox clip_;
   // A texture: on a kept surface its pixels, and SDL's texture made only when a quad needs SDL

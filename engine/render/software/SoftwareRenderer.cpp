@@ -139,7 +139,8 @@ void SoftwareRenderer::DrawTexturedRect(const Texture& texture, const ScreenQuad
   const float v0 = flipY ? br.v : tl.v, v1 = flipY ? tl.v : br.v;
   const float du = (u1 - u0) * float(texture.width) / float(full.x1 - full.x0);
   const float dv = (v1 - v0) * float(texture.height) / float(full.y1 - full.y0);
-  std::vector<int> columns(size_t(box.x1 - box.x0));
+  std::vector<int>& columns = columns_;
+  columns.resize(size_t(box.x1 - box.x0));
   for (int x = box.x0; x < box.x1; ++x) {
     const int t = int(std::floor(u0 * float(texture.width) + (float(x - full.x0) + 0.5f) * du));
     columns[size_t(x - box.x0)] = std::clamp(t, 0, texture.width - 1);

@@ -57,6 +57,9 @@ class SoftwareRenderer : public Renderer {
   std::vector<PixelBox> presented_;
   uint64_t framesPresented_ = 0;
   std::unordered_map<TextureId, Texture> textures_;
+  // The texel column of each pixel column of the textured rectangle being drawn; kept from one
+  // rectangle to the next for its memory.
+  std::vector<int> columns_;
   // Ids are never reused, so a new label never looks like the old one it replaced.
   TextureId next_ = 1;
 };

@@ -23,6 +23,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/ImageDecoder.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/PngFile.h"
 
 namespace engine {
 namespace {
@@ -146,10 +147,8 @@ TEST_F(CaptureTest, CapturesTheFrameOrAnAreaAndWritesItAsPng) {
   Platform::Current().SaveFrame(path, PixelBox{0, 0, 32, 16}, [&](Result<void> r) { saved.emplace(r); });
   engine.Step(1.0 / 60);
   ASSERT_TRUE(saved && *saved) << (saved ? saved->error() : "no answer");
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto decoded = ImageDecoder::DecodePng(bytes, "capture");
-  ASSERT_TRUE(decoded);
+  auto decoded = testsupport::ReadPng(path);
+  ASSERT_TRUE(decoded) << decoded.error();
   EXPECT_EQ((*decoded)->width, 32);
   EXPECT_EQ((*decoded)->height, 16);
   EXPECT_EQ((*decoded)->rgba[2], 255);

@@ -43,13 +43,7 @@ class HeadlessDrawTest : public ::testing::Test {
     root = engine.scene().CreateRoot("Root");
   }
 
-  PixelImage Capture() {
-    std::optional<PixelImage> shot;
-    render->RequestScreenshot([&](std::optional<PixelImage> pixels) { shot = std::move(pixels); });
-    engine.Step(1.0 / 60);
-    EXPECT_TRUE(shot.has_value());
-    return shot ? *shot : PixelImage();
-  }
+  PixelImage Capture() { return rendertest::Capture(engine, *render); }
 
   Engine engine;
   std::unique_ptr<SdlBackend> backend;

@@ -56,13 +56,7 @@ class PartialRedrawTest : public ::testing::Test {
     sheet = chart.sheet;
   }
 
-  PixelImage Capture() {
-    std::optional<PixelImage> shot;
-    render->RequestScreenshot([&](std::optional<PixelImage> pixels) { shot = std::move(pixels); });
-    engine.Step(1.0 / 60);
-    EXPECT_TRUE(shot.has_value());
-    return shot ? *shot : PixelImage();
-  }
+  PixelImage Capture() { return rendertest::Capture(engine, *render); }
 
   // Draws the change as a partial frame, then the same scene in full, and compares them. The
   // redrawn boxes must stay a small part of the screen, or the partial frame was not partial.

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TextRasterizer.h"
@@ -50,6 +54,16 @@ inline engine::SpriteRenderer* AddSprite(engine::Node* parent, const std::string
   sprite->SetSprite(MakeSprite());
   sprite->SetColor(color);
   return sprite;
+}
+
+// The picture of the next frame, drawn by stepping the engine once; an empty image (and a
+// failed expectation) when the frame was not read back.
+inline engine::PixelImage Capture(engine::Engine& engine, engine::RenderSystem& render) {
+  std::optional<engine::PixelImage> shot;
+  render.RequestScreenshot([&](std::optional<engine::PixelImage> pixels) { shot = std::move(pixels); });
+  engine.Step(1.0 / 60);
+  EXPECT_TRUE(shot.has_value()) << "the frame was not read back";
+  return shot ? std::move(*shot) : engine::PixelImage();
 }
 
 // Choices of the chart scene below, where tests want other labels.

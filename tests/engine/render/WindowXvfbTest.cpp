@@ -31,6 +31,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/ImageDecoder.h"
 #include "tests/engine/render/RenderTestScene.h"
+#include "tests/support/PngFile.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
@@ -147,9 +148,7 @@ Result<std::shared_ptr<const Image>> WindowPixels(const std::map<std::string, st
                     "import -window \"$(xdotool search --name 'Range Brush' | head -n 1)\" " + path.string()},
                    &out, &err, env);
   if (code != 0) return Fail("import failed: " + err);
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ImageDecoder::DecodePng(bytes, path.string());
+  return testsupport::ReadPng(path);
 }
 
 // Whether the window shows exactly what was drawn: every pixel of the X server's copy has the

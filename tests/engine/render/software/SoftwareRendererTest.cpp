@@ -50,13 +50,7 @@ class SoftwareRendererScene : public ::testing::TestWithParam<std::pair<int, int
     std::unique_ptr<RenderSystem> render;
     std::vector<SpriteRenderer*> cells;
 
-    PixelImage Capture() {
-      std::optional<PixelImage> shot;
-      render->RequestScreenshot([&](std::optional<PixelImage> pixels) { shot = std::move(pixels); });
-      engine.Step(1.0 / 60);
-      EXPECT_TRUE(shot);
-      return shot ? *shot : PixelImage();
-    }
+    PixelImage Capture() { return rendertest::Capture(engine, *render); }
   };
 
   std::unique_ptr<World> Open(bool ownRenderer) {
