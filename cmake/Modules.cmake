@@ -19,6 +19,26 @@ endfunction()
 if(RB_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Position-dependent executables: a sanitised test program is then some 30 MB smaller (its
+  # instrumentation tables need no load-time relocations), and nothing here is a shared object.
+  if(NOT EMSCRIPTEN)
+    add_compile_options(-fno-pie)
+    add_link_options(-no-pie)
+  endif()
+endif()
+
+# Debug information is written compressed. `make test` keeps a normal and a sanitised tree side by
+# side, some 3.4 GB with plain debug sections and 2.1 GB with compressed ones; a test machine's
+# disk is not always roomy. Debuggers, addr2line and the sanitisers' symbolisers read them as is.
+if(NOT EMSCRIPTEN)
+  include(CheckCXXCompilerFlag)
+  include(CheckLinkerFlag)
+  check_cxx_compiler_flag(-gz RB_COMPILER_HAS_GZ)
+  check_linker_flag(CXX -gz RB_LINKER_HAS_GZ)
+  if(RB_COMPILER_HAS_GZ AND RB_LINKER_HAS_GZ)
+    add_compile_options(-gz)
+    add_link_options(-gz)
+  endif()
 endif()
 if(RB_DEVELOPMENT_BUILD)
   add_compile_definitions(RB_DEVELOPMENT_BUILD=1)
