@@ -258,7 +258,8 @@ void RangeJson::WriteRange(const RangeParams& range, std::string& text) {
     bool firstCombo = true;
     for (const auto& [combo, mix] : combos) {
       char key[16];
-      AppendKey(text, std::string_view(key, std::to_chars(key, key + sizeof key, combo).ptr), firstCombo);
+      const char* keyEnd = std::to_chars(key, key + sizeof key, combo).ptr;
+      AppendKey(text, std::string_view(key, static_cast<size_t>(keyEnd - key)), firstCombo);
       firstCombo = false;
       text += '{';
       bool firstAction = true;
