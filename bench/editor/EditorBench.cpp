@@ -114,20 +114,30 @@ void BM_PressOnCell(benchmark::State& state) {
 BENCHMARK(BM_PressOnCell)->Unit(benchmark::kMicrosecond);
 
 // The same press while the history is still filling up (the first 99 strokes after the screen
-// opens or a tab is pressed), when every snapshot is a newly allocated copy.
+// opens or a tab is pressed). As in the app, every press follows the release of the stroke
+// before it: the release saves the slot and then makes the maps the next snapshot is written
+// into, so the press itself allocates no range. Only the press is timed; the release, which now
+// holds the copy into new maps in this phase, is reported as its median (release_median_us, the
+// save going into the in-memory store).
 void BM_PressOnCellGrowingHistory(benchmark::State& state) {
   Editor editor(false);
   editor.PaintEverything();
   CellController& cell = editor.Cell("AKo");
+  std::vector<double> releases;
   for (auto _ : state) {
-    state.PauseTiming();
+    // Starting again from an empty history, as a tab press does.
     if (Layout_Title::paramHistory().size() >= Layout_Title::kHistoryLimit - 1) Layout_Title::ClearHistory();
-    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     TouchController::OnPress(cell);
+    const auto pressed = std::chrono::steady_clock::now();
+    TouchController::OnRelease();
+    const auto released = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(pressed - start).count());
+    releases.push_back(std::chrono::duration<double, std::micro>(released - pressed).count());
   }
-  TouchController::isSwiping() = false;
+  state.counters["release_median_us"] = Percentile(releases, 0.5);
 }
-BENCHMARK(BM_PressOnCellGrowingHistory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressOnCellGrowingHistory)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One cell entered during a drag: 12 offsuit combos painted and their 36 bars redrawn.
 void BM_PaintEnteredCell(benchmark::State& state) {
