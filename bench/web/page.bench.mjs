@@ -51,13 +51,19 @@ try {
   // rest is the browser's input pipeline, which delivers touch moves aligned to its frames.
   await page.evaluate(() => {
     const rb = Module.rb;
-    rb.latency = {pending: null, received: null, samples: [], page: []};
-    document.getElementById('canvas').addEventListener('pointermove', e => {
-      if (rb.latency.pending === null) {
+    rb.latency = {pending: null, received: null, answered: -1, samples: [], page: []};
+    // The page takes moves from pointerrawupdate where the browser has it, else from pointermove;
+    // both carry the same time stamp for the same touch, and whichever comes first starts the clock
+    // (the later one of a touch already answered is not a new touch).
+    const started = e => {
+      if (rb.latency.pending === null && e.timeStamp > rb.latency.answered) {
         rb.latency.pending = e.timeStamp;
         rb.latency.received = performance.now();
       }
-    }, true);
+    };
+    const canvas = document.getElementById('canvas');
+    canvas.addEventListener('pointerrawupdate', started, true);
+    canvas.addEventListener('pointermove', started, true);
     const present = rb.backend.present;
     rb.backend.present = function(...args) {
       present.apply(this, args);
@@ -65,6 +71,7 @@ try {
         const now = performance.now();
         rb.latency.samples.push(now - rb.latency.pending);
         rb.latency.page.push(now - rb.latency.received);
+        rb.latency.answered = rb.latency.pending;
         rb.latency.pending = null;
       }
     };
@@ -86,15 +93,20 @@ try {
   report('  of it the page: handler -> presented (p90)', percentile(own, 0.9), 'ms', '-');
 
   // The same touches on a blank page of the same size: the time from a touch's time stamp to its
-  // handler that the browser takes for any page, here where the touches come in through the
-  // DevTools protocol. What the figure above has beyond it is the page's.
+  // handlers that the browser takes for any page, here where the touches come in through the
+  // DevTools protocol. What the figure above has beyond the pointerrawupdate one is the page's.
   {
     const blankContext = await browser.newContext(phone);
     const blank = await blankContext.newPage();
-    await blank.setContent(`<body style="margin:0;touch-action:none"><div style="width:100vw;height:100vh"></div><script>
-      window.delays = [];
-      document.addEventListener('pointermove', e => delays.push(performance.now() - e.timeStamp), true);
-    </script></body>`);
+    // Served from the page's own address, as the browser gives pointerrawupdate to secure pages only.
+    const blankUrl = new URL('blank-for-latency.html', server.url).href;
+    await blank.route(blankUrl, route => route.fulfill({contentType: 'text/html', body:
+      `<body style="margin:0;touch-action:none"><div style="width:100vw;height:100vh"></div><script>
+        window.delays = {move: [], raw: []};
+        document.addEventListener('pointermove', e => delays.move.push(performance.now() - e.timeStamp), true);
+        document.addEventListener('pointerrawupdate', e => delays.raw.push(performance.now() - e.timeStamp), true);
+      </script></body>`}));
+    await blank.goto(blankUrl);
     const session = await blankContext.newCDPSession(blank);
     for (let row = 0; row < 13; row += 2) {
       const y = 20 + row * 25;
@@ -106,7 +118,8 @@ try {
       await session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
     }
     const delays = await blank.evaluate(() => window.delays);
-    report(`  a blank page: touch -> its handler (median, n=${delays.length})`, median(delays), 'ms', '-');
+    report(`  a blank page: touch -> pointerrawupdate (median, n=${delays.raw.length})`, median(delays.raw), 'ms', '-');
+    report(`  a blank page: touch -> pointermove (median, n=${delays.move.length})`, median(delays.move), 'ms', '-');
     await blankContext.close();
   }
 

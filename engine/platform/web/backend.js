@@ -94,7 +94,7 @@ Module.rb = Module.rb || {};
 
   // The engine says when it next has work: at the next animation frame (0), after a while (a
   // timed wait), or only on an event (-1), which calls wake().
-  let timer = 0, lastFrameMs = -1e9, immediate = false;
+  let timer = 0, immediate = false;
   function frame(time) {
     frameRequested = false;
     run(time);
@@ -102,7 +102,6 @@ Module.rb = Module.rb || {};
   function run(time) {
     rb.stats.frames++;
     const start = performance.now();
-    lastFrameMs = start;
     const wait = Module._rb_web_frame(time);
     rb.stats.lastFrameCostMs = performance.now() - start;
     clearTimeout(timer);
@@ -136,16 +135,21 @@ Module.rb = Module.rb || {};
   // Input is answered at once rather than at the next animation frame: the frame runs as soon
   // as the events of this task are queued, so the painted cell reaches the screen with the
   // compositor's next picture instead of the one after. At most one such frame runs per
-  // MIN_GAP_MS; faster input waits for the animation frame as usual.
+  // MIN_GAP_MS; faster input waits for the animation frame as usual. The gap is counted between
+  // these frames only: input often arrives just after an animation frame, and waiting for the
+  // next one would cost the whole frame that the early event was for.
   const MIN_GAP_MS = 4;
+  let lastAnsweredMs = -1e9;
   function input() {
     if (!running) return;
     Module._rb_web_wake(0);
     if (immediate || document.hidden) return;
-    if (performance.now() - lastFrameMs < MIN_GAP_MS) {
+    const now = performance.now();
+    if (now - lastAnsweredMs < MIN_GAP_MS) {
       request();
       return;
     }
+    lastAnsweredMs = now;
     immediate = true;
     queueMicrotask(() => {
       immediate = false;
@@ -159,7 +163,15 @@ Module.rb = Module.rb || {};
     if (!canvas) return null;
     context = canvas.getContext('2d', {alpha : false});
     canvas.addEventListener('pointerdown', onDown, {passive : false});
-    canvas.addEventListener('pointermove', onMove, {passive : false});
+    // Moves come from pointerrawupdate where the browser has it: it is dispatched as soon as the
+    // input arrives, while pointermove waits for the next animation frame, so a finger's paint
+    // shows a frame sooner. Only secure pages (https, localhost) get it; others use pointermove.
+    if ('onpointerrawupdate' in window) {
+      canvas.addEventListener('pointerrawupdate', onMove);
+      canvas.addEventListener('pointermove', e => e.preventDefault(), {passive : false});
+    } else {
+      canvas.addEventListener('pointermove', onMove, {passive : false});
+    }
     canvas.addEventListener('pointerup', e => onUp(e, false), {passive : false});
     canvas.addEventListener('pointercancel', e => onUp(e, true), {passive : false});
     // No scrolling, zooming, text selection or context menu on the canvas while painting.
