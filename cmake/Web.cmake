@@ -24,6 +24,12 @@ file(WRITE ${CMAKE_BINARY_DIR}/web-cmake/nlohmann_jsonConfig.cmake "# provided b
 file(WRITE ${CMAKE_BINARY_DIR}/web-cmake/nlohmann_jsonConfigVersion.cmake
   "set(PACKAGE_VERSION 3.11)\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
 set(nlohmann_json_DIR ${CMAKE_BINARY_DIR}/web-cmake CACHE PATH "" FORCE)
+# Boost's header-only containers (the range maps), from the same folder.
+if(NOT EXISTS ${rb_web_include}/boost)
+  file(CREATE_LINK /usr/include/boost ${rb_web_include}/boost SYMBOLIC)
+endif()
+add_library(Boost::headers INTERFACE IMPORTED GLOBAL)
+target_include_directories(Boost::headers SYSTEM INTERFACE ${rb_web_include})
 
 # Exceptions are caught at the routine boundary, as on the desktop. The toolchain's libc++ lacks
 # floating-point from_chars and has the coroutine types only under std::experimental: the shims

@@ -114,9 +114,20 @@ void Layout_Title::BuildChart(engine::Node& screenRoot) {
 }
 
 void Layout_Title::ClearHistory() {
-  state().paramHistory = {};
-  state().outOfRangeHistory = {};
+  State& s = state();
+  // The newest snapshot's maps become the spare, so the first press after a tab has its maps
+  // without a new copy; the others are freed.
+  if (!s.spare && !s.paramHistory.empty())
+    s.spare = State::Spare{std::move(s.paramHistory.back()), std::move(s.outOfRangeHistory.back())};
+  s.paramHistory = {};
+  s.outOfRangeHistory = {};
   RedoHistory::Clear();
+}
+
+void Layout_Title::PrepareSnapshot() {
+  State& s = state();
+  if (s.spare || s.paramHistory.size() >= kHistoryLimit) return;
+  s.spare = State::Spare{CopyRange(), CopyOutOfRange()};
 }
 
 RangeParams Layout_Title::CopyRange() {
@@ -185,12 +196,16 @@ void Layout_Title::PushSnapshot() {
   RangeParams range;
   OutOfRangeMap flags;
   // A full history drops its oldest snapshot for the new one; its maps are reused for the new
-  // snapshot, so a press on a full history allocates nothing.
+  // snapshot, as are the spare's while the history fills, so a press allocates nothing.
   if (s.paramHistory.size() >= kHistoryLimit) {
     range = std::move(s.paramHistory.front());
     flags = std::move(s.outOfRangeHistory.front());
     s.paramHistory.pop_front();
     s.outOfRangeHistory.pop_front();
+  } else if (s.spare) {
+    range = std::move(s.spare->range);
+    flags = std::move(s.spare->flags);
+    s.spare.reset();
   }
   CopyRangeInto(range);
   CopyOutOfRangeInto(flags);
@@ -250,6 +265,7 @@ void Layout_Title::AutoSave() {
   // the notice on the screen says so until it is saved.
   PendingSaves::Save(Store(), state().selectedRangeNumber, CopyRange(), CopyOutOfRange());
   SaveNotice::Refresh();
+  PrepareSnapshot();
 }
 
 void Layout_Title::WriteIntoCells(const RangeParams& range, const OutOfRangeMap* flags) {
@@ -387,6 +403,7 @@ void Layout_Title::SelectRange(int32_t rangeNumber) {
   state().selectedRangeNumber = rangeNumber;
   ClearHistory();
   LoadData();
+  PrepareSnapshot();
 }
 
 void Layout_Title::LoadAnotherRange(int32_t targetNumber) {
@@ -462,6 +479,7 @@ void Layout_Title::OnActiveLayout() {
   WireControls();
   EditorKeys::Attach();
   LoadData();
+  PrepareSnapshot();
   SetImage();
 }
 

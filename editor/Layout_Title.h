@@ -42,6 +42,15 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
     // Oldest first; both lists always have the same length.
     std::deque<RangeParams> paramHistory;
     std::deque<OutOfRangeMap> outOfRangeHistory;
+    // Maps of the cells' shape for the next snapshot while the history is not full (a full
+    // one reuses its oldest): PrepareSnapshot makes them after a change, when nobody waits, so
+    // that the press that starts a stroke writes values into maps that exist instead of
+    // allocating a whole range.
+    struct Spare {
+      RangeParams range;
+      OutOfRangeMap flags;
+    };
+    std::optional<Spare> spare;
     int32_t selectedRangeNumber = 1;
     // The stored language, as the last Localize found it: the live numbers and the hand readout
     // are redrawn after every painted cell, which must not read the store each time.
@@ -74,6 +83,10 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   static void BuildChart(engine::Node& screenRoot);
   // Empties both history lists, and the redo list with them.
   static void ClearHistory();
+  // Makes the maps the next snapshot is written into, unless they are there already or the
+  // history is full. Runs after every change that took a snapshot and when the screen opens
+  // or changes slots, never in a press.
+  static void PrepareSnapshot();
 
   // Appends a snapshot of every cell to the history (at most kHistoryLimit are kept). Every
   // call starts a new change, after which nothing undone can be redone: the redo list empties.
@@ -104,7 +117,8 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   // every hand's mixes from the text (the out-of-range marks as they are), a save. A text with
   // an error changes nothing; the first error's message comes back.
   static std::optional<std::string> Paste(std::string_view text);
-  // Saves every cell to the slot in use.
+  // Saves every cell to the slot in use. Every change that took a snapshot ends with this save,
+  // so the next snapshot's maps are made here too (PrepareSnapshot).
   static void AutoSave();
   // Shows the slot in use from the store; a slot with nothing readable is reset (and saved).
   // Unreadable texts are kept under "Backup.<key>.<n>" keys first, with a warning.

@@ -10,15 +10,18 @@
 // small (3, up to 12, or 169 entries) and are copied far more often than they are searched, so
 // the entries live in one contiguous sequence and lookup is a linear scan.
 //
+// Storage is the contiguous sequence that holds the entries: a std::vector, or a vector that
+// keeps its first few entries inside the map for maps that are almost always that small.
+//
 // Keys must not be changed through the iterators; values may be.
-template <class K, class V>
+template <class K, class V, class Storage = std::vector<std::pair<K, V>>>
 class OrderedMap {
  public:
   using key_type = K;
   using mapped_type = V;
   using value_type = std::pair<K, V>;
-  using iterator = typename std::vector<value_type>::iterator;
-  using const_iterator = typename std::vector<value_type>::const_iterator;
+  using iterator = typename Storage::iterator;
+  using const_iterator = typename Storage::const_iterator;
 
   OrderedMap() = default;
   OrderedMap(std::initializer_list<value_type> entries) {
@@ -85,5 +88,5 @@ class OrderedMap {
   friend bool operator==(const OrderedMap& a, const OrderedMap& b) { return a.entries_ == b.entries_; }
 
  private:
-  std::vector<value_type> entries_;
+  Storage entries_;
 };

@@ -17,6 +17,26 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // ---- Writing -------------------------------------------------------------------------------
 
+// Printable ASCII with nothing to escape, as every key the editor writes is.
+bool IsPlain(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return c >= 32 && c <= 126 && c != '"' && c != '\\'; });
+}
+
+// A member's key with its colon, after a comma unless the member is its object's first. Keys
+// are most of a range's text; a plain one goes out in three appends.
+void AppendKey(std::string& out, std::string_view key, bool first) {
+  if (IsPlain(key)) {
+    out.append(first ? "\"" : ",\"");
+    out.append(key);
+    out.append("\":");
+    return;
+  }
+  if (!first) out += ',';
+  RangeJson::AppendString(out, key);
+  out += ':';
+}
+
 void AppendHex4(std::string& out, uint32_t unit) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += "\\u";
@@ -155,10 +175,15 @@ void RangeJson::AppendNumber(std::string& out, float value) {
   // nearly every number of a slot; their shortest texts are written without the conversion.
   static constexpr std::string_view kEighths[] = {"0",     "0.125", "0.25",  "0.375", "0.5",
                                                   "0.625", "0.75",  "0.875", "1"};
+  // A whole number of eighths survives the round trip through int; the test is cheaper than
+  // std::floor, which a plain x86-64 build cannot inline as one instruction.
   const float eighths = value * 8.0f;
-  if (!std::signbit(value) && eighths <= 8.0f && eighths == std::floor(eighths)) {
-    out.append(kEighths[static_cast<int>(eighths)]);
-    return;
+  if (!std::signbit(value) && eighths <= 8.0f) {
+    const int step = static_cast<int>(eighths);
+    if (static_cast<float>(step) == eighths) {
+      out.append(kEighths[step]);
+      return;
+    }
   }
   // Fixed notation without a precision is the shortest plain decimal that reads back to the
   // same float. Its longest forms, some fifty characters for the smallest floats, fit.
@@ -169,9 +194,7 @@ void RangeJson::AppendNumber(std::string& out, float value) {
 }
 
 void RangeJson::AppendString(std::string& out, std::string_view text) {
-  // Every key the editor writes is printable ASCII with nothing to escape.
-  if (std::all_of(text.begin(), text.end(),
-                  [](char c) { return c >= 32 && c <= 126 && c != '"' && c != '\\'; })) {
+  if (IsPlain(text)) {
     out += '"';
     out += text;
     out += '"';
@@ -227,24 +250,22 @@ void RangeJson::WriteRange(const RangeParams& range, std::string& text) {
   text.clear();
   text.reserve(64 + range.size() * 300);  // a chart hand of fresh mixes is some 280 characters
   text += '{';
+  bool firstHand = true;
   for (const auto& [hand, combos] : range) {
-    if (text.size() > 1) text += ',';
-    AppendString(text, hand);
-    text += ":{";
+    AppendKey(text, hand, firstHand);
+    firstHand = false;
+    text += '{';
     bool firstCombo = true;
     for (const auto& [combo, mix] : combos) {
-      if (!firstCombo) text += ',';
-      firstCombo = false;
       char key[16];
-      text += '"';
-      text.append(key, std::to_chars(key, key + sizeof key, combo).ptr);
-      text += "\":{";
+      const char* keyEnd = std::to_chars(key, key + sizeof key, combo).ptr;
+      AppendKey(text, std::string_view(key, static_cast<size_t>(keyEnd - key)), firstCombo);
+      firstCombo = false;
+      text += '{';
       bool firstAction = true;
       for (const auto& [action, frequency] : mix) {
-        if (!firstAction) text += ',';
+        AppendKey(text, action, firstAction);
         firstAction = false;
-        AppendString(text, action);
-        text += ':';
         AppendNumber(text, frequency);
       }
       text += '}';
@@ -257,10 +278,11 @@ void RangeJson::WriteRange(const RangeParams& range, std::string& text) {
 void RangeJson::WriteOutOfRange(const OutOfRangeMap& flags, std::string& text) {
   text.clear();
   text += '{';
+  bool first = true;
   for (const auto& [hand, outOfRange] : flags) {
-    if (text.size() > 1) text += ',';
-    AppendString(text, hand);
-    text += outOfRange ? ":true" : ":false";
+    AppendKey(text, hand, first);
+    first = false;
+    text += outOfRange ? "true" : "false";
   }
   text += '}';
 }

@@ -8,7 +8,7 @@ mode=${1:-all}
 packages=(
   g++ make cmake ninja-build pkg-config
   libsdl2-dev libfontconfig-dev libsdl2-ttf-dev fonts-noto-cjk libsdl2-image-dev libpng-dev zlib1g-dev libsdl2-mixer-dev
-  libsqlite3-dev nlohmann-json3-dev libsimdjson-dev libcurl4-openssl-dev libarchive-dev
+  libsqlite3-dev nlohmann-json3-dev libsimdjson-dev libboost-dev libcurl4-openssl-dev libarchive-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 )
 if [ "$mode" != app ]; then

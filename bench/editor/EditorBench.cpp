@@ -1,27 +1,23 @@
-// The editor's hot paths, on a full 169-cell chart: the press that starts a stroke (a snapshot of
-// the whole range plus painting one cell), painting one cell entered during a drag, the release
-// that saves the slot into the SQLite store, and loading a full slot. Saves are timed one by one
-// and reported as median and 99th percentile, since a rare slow save is what shows as a hitch.
+// The editor's hot paths, on the full 169-cell chart of the packaged templates: the press that starts a
+// stroke (a snapshot of the whole range plus painting one cell), painting one cell entered during a drag, the
+// release that saves the slot into the SQLite store, and loading a full slot. Saves are timed one by one and
+// reported as median and 99th percentile, since a rare slow save is what shows as a hitch.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "bench/startup/InProcessApp.h"
+#include "bench/support/OpenEditor.h"
 #include "bench/support/Samples.h"
 #include "editor/CellController.h"
 #include "editor/Layout_Title.h"
 #include "editor/TouchController.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/render/TextMesh.h"
-#include "engine/store/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/UserData.h"
 #include "tests/support/TempDir.h"
@@ -32,47 +28,24 @@ namespace fs = std::filesystem;
 
 using benchsupport::Percentile;
 
-// A running engine with the editor's chart built and slot 1 loaded; optionally on a real
-// SQLite file in a fresh temporary folder, removed afterwards.
+// The app put together in this process with the editor open on the packaged templates
+// (headless), as the app opens it: on the in-memory store, or on a real SQLite file in a fresh
+// temporary folder, removed afterwards. The benchmark is skipped, with the reason, when either
+// cannot be had.
 class Editor {
  public:
-  explicit Editor(bool sqlite) {
-    engine::Log::SetStderrEnabled(false);
+  Editor(benchmark::State& state, bool sqlite) {
     if (sqlite) {
       dir_ = std::make_unique<testsupport::TempDir>("rb-editor-bench-");
-      if (!dir_->path().empty()) {
-        auto store = engine::SqliteKeyValueStore::Open(dir_->path());
-        if (store)
-          engine_.SetStore(std::move(*store));
-        else
-          error_ = store.error();
-      } else {
-        error_ = "cannot create a temporary folder";
+      if (dir_->path().empty()) {
+        state.SkipWithError("cannot create a temporary folder");
+        return;
       }
     }
-    engine::Node* screen = engine_.scene().CreateRoot("Layout_Title");
-    engine::Node* table = screen->AddChild("Table");
-    engine::Node* cell = table->AddChild("Base");
-    cell->AddComponent<CellController>();
-    cell->AddChild("HandName")->AddComponent<engine::TextMesh>();
-    engine::Node* combo = cell->AddChild("Combo");
-    engine::Node* strip = combo->AddChild("Base");
-    for (const char* bar : {"Fold", "Call", "Raise"}) strip->AddChild(bar)->AddChild("Image");
-    combo->AddChild("Parent");
-    cell->AddChild("ClickTarget");
-    table->AddChild("Parent");
-    TouchController::Initialize();
-    Layout_Title::ClearHistory();
-    Layout_Title::BuildChart(*screen);
-    Layout_Title::LoadData();
-  }
-  ~Editor() {
-    engine::Log::SetStderrEnabled(true);
-    // The store closes its file before the folder goes.
-    engine_.SetStore(nullptr);
+    app_ = benchsupport::OpenEditorOrSkip(state, 1280, 720, false, dir_ ? dir_->path() : fs::path());
   }
 
-  const std::string& error() const { return error_; }
+  bool open() const { return app_ != nullptr; }
   CellController& Cell(const std::string& hand) {
     return *Layout_Title::cellTF().Find(hand)->get()->GetComponent<CellController>();
   }
@@ -93,16 +66,17 @@ class Editor {
   }
 
  private:
-  // Declared before the engine, so that the folder outlives the store that writes into it.
+  const benchsupport::QuietLog quiet_;
+  // Declared before the app, so that the folder outlives the store that writes into it.
   std::unique_ptr<testsupport::TempDir> dir_;
-  engine::Engine engine_;
-  std::string error_;
+  std::unique_ptr<InProcessApp> app_;
 };
 
 // A press: the snapshot of all 1,326 mixes and 169 flags (with the oldest of 100 snapshots
 // dropped), then painting the pressed cell.
 void BM_PressOnCell(benchmark::State& state) {
-  Editor editor(false);
+  Editor editor(state, false);
+  if (!editor.open()) return;
   editor.PaintEverything();
   CellController& cell = editor.Cell("AKo");
   for (auto _ : state) {
@@ -114,24 +88,36 @@ void BM_PressOnCell(benchmark::State& state) {
 BENCHMARK(BM_PressOnCell)->Unit(benchmark::kMicrosecond);
 
 // The same press while the history is still filling up (the first 99 strokes after the screen
-// opens or a tab is pressed), when every snapshot is a newly allocated copy.
+// opens or a tab is pressed). As in the app, every press follows the release of the stroke
+// before it: the release saves the slot and then makes the maps the next snapshot is written
+// into, so the press itself allocates no range. Only the press is timed; the release, which now
+// holds the copy into new maps in this phase, is reported as its median (release_median_us, the
+// save going into the in-memory store).
 void BM_PressOnCellGrowingHistory(benchmark::State& state) {
-  Editor editor(false);
+  Editor editor(state, false);
+  if (!editor.open()) return;
   editor.PaintEverything();
   CellController& cell = editor.Cell("AKo");
+  std::vector<double> releases;
   for (auto _ : state) {
-    state.PauseTiming();
+    // Starting again from an empty history, as a tab press does.
     if (Layout_Title::paramHistory().size() >= Layout_Title::kHistoryLimit - 1) Layout_Title::ClearHistory();
-    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     TouchController::OnPress(cell);
+    const auto pressed = std::chrono::steady_clock::now();
+    TouchController::OnRelease();
+    const auto released = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(pressed - start).count());
+    releases.push_back(std::chrono::duration<double, std::micro>(released - pressed).count());
   }
-  TouchController::isSwiping() = false;
+  state.counters["release_median_us"] = Percentile(releases, 0.5);
 }
-BENCHMARK(BM_PressOnCellGrowingHistory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressOnCellGrowingHistory)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One cell entered during a drag: 12 offsuit combos painted and their 36 bars redrawn.
 void BM_PaintEnteredCell(benchmark::State& state) {
-  Editor editor(false);
+  Editor editor(state, false);
+  if (!editor.open()) return;
   CellController& cell = editor.Cell("AKo");
   TouchController::isSwiping() = true;
   int n = 0;
@@ -147,11 +133,8 @@ BENCHMARK(BM_PaintEnteredCell)->Unit(benchmark::kNanosecond);
 // The release: the whole slot copied out of the cells, written as its two texts, and committed
 // to the SQLite file in one transaction.
 void BM_ReleaseSavesToSqlite(benchmark::State& state) {
-  Editor editor(true);
-  if (!editor.error().empty()) {
-    state.SkipWithError(editor.error().c_str());
-    return;
-  }
+  Editor editor(state, true);
+  if (!editor.open()) return;
   editor.PaintEverything();
   CellController& cell = editor.Cell("K9o");
   std::vector<double> millis;
@@ -176,11 +159,8 @@ BENCHMARK(BM_ReleaseSavesToSqlite)->Unit(benchmark::kMillisecond)->Iterations(20
 // Loading a full, painted slot from the SQLite store into the cells (read, parse, write into
 // 1,326 mixes, redraw 169 cells).
 void BM_LoadFullSlot(benchmark::State& state) {
-  Editor editor(true);
-  if (!editor.error().empty()) {
-    state.SkipWithError(editor.error().c_str());
-    return;
-  }
+  Editor editor(state, true);
+  if (!editor.open()) return;
   editor.PaintEverything();
   Layout_Title::AutoSave();
   for (auto _ : state) Layout_Title::LoadData();
@@ -189,11 +169,8 @@ BENCHMARK(BM_LoadFullSlot)->Unit(benchmark::kMicrosecond);
 
 // The part of loading that is the range store's: reading both entries and parsing them.
 void BM_LoadFullSlotReadAndParseOnly(benchmark::State& state) {
-  Editor editor(true);
-  if (!editor.error().empty()) {
-    state.SkipWithError(editor.error().c_str());
-    return;
-  }
+  Editor editor(state, true);
+  if (!editor.open()) return;
   editor.PaintEverything();
   Layout_Title::AutoSave();
   for (auto _ : state) {

@@ -172,6 +172,9 @@ BENCHMARK(BM_SaveRangeDataSqlite)
 
 }  // namespace
 namespace {
+// Copies alone, kept as a growing history keeps them; every 64 they are dropped at once, untimed.
+// The allocator may then give that memory back to the system, and the next copies pay for
+// fresh pages as well, as copies into memory the process does not hold yet do.
 void BM_CopyRangeOnly(benchmark::State& state) {
   const RangeParams range = PaintedRange();
   std::vector<RangeParams> copies;

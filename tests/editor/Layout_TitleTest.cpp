@@ -125,6 +125,29 @@ TEST_F(Layout_TitleTest, TabOfTheSlotInUseReloadsItAndEmptiesTheHistory) {
   EXPECT_EQ(store->commitCount(), commits);
 }
 
+// Snapshots are written into maps kept from earlier ones: after a tab, the first press writes
+// into the maps of the emptied history's newest snapshot, which held another slot's state, and
+// every release makes the maps for the next press. What each undo brings back is still the
+// state its press found.
+TEST_F(Layout_TitleTest, SnapshotsInKeptMapsHoldTheStateThePressFound) {
+  OpenScreen();
+  PaintSomething(*this);
+  Layout_Title::SelectRange(2);
+  TouchController::SetParameter("Call", 1);
+  Stroke({"99"});
+  Layout_Title::SelectRange(1);
+  const Snapshot slotOne = Cells();
+  Stroke({"AKs"});
+  const Snapshot afterFirst = Cells();
+  Stroke({"QQ", "JJ"});
+  ASSERT_EQ(Layout_Title::paramHistory().size(), 2u);
+  Layout_Title::Undo();
+  EXPECT_EQ(Cells(), afterFirst);
+  Layout_Title::Undo();
+  EXPECT_EQ(Cells(), slotOne);
+  EXPECT_TRUE(Layout_Title::paramHistory().empty());
+}
+
 TEST_F(Layout_TitleTest, LoadAnotherRangeCopiesIntoTheSlotInUseOnly) {
   OpenScreen();
   Layout_Title::SelectRange(3);

@@ -70,4 +70,51 @@ TEST(RangeMapsTest, SelfAssignmentAndReassignmentKeepTheEntries) {
   }
 }
 
+// Whole ranges whose mixes hold their entries in place (three names) or spill (five names).
+RangeParams MakeRange(int hands, int mixSize, float base) {
+  RangeParams range;
+  for (int h = 0; h < hands; ++h) {
+    ComboParams& combos = range["h" + std::to_string(h)];
+    for (int c = 0; c < 12; ++c) combos[c] = MakeMix(mixSize, base + static_cast<float>(h * 12 + c));
+  }
+  return range;
+}
+
+TEST(RangeMapsTest, RangeCopiesAreDeepAndKeepEveryLevelInOrder) {
+  struct Case {
+    int hands, mixSize;      // the source
+    int onHands, onMixSize;  // what a copy is assigned over
+  };
+  for (const Case& c : {Case{169, 3, 0, 0}, Case{169, 3, 169, 3}, Case{20, 5, 169, 3}, Case{169, 3, 7, 5}}) {
+    const RangeParams source = MakeRange(c.hands, c.mixSize, 1.0f);
+    RangeParams constructed(source);
+    RangeParams assigned = MakeRange(c.onHands, c.onMixSize, 500.0f);
+    assigned = source;
+    RangeParams movedFrom(source);
+    const RangeParams moved(std::move(movedFrom));
+    for (RangeParams* copy : {&constructed, &assigned}) {
+      ASSERT_TRUE(*copy == source) << c.hands << " over " << c.onHands;
+      // Every entry of every level, in order: the same keys at the same places.
+      auto from = source.begin();
+      for (const auto& [hand, combos] : *copy) {
+        EXPECT_EQ(hand, from->first);
+        auto fromCombo = from->second.begin();
+        for (const auto& [combo, mix] : combos) {
+          EXPECT_EQ(combo, fromCombo->first);
+          EXPECT_EQ(Entries(mix), Entries(fromCombo->second));
+          ++fromCombo;
+        }
+        ++from;
+      }
+      // Writing into a copy, in place and by appending, leaves the source alone.
+      ActionMix& mix = *copy->begin()->second.Find(0);
+      mix.Set("n0", -1.0f);
+      mix.Set("added", 2.0f);
+      (*copy)["new hand"][0] = MakeMix(1, 0.0f);
+      EXPECT_TRUE(source == MakeRange(c.hands, c.mixSize, 1.0f)) << c.hands << " over " << c.onHands;
+    }
+    EXPECT_TRUE(moved == source);
+  }
+}
+
 }  // namespace
