@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/bundle/PngInflateDecoder.h"
+#include "engine/core/Log.h"
 #include "engine/resources/ImageDecoder.h"
 #include "engine/resources/PngEncoder.h"
 
@@ -86,7 +87,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int rb_web_decode_png(const uint8_t* bytes, int 
                                                       int* out) {
   auto image = engine::ImageDecoder::DecodePng({bytes, size_t(size)}, "decoded.png");
   if (!image) {
-    emscripten_log(EM_LOG_CONSOLE, "%s", image.error().c_str());
+    engine::Log::Warning(image.error());
     return 0;
   }
   const engine::Image& decoded = **image;
