@@ -80,7 +80,7 @@ Result<void> PngEncoder::Save(const PixelImage&, const std::filesystem::path& pa
 }  // namespace engine
 
 // A diagnostic entry for the page's tests: decodes the PNG in bytes[0..size) as the page decodes
-// an image (a start-up bitmap when it is one, else the PNG decoder above) and writes its width,
+// an image (a start-up bitmap when it is one, else PngInflateDecoder) and writes its width,
 // height and the RGBA of pixel (x, y) to out[0..5]. 0 when the image is refused (the reason is
 // logged), or when (x, y) lies outside it.
 extern "C" EMSCRIPTEN_KEEPALIVE int rb_web_decode_png(const uint8_t* bytes, int size, int x, int y,
