@@ -9,8 +9,8 @@
 
 namespace engine {
 
-// Raw deflate (RFC 1951) decoding, for zip entries and PNG image data where no library is at hand (the
-// browser). The output may grow to at most `maxBytes`: a stream that would inflate beyond it
+// Raw deflate (RFC 1951) decoding, for zip entries and PNG image data where no library is at
+// hand (the browser). The output may grow to at most `maxBytes`: a stream that would inflate beyond it
 // fails, so a small bomb never takes the memory it asks for. Damaged streams (bad block type,
 // bad code lengths, distances before the start, data cut short) fail with a reason.
 Result<std::string> InflateRaw(std::string_view deflated, uint64_t maxBytes);
