@@ -19,7 +19,7 @@ const GREETING = 'こんにちは, ranges';
 // stalled or made endless. It notes which requests arrived and which connections the page
 // dropped.
 function startServer() {
-  const state = {arrived: new Set(), closed: new Set(), hold: null, release: null};
+  const state = {arrived: new Set(), closed: new Set(), hold: null, answered: false};
   const server = createServer((request, response) => {
     const path = new URL(request.url, 'http://localhost').pathname;
     state.arrived.add(path);
@@ -27,8 +27,10 @@ function startServer() {
     const head = (status, type = 'text/plain; charset=utf-8') =>
         response.writeHead(status, {'Content-Type': type, 'Access-Control-Allow-Origin': '*', 'Cache-Control': 'no-store'});
     if (path == '/slow') {
-      // Answered when the test says so.
-      state.hold.then(() => {
+      // Answered when the test says so, or after a while in any case, so that a page that
+      // waits for the answer fails the test rather than holding it up for good.
+      Promise.race([state.hold, new Promise(resolve => setTimeout(resolve, 8000))]).then(() => {
+        state.answered = true;
         head(200);
         response.end(GREETING);
       });
@@ -97,7 +99,7 @@ after(async () => {
   api?.server.close();
 });
 
-describe('a GET from the page', () => {
+describe('a GET from the page', {timeout: 120000}, () => {
   let context, page, fingers;
   before(async () => {
     context = await browser.newContext(phone);
@@ -121,6 +123,7 @@ describe('a GET from the page', () => {
       assert.ok(Date.now() < deadline, 'the tapped cell is painted while the request waits');
       await new Promise(resolve => setTimeout(resolve, 20));
     }
+    assert.equal(api.state.answered, false, 'the page went on before the server answered');
     assert.deepEqual(await page.evaluate(() => Module.rb.httpProbe), {}, 'no callback before the answer');
     const answeredAt = await page.evaluate(() => performance.now());
     answer();
