@@ -1,9 +1,11 @@
 // The page's GET never holds the page up: while a request waits for its answer, the frame loop
 // goes on and a finger still paints; the answer, a failure status, a time-out and an answer
-// past the size cap each end the request with the app client's own callback.
+// past the size cap each end the request with the app client's own callback. A bundle arrives
+// byte for byte, and a damaged one is refused.
 import assert from 'node:assert/strict';
 import {once} from 'node:events';
 import {createServer} from 'node:http';
+import {crc32} from 'node:zlib';
 import {after, before, describe, test} from 'node:test';
 
 import {cell, cellColour, Fingers, launch, openEditor, phone, servePage} from './support.mjs';
@@ -14,6 +16,51 @@ const near = (actual, expected, tolerance = 12) => actual.every((v, i) => Math.a
 // The app client's size cap (the engine's default), which the endless answer must pass.
 const CAP = 64 * 1024 * 1024;
 const GREETING = 'こんにちは, ranges';
+
+// A zip archive of stored (uncompressed) entries, each {name, data}.
+function zip(entries) {
+  const locals = [], directory = [];
+  let offset = 0;
+  for (const {name, data} of entries) {
+    const nameBytes = Buffer.from(name), crc = crc32(data);
+    const local = Buffer.alloc(30);
+    local.writeUInt32LE(0x04034b50, 0);
+    local.writeUInt16LE(20, 4);
+    local.writeUInt16LE(0x21, 12);  // 1 January 1980
+    local.writeUInt32LE(crc, 14);
+    local.writeUInt32LE(data.length, 18);
+    local.writeUInt32LE(data.length, 22);
+    local.writeUInt16LE(nameBytes.length, 26);
+    const central = Buffer.alloc(46);
+    central.writeUInt32LE(0x02014b50, 0);
+    central.writeUInt16LE(20, 4);
+    central.writeUInt16LE(20, 6);
+    central.writeUInt16LE(0x21, 14);
+    central.writeUInt32LE(crc, 16);
+    central.writeUInt32LE(data.length, 20);
+    central.writeUInt32LE(data.length, 24);
+    central.writeUInt16LE(nameBytes.length, 28);
+    central.writeUInt32LE(offset, 42);
+    locals.push(local, nameBytes, data);
+    directory.push(central, nameBytes);
+    offset += 30 + nameBytes.length + data.length;
+  }
+  const size = directory.reduce((n, b) => n + b.length, 0);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0);
+  end.writeUInt16LE(entries.length, 8);
+  end.writeUInt16LE(entries.length, 10);
+  end.writeUInt32LE(size, 12);
+  end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...locals, ...directory, end]);
+}
+
+// Every byte value, the ones that text decoding would change among them, and the damaged copy
+// of the same bundle with one byte of that data changed.
+const EVERY_BYTE = Buffer.from(Array.from({length: 512}, (_, i) => i % 256));
+const BUNDLE = zip([{name: 'data/every-byte.bin', data: EVERY_BYTE}]);
+const DAMAGED = Buffer.from(BUNDLE);
+DAMAGED[30 + 'data/every-byte.bin'.length + 200] ^= 0x01;
 
 // A server of its own, another origin that allows the page, so that each answer can be held,
 // stalled or made endless. It notes which requests arrived and which connections the page
@@ -51,6 +98,9 @@ function startServer() {
       };
       response.on('drain', more);
       more();
+    } else if (path.startsWith('/bundle/')) {
+      head(200, 'application/zip');
+      response.end(path.endsWith('/damaged.zip') ? DAMAGED : BUNDLE);
     } else {
       head(404);
       response.end();
@@ -68,6 +118,20 @@ async function startGet(page, url, timeoutSeconds) {
     Module._rb_web_http_probe(text, timeoutSeconds);
     Module._free(text);
   }, {url, timeoutSeconds});
+}
+
+async function startBundle(page, name, url) {
+  await page.evaluate(({name, url}) => {
+    const copy = t => {
+      const size = lengthBytesUTF8(t) + 1, text = Module._malloc(size);
+      stringToUTF8(t, text, size);
+      return text;
+    };
+    const a = copy(name), b = copy(url);
+    Module._rb_web_bundle_probe(a, b);
+    Module._free(a);
+    Module._free(b);
+  }, {name, url});
 }
 
 async function outcome(page, timeout = 15000) {
@@ -148,4 +212,12 @@ describe('a GET from the page', {timeout: 120000}, () => {
       if (dropped) await waitFor(() => api.state.closed.has(path), `the page to drop ${path}`);
     });
   }
+
+  test('a bundle arrives byte for byte and loads; a damaged one is refused', async () => {
+    for (const [name, file, ok] of [['sound', 'sound.zip', true], ['damaged', 'damaged.zip', false]]) {
+      await startBundle(page, name, `${base}/bundle/${file}`);
+      const result = await outcome(page);
+      assert.deepEqual({ok: result.ok, text: result.text}, {ok, text: ok ? 'loaded' : 'failed'}, file);
+    }
+  });
 });
