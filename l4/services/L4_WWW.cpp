@@ -138,40 +138,44 @@ engine::Routine L4_WWW::AdoptRequestInFlight() {
 void L4_WWW::WorkerClass::WorkerProcess(Setting state,
                                         std::shared_ptr<L4_WWWCompletionSlot> callBackAction) const {
   // The completion owns the Setting, and with it both callbacks, until it has run on the main
-  // thread; the request's own completion holds it and the slot, since on a page it runs after
-  // this has returned, when the component may be gone.
-  auto shared = std::make_shared<Setting>(std::move(state));
-  auto finish = [shared, slot = std::move(callBackAction)](bool succeeded, std::string text) {
+  // thread: the Setting is moved into it, so the callbacks are also let go of there, never on
+  // this thread. Until then the request's own completion holds it and the slot, since on a page
+  // it runs after this has returned, when the component may be gone.
+  const std::string url = state.url;
+  const float timeoutSecond = state.timeoutSecond;
+  auto held = std::make_shared<std::shared_ptr<Setting>>(std::make_shared<Setting>(std::move(state)));
+  auto finish = [held, slot = std::move(callBackAction)](bool succeeded, std::string text) {
+    std::shared_ptr<Setting> setting = std::move(*held);
     if (succeeded) {
-      slot->Store([shared, body = std::move(text)] { shared->successAction(body); });
+      slot->Store([setting = std::move(setting), body = std::move(text)] { setting->successAction(body); });
     } else {
-      slot->Store([shared, description = std::move(text)] { shared->errorAction(description); });
+      slot->Store([setting = std::move(setting), description = std::move(text)] {
+        setting->errorAction(description);
+      });
     }
   };
-  const std::optional<int32_t> timeoutMs = TimeoutMilliseconds(shared->timeoutSecond);
+  const std::optional<int32_t> timeoutMs = TimeoutMilliseconds(timeoutSecond);
   if (!timeoutMs) {
-    finish(false,
-           "timeout: the time-out of " + std::to_string(shared->timeoutSecond) + " seconds is not valid");
+    finish(false, "timeout: the time-out of " + std::to_string(timeoutSecond) + " seconds is not valid");
     return;
   }
   // What the request's completion reports is made inside its own guard; the request itself
   // may fail before it has any outcome, and then reports here, exactly once either way.
   auto reported = std::make_shared<bool>(false);
   try {
-    engine::HttpGetAsync(shared->url, *timeoutMs, kUserAgent, {},
-                         [finish, reported](engine::HttpResult result) {
-                           *reported = true;
-                           std::string text;
-                           bool succeeded = false;
-                           try {
-                             succeeded = result.ok;
-                             text = result.ok ? std::move(result.body) : result.Describe();
-                           } catch (const std::exception& e) {
-                             succeeded = false;
-                             text = std::string("error: ") + e.what();
-                           }
-                           finish(succeeded, std::move(text));
-                         });
+    engine::HttpGetAsync(url, *timeoutMs, kUserAgent, {}, [finish, reported](engine::HttpResult result) {
+      *reported = true;
+      std::string text;
+      bool succeeded = false;
+      try {
+        succeeded = result.ok;
+        text = result.ok ? std::move(result.body) : result.Describe();
+      } catch (const std::exception& e) {
+        succeeded = false;
+        text = std::string("error: ") + e.what();
+      }
+      finish(succeeded, std::move(text));
+    });
   } catch (const std::exception& e) {
     if (*reported) throw;
     finish(false, std::string("error: ") + e.what());
