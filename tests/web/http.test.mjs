@@ -8,10 +8,8 @@ import {createServer} from 'node:http';
 import {crc32} from 'node:zlib';
 import {after, before, describe, test} from 'node:test';
 
-import {cell, cellColour, Fingers, launch, openEditor, phone, servePage} from './support.mjs';
+import {cell, cellColour, Fingers, launch, near, openEditor, phone, RAISE, servePage} from './support.mjs';
 
-const RAISE = [220, 75, 44];
-const near = (actual, expected, tolerance = 12) => actual.every((v, i) => Math.abs(v - expected[i]) <= tolerance);
 
 // The app client's size cap (the engine's default), which the endless answer must pass.
 const CAP = 64 * 1024 * 1024;
