@@ -1,5 +1,8 @@
 #include "engine/net/HttpGet.h"
 
+#include <cassert>
+#include <utility>
+
 #include "engine/net/CurlApi.h"
 #include "engine/net/CurlTransfer.h"
 
@@ -18,6 +21,12 @@ HttpResult HttpGet(const std::string& url, long timeoutMs, const std::string& us
   }
   const CURLcode code = CurlApi::Loaded().easy_perform(transfer.handle());
   return transfer.Finish(code);
+}
+
+void HttpGetAsync(const std::string& url, long timeoutMs, const std::string& userAgent,
+                  const HttpOptions& options, HttpGetDone done) {
+  assert(done && "HttpGetAsync needs a completion");
+  done(HttpGet(url, timeoutMs, userAgent, options));
 }
 
 }  // namespace engine

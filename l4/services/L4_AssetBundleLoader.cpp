@@ -173,8 +173,9 @@ struct L4_AssetBundleLoader::Fetch {
     done = true;
   }
 
-  // Runs on a worker: the cached copy when there is a sound one, else a download that is
-  // checked whole before it is cached, so a broken response never poisons the cache.
+  // Runs on a worker: the cached copy when there is a sound one, else a download (see
+  // Downloaded). On a page the worker only starts the download, which ends in a later turn of
+  // the browser's event loop.
   static void Run(const std::shared_ptr<Fetch>& fetch, const std::filesystem::path& folder,
                   const std::string& url, const MemoryLimits& limits) {
     engine::BundleCache cache(folder);
@@ -192,7 +193,18 @@ struct L4_AssetBundleLoader::Fetch {
     }
     engine::HttpOptions options;
     options.decodeText = false;  // a bundle is binary: its bytes must arrive exactly as sent
-    engine::HttpResult response = engine::HttpGet(url, kFetchTimeoutMs, kUserAgent, options);
+    // On the desktop the completion runs here, on the worker; on a page it runs later on the
+    // main thread, so it holds its own copies of everything it needs.
+    engine::HttpGetAsync(url, kFetchTimeoutMs, kUserAgent, options,
+                         [fetch, folder, url, limits](engine::HttpResult response) {
+                           Downloaded(fetch, engine::BundleCache(folder), url, limits, std::move(response));
+                         });
+  }
+
+  // A finished download: checked whole before it is cached, so a broken response never
+  // poisons the cache.
+  static void Downloaded(const std::shared_ptr<Fetch>& fetch, const engine::BundleCache& cache,
+                         const std::string& url, const MemoryLimits& limits, engine::HttpResult response) {
     if (!response.ok) {
       fetch->Finish(engine::Fail(""));
       return;

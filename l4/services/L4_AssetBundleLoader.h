@@ -24,7 +24,8 @@ class Sprite;
 // "L4_AssetBundleLoader" that L4_Asset::Initialize creates; the registry is its only user.
 //
 // A download runs on a worker thread (the HTTP request, the cache, and the check of the whole
-// archive); the routine on the frame loop only polls for the result, so no frame ever waits.
+// archive; on a page the request goes out without blocking, and the check runs once it is
+// answered); the routine on the frame loop only polls for the result, so no frame ever waits.
 // An archive that is damaged or unsafe (names that leave a folder, links, entries past the size
 // caps, an image whose header declares more pixels than the decoder takes) is a failed fetch,
 // and nothing is ever written outside the cache folder, whose file names come from a hash of

@@ -102,9 +102,10 @@ engine::Routine L4_WWW::SetThreadRoutine(std::string url, float timeoutSecond, C
   WorkerClass::Setting setting{std::move(url), timeoutSecond, std::move(successAction),
                                std::move(errorAction)};
   // The task holds the slot itself, not the component: the component may be destroyed on the
-  // main thread at any moment, the slot lives as long as anyone can still write to it.
+  // main thread at any moment, the slot lives as long as anyone can still write to it. On a
+  // page the task only starts the request, and its completion keeps the slot from there.
   s.pool.Submit([setting = std::move(setting), slot = s.callBackAction]() mutable {
-    WorkerClass{}.WorkerProcess(std::move(setting), *slot);
+    WorkerClass{}.WorkerProcess(std::move(setting), slot);
   });
   StartRoutine(CallBackAction());
 }
@@ -134,28 +135,49 @@ engine::Routine L4_WWW::AdoptRequestInFlight() {
   if (waiting) StartRoutine(CallBackAction());
 }
 
-void L4_WWW::WorkerClass::WorkerProcess(Setting state, L4_WWWCompletionSlot& callBackAction) const {
+void L4_WWW::WorkerClass::WorkerProcess(Setting state,
+                                        std::shared_ptr<L4_WWWCompletionSlot> callBackAction) const {
   // The completion owns the Setting, and with it both callbacks, until it has run on the main
-  // thread; nothing but the strings below is touched here.
-  std::string text;
-  bool succeeded = false;
-  try {
-    std::optional<int32_t> timeoutMs = TimeoutMilliseconds(state.timeoutSecond);
-    if (!timeoutMs) {
-      text = "timeout: the time-out of " + std::to_string(state.timeoutSecond) + " seconds is not valid";
+  // thread: the Setting is moved into it, so the callbacks are also let go of there, never on
+  // this thread. Until then the request's own completion holds it and the slot, since on a page
+  // it runs after this has returned, when the component may be gone.
+  const std::string url = state.url;
+  const float timeoutSecond = state.timeoutSecond;
+  auto held = std::make_shared<std::shared_ptr<Setting>>(std::make_shared<Setting>(std::move(state)));
+  auto finish = [held, slot = std::move(callBackAction)](bool succeeded, std::string text) {
+    std::shared_ptr<Setting> setting = std::move(*held);
+    if (succeeded) {
+      slot->Store([setting = std::move(setting), body = std::move(text)] { setting->successAction(body); });
     } else {
-      engine::HttpResult result = engine::HttpGet(state.url, *timeoutMs, kUserAgent);
-      succeeded = result.ok;
-      text = result.ok ? std::move(result.body) : result.Describe();
+      slot->Store([setting = std::move(setting), description = std::move(text)] {
+        setting->errorAction(description);
+      });
     }
-  } catch (const std::exception& e) {
-    succeeded = false;
-    text = std::string("error: ") + e.what();
+  };
+  const std::optional<int32_t> timeoutMs = TimeoutMilliseconds(timeoutSecond);
+  if (!timeoutMs) {
+    finish(false, "timeout: the time-out of " + std::to_string(timeoutSecond) + " seconds is not valid");
+    return;
   }
-  auto shared = std::make_shared<Setting>(std::move(state));
-  if (succeeded) {
-    callBackAction.Store([shared, body = std::move(text)] { shared->successAction(body); });
-  } else {
-    callBackAction.Store([shared, description = std::move(text)] { shared->errorAction(description); });
+  // What the request's completion reports is made inside its own guard; the request itself
+  // may fail before it has any outcome, and then reports here, exactly once either way.
+  auto reported = std::make_shared<bool>(false);
+  try {
+    engine::HttpGetAsync(url, *timeoutMs, kUserAgent, {}, [finish, reported](engine::HttpResult result) {
+      *reported = true;
+      std::string text;
+      bool succeeded = false;
+      try {
+        succeeded = result.ok;
+        text = result.ok ? std::move(result.body) : result.Describe();
+      } catch (const std::exception& e) {
+        succeeded = false;
+        text = std::string("error: ") + e.what();
+      }
+      finish(succeeded, std::move(text));
+    });
+  } catch (const std::exception& e) {
+    if (*reported) throw;
+    finish(false, std::string("error: ") + e.what());
   }
 }

@@ -11,7 +11,8 @@
 
 class L4_WWWCompletionSlot;
 
-// The framework's HTTP GET client. One request at a time: it is performed on a pool thread,
+// The framework's HTTP GET client. One request at a time: it is performed on a pool thread (on
+// a page, started by a pool task and answered by the browser without blocking the page),
 // its whole body is read as UTF-8 text, and exactly one of the caller's two callbacks runs on
 // the main thread in a later frame. A second request while one is in flight is refused with
 // an error log and an error raised in its routine, and neither of its callbacks runs.
@@ -36,9 +37,11 @@ class L4_WWW : public engine::ComponentT<L4_WWW> {
       Callback errorAction;
     };
 
-    // Performs the blocking GET and stores the completion, which calls successAction with the
-    // body or errorAction with the failure's description, in `callBackAction`.
-    void WorkerProcess(Setting state, L4_WWWCompletionSlot& callBackAction) const;
+    // Performs the GET and stores the completion, which calls successAction with the body or
+    // errorAction with the failure's description, in `callBackAction`. On the desktop that is
+    // done before this returns; on a page the request only starts here and the completion is
+    // stored when the browser has its outcome, on the main thread.
+    void WorkerProcess(Setting state, std::shared_ptr<L4_WWWCompletionSlot> callBackAction) const;
   };
 
   // Creates the node and component, unless they already exist.

@@ -8,16 +8,8 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {cell, cellColour, clearReadout, controls, Fingers, launch, locate, openEditor, phone, repo, servePage, storedEntries,
-        waitIdle, waitSaved} from './support.mjs';
-
-const RAISE = [220, 75, 44];
-const FOLD = [86, 102, 123];
-const CALL = [37, 149, 63];
-
-function near(actual, expected, tolerance = 12) {
-  return actual.every((v, i) => Math.abs(v - expected[i]) <= tolerance);
-}
+import {CALL, cell, cellColour, clearReadout, controls, Fingers, FOLD, launch, locate, near, openEditor, phone, RAISE, repo, servePage,
+        storedEntries, waitIdle, waitSaved} from './support.mjs';
 
 async function rowColours(page, row) {
   await clearReadout(page);

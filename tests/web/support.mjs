@@ -205,3 +205,12 @@ export async function waitSaved(page) {
   await page.waitForFunction(() => Module.rb.commits.done + Module.rb.commits.failed >= Module.rb.commits.started,
                              null, {timeout: 10000, polling: 20});
 }
+
+// The chart's action colours as drawn, and whether a pixel is one of them (blending and the
+// canvas's rounding move a channel by a few levels).
+export const RAISE = [220, 75, 44];
+export const FOLD = [86, 102, 123];
+export const CALL = [37, 149, 63];
+export function near(actual, expected, tolerance = 12) {
+  return actual.every((v, i) => Math.abs(v - expected[i]) <= tolerance);
+}

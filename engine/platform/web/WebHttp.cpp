@@ -1,17 +1,21 @@
-// HTTP in a browser, through the page's own networking: the polled POST is a fetch() whose
-// outcome the frame loop collects, and the blocking GET (run by the thread pool's tasks, which
-// on a page without threads run on the main thread between frames) is a synchronous request
-// for the bytes exactly as sent. The browser applies its own rules on top: TLS is always
-// verified, redirects are followed, and another origin answers only when it allows this page.
+// HTTP in a browser, through the page's own networking, never blocking the page: the polled
+// POST is a fetch() whose outcome the frame loop collects, and the GET is a fetch() whose
+// outcome is handed to its completion from the browser's event loop. The browser applies its
+// own rules on top: TLS is always verified, redirects are followed, and another origin answers
+// only when it allows this page.
 #include <emscripten/emscripten.h>
 
 #include <cassert>
 #include <cctype>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/net/HttpGet.h"
 #include "engine/net/HttpLibrary.h"
 #include "engine/net/HttpPostRequest.h"
@@ -20,32 +24,66 @@
 
 namespace {
 
-// Sends a GET and waits for it. *status is the HTTP status (0 when no answer came); the body
-// is malloc'd, its length in *length; an error text (malloc'd) comes back in *error.
+// Starts a GET for the bytes exactly as sent and returns at once. The outcome goes to
+// rb_web_http_get_done (kind 0: an answer with its status and body, 1: no answer, with the
+// error text, 2: the time-out ran out, 3: the body passed maxBytes), and the frame loop is
+// woken. The time-out covers the whole request, the body included, and both it and the size
+// cap abort the transfer, so a stalled or endless answer is not read any further.
 // clang-format off
-EM_JS(uint8_t*, rb_http_get_sync, (const char* url, int* status, int* length, char** error), {
-  const request = new XMLHttpRequest();
-  let failure = "";
-  try {
-    request.open("GET", UTF8ToString(url), false);
-    // Bytes through a text response: every byte becomes one character below 256.
-    request.overrideMimeType("text/plain; charset=x-user-defined");
-    request.send(null);
-  } catch (e) {
-    failure = String(e && e.message || e);
-  }
-  HEAP32[status >> 2] = failure ? 0 : request.status;
-  if (failure) {
-    HEAP32[error >> 2] = Module.rb.newString(failure);
-    HEAP32[length >> 2] = 0;
-    return 0;
-  }
-  const body = request.responseText || "";
-  const out = _malloc(body.length + 1);
-  for (let i = 0; i < body.length; ++i) HEAPU8[out + i] = body.charCodeAt(i) & 0xff;
-  HEAP32[length >> 2] = body.length;
-  HEAP32[error >> 2] = 0;
-  return out;
+EM_JS(void, rb_http_get_start, (int id, const char* url, int timeoutMs, double maxBytes), {
+  const controller = new AbortController();
+  let timedOut = false, tooLarge = false, timer = 0;
+  if (timeoutMs > 0)
+    timer = setTimeout(() =>
+                            {
+                              timedOut = true;
+                              controller.abort();
+                            },
+                       timeoutMs);
+  const finish = (kind, status, chunks, total, error) => {
+    clearTimeout(timer);
+    let body = 0;
+    if (total > 0) {
+      body = _malloc(total);
+      let at = body;
+      for (const chunk of chunks) {
+        HEAPU8.set(chunk, at);
+        at += chunk.length;
+      }
+    }
+    Module._rb_web_http_get_done(id, kind, status, body, total, error ? Module.rb.newString(error) : 0);
+    if (Module.rb.backend) Module.rb.backend.wake();
+  };
+  const read = async () => {
+    const response = await fetch(UTF8ToString(url), {signal : controller.signal});
+    const chunks = [];
+    let total = 0;
+    if (response.body) {
+      const reader = response.body.getReader();
+      for (;;) {
+        const part = await reader.read();
+        if (part.done) break;
+        total += part.value.length;
+        if (total > maxBytes) {
+          tooLarge = true;
+          controller.abort();
+          return finish(3, response.status, [], 0, "");
+        }
+        chunks.push(part.value);
+      }
+    } else {
+      const whole = new Uint8Array(await response.arrayBuffer());
+      if (whole.length > maxBytes) return finish(3, response.status, [], 0, "");
+      chunks.push(whole);
+      total = whole.length;
+    }
+    finish(0, response.status, chunks, total, "");
+  };
+  read().catch(e => {
+    if (tooLarge) return;
+    if (timedOut) return finish(2, 0, [], 0, "");
+    finish(1, 0, [], 0, String(e && e.message || e));
+  });
 });
 
 // Starts a multipart form POST; returns its id. Fields come as pairs of C strings.
@@ -120,12 +158,15 @@ std::optional<engine::HttpResult> CheckUrl(const std::string& url) {
   return std::nullopt;
 }
 
+engine::HttpResult TooLarge(const engine::HttpOptions& options) {
+  return Failure(engine::HttpErrorKind::TooLarge,
+                 "the response is larger than " + std::to_string(options.maxResponseBytes) + " bytes");
+}
+
 engine::HttpResult Finish(int status, std::string body, const engine::HttpOptions& options) {
   engine::HttpResult result;
   result.status = status;
-  if (body.size() > options.maxResponseBytes)
-    return Failure(engine::HttpErrorKind::TooLarge,
-                   "the response is larger than " + std::to_string(options.maxResponseBytes) + " bytes");
+  if (body.size() > options.maxResponseBytes) return TooLarge(options);
   result.body = options.decodeText ? engine::Utf8Text::Decode(body) : std::move(body);
   if (status >= 400) {
     result.errorKind = engine::HttpErrorKind::Status;
@@ -136,27 +177,44 @@ engine::HttpResult Finish(int status, std::string body, const engine::HttpOption
   return result;
 }
 
+// The GETs in flight by id, with what their outcome needs once the browser hands it back.
+struct PendingGet {
+  engine::HttpOptions options;
+  engine::HttpGetDone done;
+};
+std::unordered_map<int, PendingGet>& PendingGets() {
+  static std::unordered_map<int, PendingGet> pending;
+  return pending;
+}
+int lastGetId = 0;
+
+engine::HttpResult GetOutcome(int kind, int status, std::string body, std::string error,
+                              const engine::HttpOptions& options) {
+  switch (kind) {
+    case 0: return Finish(status, std::move(body), options);
+    case 2: return Failure(engine::HttpErrorKind::Timeout, "no answer within the time-out");
+    case 3: return TooLarge(options);
+    default: return Failure(engine::HttpErrorKind::Connect, error.empty() ? "no answer" : std::move(error));
+  }
+}
+
 }  // namespace
 
 namespace engine {
 
 void HttpLibrary::Init() {}
 
-HttpResult HttpGet(const std::string& url, long timeoutMs, const std::string& userAgent,
-                   const HttpOptions& options) {
-  // A page cannot set the User-Agent header, and a synchronous request has no time limit of
-  // its own; the browser gives up on a dead connection by itself.
+void HttpGetAsync(const std::string& url, long timeoutMs, const std::string& userAgent,
+                  const HttpOptions& options, HttpGetDone done) {
+  assert(done && "HttpGetAsync needs a completion");
+  // A page cannot set the User-Agent header.
   (void)userAgent;
-  if (auto failure = CheckUrl(url)) return *failure;
-  if (timeoutMs == 0) return Failure(HttpErrorKind::Timeout, "the time-out left no time for the request");
-  int status = 0, length = 0;
-  char* error = nullptr;
-  uint8_t* body = rb_http_get_sync(url.c_str(), &status, &length, &error);
-  if (!body) return Failure(HttpErrorKind::Connect, engine::web::TakeString(error));
-  std::string bytes(reinterpret_cast<const char*>(body), size_t(length));
-  std::free(body);
-  if (status == 0) return Failure(HttpErrorKind::Connect, "no answer from " + url);
-  return Finish(status, std::move(bytes), options);
+  if (auto failure = CheckUrl(url)) return done(std::move(*failure));
+  if (timeoutMs == 0)
+    return done(Failure(HttpErrorKind::Timeout, "the time-out left no time for the request"));
+  const int id = ++lastGetId;
+  PendingGets().emplace(id, PendingGet{options, std::move(done)});
+  rb_http_get_start(id, url.c_str(), int(timeoutMs), double(options.maxResponseBytes));
 }
 
 struct HttpPostRequest::Transfer {
@@ -216,3 +274,26 @@ const HttpResult& HttpPostRequest::result() const {
 }
 
 }  // namespace engine
+
+// The browser's answer to a GET (see rb_http_get_start): body (malloc'd, `length` bytes) and
+// error (a malloc'd string) are taken over here.
+extern "C" EMSCRIPTEN_KEEPALIVE void rb_web_http_get_done(int id, int kind, int status, char* body,
+                                                          int length, char* error) {
+  std::string bytes;
+  if (body) bytes.assign(body, size_t(length));
+  std::free(body);
+  std::string text = engine::web::TakeString(error);
+  auto found = PendingGets().find(id);
+  if (found == PendingGets().end()) return;
+  PendingGet pending = std::move(found->second);
+  PendingGets().erase(found);
+  // The completion runs from the browser's event loop, where nothing above would catch what it
+  // throws; it is reported as a failed pool task would be.
+  try {
+    pending.done(GetOutcome(kind, status, std::move(bytes), std::move(text), pending.options));
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("HttpGetAsync: a completion failed: ") + e.what());
+  } catch (...) {
+    engine::Log::Error("HttpGetAsync: a completion failed with an unknown exception");
+  }
+}
