@@ -29,7 +29,7 @@ seed() {
                   -exec cp {} "$dir"/ \; ;;
     sprite_sheet) find "$root/resources" -name '*.sprites.json' -exec cp {} "$dir"/ \; ;;
     settings_load) cp "$root/resources/settings.json" "$dir"/ ;;
-    png_decode) find "$root/resources" -name '*.png' -exec cp {} "$dir"/ \; ;;
+    png_decode | png_inflate) find "$root/resources" -name '*.png' -exec cp {} "$dir"/ \; ;;
     zip_bundle | zip_inflate) "$build/make_bundle_seeds" "$root/resources" "$dir" "$root/fuzz/seeds/audio_decode" ;;
   esac
 }

@@ -1,5 +1,6 @@
 #include "engine/bundle/Inflate.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -22,6 +23,8 @@ class Bits {
     held_ -= count;
     return true;
   }
+  // The bytes taken so far, counting a byte partly read as taken.
+  size_t Consumed() const { return at_ - size_t(held_ / 8); }
   void AlignToByte() {
     buffer_ >>= held_ % 8;
     held_ -= held_ % 8;
@@ -108,6 +111,12 @@ Error Damaged(const char* why) { return Fail(std::string("inflate: damaged data 
 }  // namespace
 
 Result<std::string> InflateRaw(std::string_view deflated, uint64_t maxBytes) {
+  auto inflated = InflateRawPrefix(deflated, maxBytes);
+  if (!inflated) return Error{inflated.error()};
+  return std::move(inflated->bytes);
+}
+
+Result<Inflated> InflateRawPrefix(std::string_view deflated, uint64_t maxBytes) {
   Bits bits(deflated);
   std::string out;
   const auto tooLarge = [&] {
@@ -202,8 +211,44 @@ Result<std::string> InflateRaw(std::string_view deflated, uint64_t maxBytes) {
     } else {
       return Damaged("block type 3");
     }
-    if (last) return out;
+    if (last) return Inflated{std::move(out), bits.Consumed()};
   }
+}
+
+Result<Inflated> InflateZlib(std::string_view stream, uint64_t maxBytes) {
+  if (stream.size() < 2) return Damaged("cut short");
+  const auto cmf = uint8_t(stream[0]), flg = uint8_t(stream[1]);
+  if ((cmf & 0x0F) != 8) return Damaged("unknown compression method");
+  if ((cmf >> 4) > 7) return Damaged("invalid window size");
+  if ((uint32_t{cmf} << 8 | flg) % 31 != 0) return Damaged("incorrect header check");
+  // A preset dictionary is something no PNG or zip writer uses, and nothing here could supply it.
+  if (flg & 0x20) return Damaged("needs a dictionary");
+  auto inflated = InflateRawPrefix(stream.substr(2), maxBytes);
+  if (!inflated) return inflated;
+  const size_t end = 2 + inflated->consumed;
+  if (stream.size() - end < 4) return Damaged("cut short before the checksum");
+  const uint32_t stored = uint32_t(uint8_t(stream[end])) << 24 | uint32_t(uint8_t(stream[end + 1])) << 16 |
+                          uint32_t(uint8_t(stream[end + 2])) << 8 | uint32_t(uint8_t(stream[end + 3]));
+  if (Adler32(inflated->bytes) != stored) return Damaged("incorrect data check");
+  inflated->consumed = end + 4;
+  return inflated;
+}
+
+uint32_t Adler32(std::string_view bytes) {
+  constexpr uint32_t kBase = 65521;
+  // 5552 bytes is the most that can be summed before the 32-bit sums may overflow.
+  constexpr size_t kRun = 5552;
+  uint32_t a = 1, b = 0;
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t end = std::min(bytes.size(), at + kRun);
+    for (; at < end; ++at) {
+      a += static_cast<unsigned char>(bytes[at]);
+      b += a;
+    }
+    a %= kBase;
+    b %= kBase;
+  }
+  return b << 16 | a;
 }
 
 uint32_t Crc32(std::string_view bytes) {

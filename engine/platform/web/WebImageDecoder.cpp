@@ -1,13 +1,15 @@
 // The browser's form of ImageDecoder: the page decodes every packaged PNG while it starts
 // (createImageBitmap, off the main thread), and a decode here reads the pixels of the bitmap
 // whose file has the same bytes. Bytes the page did not see (a downloaded bundle's images) are
-// not decoded: a browser has no synchronous image decoder, and the page ships no other.
+// decoded here, on the project's own inflate: a browser has no synchronous image decoder.
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "engine/bundle/PngInflateDecoder.h"
+#include "engine/core/Log.h"
 #include "engine/resources/ImageDecoder.h"
 #include "engine/resources/PngEncoder.h"
 
@@ -47,7 +49,16 @@ Result<std::shared_ptr<const Image>> ImageDecoder::DecodePng(std::span<const uin
   if (!size) return Error{size.error()};
   int width = 0, height = 0;
   uint8_t* pixels = rb_image_pixels(int(bytes.size()), Fnv1a(bytes), &width, &height);
-  if (!pixels) return Fail(fileName + ": not a PNG image the page has decoded");
+  if (!pixels) {
+    auto decoded = PngInflateDecoder::Decode(bytes, {.maxSide = kMaxSide, .maxPixels = kMaxPixels}, fileName);
+    if (!decoded) return Error{decoded.error()};
+    auto image = std::make_shared<Image>();
+    image->width = int(decoded->width);
+    image->height = int(decoded->height);
+    image->id = NextImageId();
+    image->rgba = std::move(decoded->rgba);
+    return std::shared_ptr<const Image>(std::move(image));
+  }
   if (width != size->width || height != size->height) {
     std::free(pixels);
     return Fail(fileName + ": damaged PNG image (inconsistent header)");
@@ -67,3 +78,23 @@ Result<void> PngEncoder::Save(const PixelImage&, const std::filesystem::path& pa
 }
 
 }  // namespace engine
+
+// A diagnostic entry for the page's tests: decodes the PNG in bytes[0..size) as the page decodes
+// an image (a start-up bitmap when it is one, else PngInflateDecoder) and writes its width,
+// height and the RGBA of pixel (x, y) to out[0..5]. 0 when the image is refused (the reason is
+// logged), or when (x, y) lies outside it.
+extern "C" EMSCRIPTEN_KEEPALIVE int rb_web_decode_png(const uint8_t* bytes, int size, int x, int y,
+                                                      int* out) {
+  auto image = engine::ImageDecoder::DecodePng({bytes, size_t(size)}, "decoded.png");
+  if (!image) {
+    engine::Log::Warning(image.error());
+    return 0;
+  }
+  const engine::Image& decoded = **image;
+  if (x < 0 || y < 0 || x >= decoded.width || y >= decoded.height) return 0;
+  out[0] = decoded.width;
+  out[1] = decoded.height;
+  for (int i = 0; i < 4; ++i)
+    out[2 + i] = decoded.rgba[(size_t(y) * size_t(decoded.width) + size_t(x)) * 4 + size_t(i)];
+  return 1;
+}

@@ -91,4 +91,42 @@ TEST(Inflate, Crc32MatchesZlib) {
 }
 
 }  // namespace
+// A zlib stream (as a PNG's image data are) with bytes after it: the data come back, the
+// checksum is checked, the stream's end is found where the trailing bytes start, and Adler-32
+// agrees with zlib's over runs long enough to need its sums reduced.
+TEST(Inflate, ZlibStreamsEndAtTheirChecksum) {
+  const std::string data = Random(70000, 5, 7);
+  uLongf size = compressBound(uLong(data.size()));
+  std::string stream(size, '\0');
+  ASSERT_EQ(compress(reinterpret_cast<Bytef*>(stream.data()), &size,
+                     reinterpret_cast<const Bytef*>(data.data()), uLong(data.size())),
+            Z_OK);
+  stream.resize(size);
+  const auto inflated = InflateZlib(stream + "trailing", data.size());
+  ASSERT_TRUE(inflated.ok()) << inflated.error();
+  EXPECT_EQ(inflated->bytes, data);
+  EXPECT_EQ(inflated->consumed, stream.size());
+  EXPECT_EQ(Adler32(data), adler32(1, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+
+  std::string badChecksum = stream;
+  badChecksum.back() ^= 1;
+  const struct {
+    const char* what;
+    std::string stream;
+    const char* message;
+  } cases[] = {
+      {"a wrong checksum", badChecksum, "incorrect data check"},
+      {"no checksum", stream.substr(0, stream.size() - 4), "cut short before the checksum"},
+      {"a header that fails its check", std::string("\x78\x9d") + stream.substr(2), "incorrect header check"},
+      {"a preset dictionary", std::string("\x78\xbb") + stream.substr(2), "needs a dictionary"},
+      {"a 64 KiB window", std::string("\x88\x98") + stream.substr(2), "invalid window size"},
+      {"one byte", stream.substr(0, 1), "cut short"},
+  };
+  for (const auto& c : cases) {
+    const auto result = InflateZlib(c.stream, data.size());
+    ASSERT_FALSE(result.ok()) << c.what;
+    EXPECT_NE(result.error().find(c.message), std::string::npos) << c.what << ": " << result.error();
+  }
+}
+
 }  // namespace engine
