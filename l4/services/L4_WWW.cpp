@@ -159,25 +159,20 @@ void L4_WWW::WorkerClass::WorkerProcess(Setting state,
     finish(false, "timeout: the time-out of " + std::to_string(timeoutSecond) + " seconds is not valid");
     return;
   }
-  // What the request's completion reports is made inside its own guard; the request itself
-  // may fail before it has any outcome, and then reports here, exactly once either way.
-  auto reported = std::make_shared<bool>(false);
   try {
-    engine::HttpGetAsync(url, *timeoutMs, kUserAgent, {}, [finish, reported](engine::HttpResult result) {
-      *reported = true;
+    engine::HttpGetAsync(url, *timeoutMs, kUserAgent, {}, [finish](engine::HttpResult result) {
       std::string text;
-      bool succeeded = false;
       try {
-        succeeded = result.ok;
         text = result.ok ? std::move(result.body) : result.Describe();
       } catch (const std::exception& e) {
-        succeeded = false;
-        text = std::string("error: ") + e.what();
+        return finish(false, std::string("error: ") + e.what());
       }
-      finish(succeeded, std::move(text));
+      finish(result.ok, std::move(text));
     });
   } catch (const std::exception& e) {
-    if (*reported) throw;
+    // A request that fails before its completion has run reports here. Once the completion has
+    // reported (the Setting is gone from `held`), what is thrown after it is the pool task's.
+    if (!*held) throw;
     finish(false, std::string("error: ") + e.what());
   }
 }
