@@ -166,12 +166,8 @@ Module.rb = Module.rb || {};
     // Moves come from pointerrawupdate where the browser has it: it is dispatched as soon as the
     // input arrives, while pointermove waits for the next animation frame, so a finger's paint
     // shows a frame sooner. Only secure pages (https, localhost) get it; others use pointermove.
-    if ('onpointerrawupdate' in window) {
-      canvas.addEventListener('pointerrawupdate', onMove);
-      canvas.addEventListener('pointermove', e => e.preventDefault(), {passive : false});
-    } else {
-      canvas.addEventListener('pointermove', onMove, {passive : false});
-    }
+    canvas.addEventListener('onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove', onMove,
+                            {passive : false});
     canvas.addEventListener('pointerup', e => onUp(e, false), {passive : false});
     canvas.addEventListener('pointercancel', e => onUp(e, true), {passive : false});
     // No scrolling, zooming, text selection or context menu on the canvas while painting.
