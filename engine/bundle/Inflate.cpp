@@ -122,17 +122,24 @@ Result<Inflated> InflateRawPrefix(std::string_view deflated, uint64_t maxBytes) 
   const auto tooLarge = [&] {
     return Fail(std::string(kInflateTooLarge) + std::to_string(maxBytes) + " bytes");
   };
+  // Once the output holds all it may, whatever the stream goes on to (more data, or damage in
+  // data that could only add to it) lies past the limit and is refused as too large. A PNG's
+  // pixels end there: what follows them is excess, however it is damaged.
+  const auto damaged = [&](const char* why) -> Error {
+    if (!out.empty() && out.size() >= maxBytes) return tooLarge();
+    return Damaged(why);
+  };
   for (;;) {
     uint32_t last = 0, type = 0;
-    if (!bits.Take(1, last) || !bits.Take(2, type)) return Damaged("cut short");
+    if (!bits.Take(1, last) || !bits.Take(2, type)) return damaged("cut short");
     if (type == 0) {
       std::string header;
-      if (!bits.TakeBytes(4, header)) return Damaged("cut short");
+      if (!bits.TakeBytes(4, header)) return damaged("cut short");
       const uint32_t length = uint32_t(uint8_t(header[0])) | uint32_t(uint8_t(header[1])) << 8;
       const uint32_t check = uint32_t(uint8_t(header[2])) | uint32_t(uint8_t(header[3])) << 8;
-      if ((length ^ 0xFFFF) != check) return Damaged("stored block length");
+      if ((length ^ 0xFFFF) != check) return damaged("stored block length");
       if (out.size() + length > maxBytes) return tooLarge();
-      if (!bits.TakeBytes(length, out)) return Damaged("cut short");
+      if (!bits.TakeBytes(length, out)) return damaged("cut short");
     } else if (type == 1 || type == 2) {
       Huffman literals, distances;
       uint8_t lengths[320] = {};
@@ -144,22 +151,22 @@ Result<Inflated> InflateRawPrefix(std::string_view deflated, uint64_t maxBytes) 
         distances.Build(lengths, 32);
       } else {
         uint32_t hlit = 0, hdist = 0, hclen = 0;
-        if (!bits.Take(5, hlit) || !bits.Take(5, hdist) || !bits.Take(4, hclen)) return Damaged("cut short");
+        if (!bits.Take(5, hlit) || !bits.Take(5, hdist) || !bits.Take(4, hclen)) return damaged("cut short");
         hlit += 257, hdist += 1, hclen += 4;
-        if (hlit > 286 || hdist > 30) return Damaged("code counts");
+        if (hlit > 286 || hdist > 30) return damaged("code counts");
         static constexpr uint8_t kOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                11, 4,  12, 3, 13, 2, 14, 1, 15};
         uint8_t codeLengths[19] = {};
         for (uint32_t i = 0; i < hclen; ++i) {
           uint32_t v = 0;
-          if (!bits.Take(3, v)) return Damaged("cut short");
+          if (!bits.Take(3, v)) return damaged("cut short");
           codeLengths[kOrder[i]] = uint8_t(v);
         }
         Huffman lengthCode;
-        if (!lengthCode.Build(codeLengths, 19, false)) return Damaged("code lengths code");
+        if (!lengthCode.Build(codeLengths, 19, false)) return damaged("code lengths code");
         for (uint32_t i = 0; i < hlit + hdist;) {
           const int symbol = lengthCode.Decode(bits);
-          if (symbol < 0) return Damaged("code lengths");
+          if (symbol < 0) return damaged("code lengths");
           if (symbol < 16) {
             lengths[i++] = uint8_t(symbol);
             continue;
@@ -167,27 +174,27 @@ Result<Inflated> InflateRawPrefix(std::string_view deflated, uint64_t maxBytes) 
           uint32_t repeat = 0, extra = 0;
           uint8_t value = 0;
           if (symbol == 16) {
-            if (i == 0) return Damaged("repeat with nothing before it");
+            if (i == 0) return damaged("repeat with nothing before it");
             value = lengths[i - 1];
-            if (!bits.Take(2, extra)) return Damaged("cut short");
+            if (!bits.Take(2, extra)) return damaged("cut short");
             repeat = 3 + extra;
           } else if (symbol == 17) {
-            if (!bits.Take(3, extra)) return Damaged("cut short");
+            if (!bits.Take(3, extra)) return damaged("cut short");
             repeat = 3 + extra;
           } else {
-            if (!bits.Take(7, extra)) return Damaged("cut short");
+            if (!bits.Take(7, extra)) return damaged("cut short");
             repeat = 11 + extra;
           }
-          if (i + repeat > hlit + hdist) return Damaged("too many code lengths");
+          if (i + repeat > hlit + hdist) return damaged("too many code lengths");
           while (repeat--) lengths[i++] = value;
         }
-        if (lengths[256] == 0) return Damaged("no end-of-block code");
+        if (lengths[256] == 0) return damaged("no end-of-block code");
         if (!literals.Build(lengths, hlit) || !distances.Build(lengths + hlit, hdist))
-          return Damaged("codes");
+          return damaged("codes");
       }
       for (;;) {
         const int symbol = literals.Decode(bits);
-        if (symbol < 0) return Damaged("literal code");
+        if (symbol < 0) return damaged("literal code");
         if (symbol < 256) {
           if (out.size() + 1 > maxBytes) return tooLarge();
           out.push_back(char(symbol));
@@ -195,21 +202,21 @@ Result<Inflated> InflateRawPrefix(std::string_view deflated, uint64_t maxBytes) 
         }
         if (symbol == 256) break;
         const int li = symbol - 257;
-        if (li >= 29) return Damaged("length code");
+        if (li >= 29) return damaged("length code");
         uint32_t extra = 0;
-        if (!bits.Take(kLengthExtra[li], extra)) return Damaged("cut short");
+        if (!bits.Take(kLengthExtra[li], extra)) return damaged("cut short");
         const size_t length = kLengthBase[li] + extra;
         const int di = distances.Decode(bits);
-        if (di < 0 || di >= 30) return Damaged("distance code");
-        if (!bits.Take(kDistanceExtra[di], extra)) return Damaged("cut short");
+        if (di < 0 || di >= 30) return damaged("distance code");
+        if (!bits.Take(kDistanceExtra[di], extra)) return damaged("cut short");
         const size_t distance = kDistanceBase[di] + extra;
-        if (distance > out.size()) return Damaged("distance before the start");
+        if (distance > out.size()) return damaged("distance before the start");
         if (out.size() + length > maxBytes) return tooLarge();
         // Copies byte by byte: a match may overlap what it produces.
         for (size_t k = 0, from = out.size() - distance; k < length; ++k) out.push_back(out[from + k]);
       }
     } else {
-      return Damaged("block type 3");
+      return damaged("block type 3");
     }
     if (last) return Inflated{std::move(out), bits.Consumed()};
   }

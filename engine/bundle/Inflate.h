@@ -10,9 +10,10 @@
 namespace engine {
 
 // Raw deflate (RFC 1951) decoding, for zip entries and PNG image data where no library is at
-// hand (the browser). The output may grow to at most `maxBytes`: a stream that would inflate beyond it
-// fails, so a small bomb never takes the memory it asks for. Damaged streams (bad block type,
-// bad code lengths, distances before the start, data cut short) fail with a reason.
+// hand (the browser). The output may grow to at most `maxBytes`: a stream that would inflate
+// beyond it fails, so a small bomb never takes the memory it asks for, and so does one that goes
+// on with damaged data once its output is full. Damaged streams (bad block type, bad code
+// lengths, distances before the start, data cut short) fail with a reason.
 Result<std::string> InflateRaw(std::string_view deflated, uint64_t maxBytes);
 
 // A deflate stream that other data may follow: what it inflates to, and how many bytes of the

@@ -275,6 +275,17 @@ TEST(PngInflateDecoderTest, RefusesDamagedFilesWithTheReason) {
     // libpng refuses it too; it lets image data that inflate to more than the image pass.
     bool libpngRefuses = true;
   };
+  // A 9 x 7 one-bit grey image whose deflate data turn damaged only after its last row (found by
+  // fuzzing): libpng stops reading at the last row and lets the rest pass.
+  const std::string damagedAfterRows(
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52"
+      "\x00\x00\x00\x09\x00\x00\x00\x07\x01\x00\x00\x00\x01\x85\xe7\x6a"
+      "\x5b\x00\x00\x00\x28\x49\x44\x41\x54\x78\x9c\x63\x62\x64\x59\xcb"
+      "\x30\x8f\x69\x0e\xf3\x42\xc6\x6f\xcc\x51\x0c\xcd\x0c\xdb\x99\x39"
+      "\x59\xae\x31\x1d\x60\x61\x16\x8f\x61\x49\xb1\x01\x2a\x7f\x2e\x07"
+      "\xe9\x8b\x26\x9a\x14\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60"
+      "\x82",
+      97);
   const std::vector<Case> cases = {
       {"empty", "", "d.png: not a PNG image"},
       {"another signature", "\x89PNG\r\n\x1b\n" + good.substr(8), "d.png: not a PNG image"},
@@ -332,6 +343,8 @@ TEST(PngInflateDecoderTest, RefusesDamagedFilesWithTheReason) {
        }),
        "not enough image data"},
       {"a wrong Adler-32", with([&](auto& c) { chunkOf(c, "IDAT").back() ^= 1; }), "incorrect data check"},
+      {"damage in the image data after the last row", Assemble(Chunks(damagedAfterRows)),
+       "too much image data", false},
       {"more image data than the image", with([&](auto& c) {
          uLongf size = 4000;
          std::string raw(size_t{14} * 85, '\0');
