@@ -5,12 +5,12 @@
 
 #include "editor/EditorMessage.h"
 #include "editor/HandReadout.h"
-#include "editor/RangeStats.h"
 #include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
 #include "engine/device/Device.h"
 #include "engine/input/PointerEvent.h"
 #include "engine/input/PointerInput.h"
+#include "range/RangeStats.h"
 #include "range/UserData.h"
 #include "tests/support/AppFixture.h"
 
