@@ -28,13 +28,13 @@ export const chromiumPath = findChromium();
 // A landscape phone: 844 x 390 CSS pixels at device scale 3, touch only.
 export const phone = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
 
-// Starts the page's server on the first free loopback port from RB_WEB_TEST_PORT (18450 unless
-// set); resolves to {url, stop}.
-export async function servePage() {
-  if (!existsSync(join(pageDir, 'index.html'))) throw new Error(`no page in ${pageDir}: run make web first`);
+// Starts the page's server (on the built page, or on the page in dir) on the first free loopback
+// port from RB_WEB_TEST_PORT (18450 unless set); resolves to {url, stop}.
+export async function servePage(dir = pageDir) {
+  if (!existsSync(join(dir, 'index.html'))) throw new Error(`no page in ${dir}: run make web first`);
   const first = Number(process.env.RB_WEB_TEST_PORT || 18450);
   for (let port = first; port < first + 20; ++port) {
-    const server = spawn(process.execPath, [join(repo, 'scripts', 'web-serve.mjs'), pageDir, String(port)],
+    const server = spawn(process.execPath, [join(repo, 'scripts', 'web-serve.mjs'), dir, String(port)],
                          {stdio: ['ignore', 'pipe', 'pipe']});
     const url = await new Promise(resolve => {
       let text = '';
