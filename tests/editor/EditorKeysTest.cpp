@@ -183,6 +183,9 @@ TEST_F(EditorKeysTest, APasteWithAnErrorChangesNothingAndSaysWhy) {
   };
   const Case cases[] = {
       {"Raise: AA,KX", "Not pasted: Raise text: \"KX\" at character 4: "},
+      // Control characters and bytes that are not UTF-8 are shown escaped, a long item shortened.
+      {"Raise: A\x01\xffK", "Not pasted: Raise text: \"A\\x01\\xffK\" at character 1: "},
+      {"Raise: AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "Not pasted: Raise text: \"AAAAAAAAAAAA…\" at character 1: "},
       {"Raise: AA:0.75\nCall: AA:0.5", "Not pasted: "},
       {"Fold: AA:2", "Not pasted: no Raise or Call line"},
       {"Raise: AA\nRaise: KK", "Not pasted: "},
