@@ -220,8 +220,10 @@ struct L4_AssetBundleLoader::Fetch {
   // poisons the cache.
   static void Downloaded(const std::shared_ptr<Fetch>& fetch, const engine::BundleCache& cache,
                          const std::string& url, const MemoryLimits& limits, engine::HttpResult response) {
+    // Why a download failed is logged with the bundle's name: the status the server answered
+    // with, a time-out, the size cap, or no connection at all.
     if (!response.ok) {
-      fetch->Finish(engine::Fail(""));
+      fetch->Finish(engine::Fail("the download of " + url + " failed: " + response.Describe()));
       return;
     }
     auto body = std::make_shared<const std::string>(std::move(response.body));
