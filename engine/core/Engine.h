@@ -83,7 +83,6 @@ class Engine {
   // Bookkeeping used by Node and Component.
   void QueueStart(Component* component);
   void QueueDestroy(Node* node);
-  bool tearingDown() const { return tearingDown_; }
 
  private:
   void RunStarts();
@@ -106,7 +105,6 @@ class Engine {
   std::vector<Ref<Node>> pendingDestroy_;
   bool quitRequested_ = false;
   bool frameRequested_ = true;
-  bool tearingDown_ = false;
 };
 
 }  // namespace engine
