@@ -1,18 +1,17 @@
-#include "editor/SlotText.h"
+#include "range/SlotText.h"
 
 #include <array>
 #include <utility>
 
-#include "editor/RangeStats.h"
 #include "range/HandChart.h"
+#include "range/QuotedText.h"
+#include "range/RangeStats.h"
 
 namespace {
 
-constexpr const char* kNoRange = "there is no range in the text";
-
-// The reasons the range reader gives, in Japanese. Two of its reasons carry numbers and are
+// The reasons the range reader gives, in Japanese. Three of its reasons carry numbers and are
 // matched by their fixed parts.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kJapaneseReasons = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kJapaneseReasons = {{
     {"expected a rank (A K Q J T 9 ... 2)", "ランク (A K Q J T 9 … 2) がありません"},
     {"only s (suited) or o (offsuit) may follow the two ranks", "ランクの後に付けられるのは s か o だけです"},
     {"expected + or - after the hand, or the end of the item",
@@ -31,9 +30,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kJapanes
     {"not a combo of the chart", "チャートにないコンボです"},
     {"the weight after : must be a plain decimal from 0 to 1",
      ": の後の重みは0から1までの小数で書いてください"},
-    {"a text of several lines needs \"Raise:\", \"Call:\" or \"Fold:\" before each",
-     "複数行のテキストでは各行の前に「Raise:」「Call:」「Fold:」のどれかが要ります"},
-    {kNoRange, "テキストにレンジがありません"},
+    {"a text of several lines needs \"Raise:\", \"Call:\", \"Fold:\" or \"Out of range:\" before each",
+     "複数行のテキストでは各行の前に「Raise:」「Call:」「Fold:」「Out of range:」のどれかが要ります"},
+    {SlotText::kEmpty, "テキストにレンジがありません"},
+    {SlotText::kNoRaiseOrCall, "Raise の行も Call の行もありません"},
 }};
 
 bool StartsWith(std::string_view text, std::string_view start) {
@@ -68,57 +68,68 @@ std::string JapaneseReason(const std::string& reason) {
       return "レイズ " + raise + " とコール " + callWeight + " の合計が1を超えています";
     }
   }
-  return reason;
-}
-
-// At most this many characters of an item are quoted; the reason matters more.
-std::string Shortened(const std::string& item) {
-  constexpr size_t kLongest = 12;
-  size_t characters = 0;
-  for (size_t i = 0; i < item.size(); ++i) {
-    if ((static_cast<unsigned char>(item[i]) & 0xC0) == 0x80) continue;
-    if (++characters > kLongest) return item.substr(0, i) + "…";
+  // "Fold 0.5 is not 1 - Raise - Call = 0.25"
+  constexpr std::string_view kFold = "Fold ", kIsNot = " is not 1 - Raise - Call = ";
+  if (StartsWith(reason, kFold)) {
+    const size_t isNot = reason.find(kIsNot);
+    if (isNot != std::string::npos) {
+      const std::string given = reason.substr(kFold.size(), isNot - kFold.size());
+      const std::string left = reason.substr(isNot + kIsNot.size());
+      return "フォールド " + given + " が 1 − レイズ − コール = " + left + " と合いません";
+    }
   }
-  return item;
+  return reason;
 }
 
 }  // namespace
 
-std::string SlotText::Copy(const RangeParams& range) { return RangeText::ExportLines(range); }
+std::string SlotText::Write(const RangeParams& range, const OutOfRangeMap& flags, RangeText::Form form) {
+  std::string out = RangeText::ExportLines(range, form);
+  const std::string marked = RangeText::ExportOutOfRange(flags, form);
+  if (!marked.empty()) out += std::string(RangeText::kOutOfRangeName) + ": " + marked + "\n";
+  return out;
+}
 
-RangeTextResult<RangeParams> SlotText::Paste(std::string_view text) {
-  RangeTextResult<RangeParams> result;
+RangeTextResult<SlotText::Contents> SlotText::Read(std::string_view text) {
+  RangeTextResult<Contents> result;
   const RangeTextResult<RangeText::ActionTexts> lines = RangeText::ReadLines(text);
   if (!lines) {
     result.error = lines.error;
     return result;
   }
-  if (!lines->raise && !lines->call && !lines->fold) {
-    result.error.reason = kNoRange;
+  if (!lines->raise && !lines->call) {
+    result.error.reason = lines->fold || lines->outOfRange ? kNoRaiseOrCall : kEmpty;
     return result;
   }
-  if (lines->fold) {
-    const RangeTextResult<ComboWeights> fold = RangeText::Import(*lines->fold);
-    if (!fold) {
-      result.error = fold.error;
-      if (result.error.action.empty()) result.error.action = std::string(HandChart::kFold);
+  RangeTextResult<RangeParams> range =
+      RangeText::BuildRange(lines->raise.value_or(""), lines->call.value_or(""),
+                            lines->fold ? std::optional<std::string_view>(*lines->fold) : std::nullopt);
+  if (!range) {
+    result.error = std::move(range.error);
+    return result;
+  }
+  Contents contents{std::move(*range.value), std::nullopt};
+  if (lines->outOfRange) {
+    RangeTextResult<OutOfRangeMap> marks = RangeText::BuildOutOfRange(*lines->outOfRange);
+    if (!marks) {
+      result.error = std::move(marks.error);
+      result.error.action = RangeText::kOutOfRangeName;
       return result;
     }
+    contents.flags = std::move(marks.value);
   }
-  result = RangeText::BuildRange(lines->raise.value_or(""), lines->call.value_or(""));
+  result.value = std::move(contents);
   return result;
 }
 
-std::string SlotText::ErrorMessage(const RangeTextError& error, bool japanese) {
-  RangeTextError shown = error;
-  shown.item = Shortened(error.item);
-  if (!japanese) return shown.Message();
+std::string SlotText::ErrorMessage(const RangeTextError& error, bool japanese, std::size_t longest) {
+  if (!japanese) return error.Message(longest);
   std::string out;
-  if (!shown.action.empty()) out += std::string(RangeStats::ActionLabel(shown.action, true)) + ": ";
-  if (!shown.item.empty()) {
-    out += "「" + shown.item + "」";
-    if (shown.position > 0) out += " (" + std::to_string(shown.position) + "文字目)";
+  if (!error.action.empty()) out += std::string(RangeStats::ActionLabel(error.action, true)) + ": ";
+  if (!error.item.empty()) {
+    out += "「" + QuotedText::Of(error.item, longest) + "」";
+    if (error.position > 0) out += " (" + std::to_string(error.position) + "文字目)";
     out += ": ";
   }
-  return out + JapaneseReason(shown.reason);
+  return out + JapaneseReason(error.reason);
 }
