@@ -19,7 +19,8 @@ struct CommandLine {
   bool help = false;
 
   static constexpr const char* kUsage =
-      "usage: rangebrush [--data-dir DIR] [--size WxH] [--headless] [--script FILE] [--fixed-step] [--seed N]";
+      "usage: rangebrush [--data-dir DIR] [--size WxH] [--headless] [--script FILE] [--fixed-step] [--seed "
+      "N]";
   static const char* HelpText();
 
   // The options, or nothing with a sentence about the first bad argument in *error.

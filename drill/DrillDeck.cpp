@@ -105,7 +105,8 @@ std::optional<int32_t> DrillDeck::NextHand(const DrillRecord& record, std::optio
     const DrillHandRecord& entry = record.hands[static_cast<size_t>(i)];
     const bool due = entry.due <= record.clock;
     const bool fresh = entry.right == 0 && entry.wrong == 0;
-    const Key key{due ? 0 : 1, due ? 0 : entry.due, entry.box, (due && fresh && (h.mixed || h.border)) ? 0 : 1};
+    const Key key{due ? 0 : 1, due ? 0 : entry.due, entry.box,
+                  (due && fresh && (h.mixed || h.border)) ? 0 : 1};
     if (!best || key < *best) {
       best = key;
       chosen = i;

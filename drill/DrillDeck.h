@@ -56,7 +56,8 @@ class DrillDeck {
   std::optional<int32_t> NextHand(const DrillRecord& record, std::optional<int32_t> last,
                                   DrillRandom& random) const;
   // The next hand with a random combo of it and a random number.
-  std::optional<Deal> DealNext(const DrillRecord& record, std::optional<int32_t> last, DrillRandom& random) const;
+  std::optional<Deal> DealNext(const DrillRecord& record, std::optional<int32_t> last,
+                               DrillRandom& random) const;
   // Hands that can be dealt and are due.
   int32_t DueCount(const DrillRecord& record) const;
 

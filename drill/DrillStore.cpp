@@ -9,7 +9,9 @@ constexpr const char* kNextDelayKey = "DrillNextDelay";
 
 // As the slots' backups: a key the app never uses for anything else, numbered so that an
 // earlier backup is never overwritten.
-std::string BackupKey(const std::string& key, int32_t number) { return "Backup." + key + "." + std::to_string(number); }
+std::string BackupKey(const std::string& key, int32_t number) {
+  return "Backup." + key + "." + std::to_string(number);
+}
 
 }  // namespace
 

@@ -14,7 +14,9 @@ std::string DrillPaths::ShareSelected(std::string_view action, std::string_view 
 std::string DrillPaths::ShareLabel(std::string_view action) {
   return "Drill/Shares/" + std::string(action) + "/Label";
 }
-std::string DrillPaths::BandPart(std::string_view action) { return "Drill/Feedback/Band/" + std::string(action); }
+std::string DrillPaths::BandPart(std::string_view action) {
+  return "Drill/Feedback/Band/" + std::string(action);
+}
 
 NodePathTable DrillPaths::All() {
   using Kind = NodePath::Kind;

@@ -133,7 +133,8 @@ void Layout_Drill::OnActiveLayout() {
   record_ = loaded.record;
   const int32_t changed = deck_.Reconcile(record_);
   if (loaded.damaged) {
-    SetNotice(japanese_ ? "スロット" + std::to_string(slot_) + "のドリル記録が読めないため新しく始めます（元の記録は保管しました）"
+    SetNotice(japanese_ ? "スロット" + std::to_string(slot_) +
+                              "のドリル記録が読めないため新しく始めます（元の記録は保管しました）"
                         : "Slot " + std::to_string(slot_) +
                               "'s drill record could not be read and starts afresh; the old one was kept.");
   } else if (changed > 0) {
@@ -175,7 +176,8 @@ void Layout_Drill::OnDestroy() {
 void Layout_Drill::Wire() {
   engine::Node& root = node();
   if (engine::Node* back = Find(root, DrillPaths::kBackTarget))
-    L4_ClickEvent::SetOnClickEvent(back, [] { Close(); }, false, 0);
+    L4_ClickEvent::SetOnClickEvent(
+        back, [] { Close(); }, false, 0);
   OnPress(root, DrillPaths::AnswerTarget(HandChart::kRaise),
           OnScreen([](Layout_Drill& s) { s.Answer(DrillAction::Raise); }));
   OnPress(root, DrillPaths::AnswerTarget(HandChart::kCall),
@@ -231,7 +233,8 @@ void Layout_Drill::Deal() {
     const std::string& hand = HandChart::handList()[static_cast<size_t>(deal_->hand / HandChart::kRows)]
                                                    [static_cast<size_t>(deal_->hand % HandChart::kRows)];
     engine::Log::Info("drill: dealt " + DrillDeck::ComboName(hand, deal_->combo) + " number " +
-                      std::to_string(deal_->number) + " expects " + std::string(DrillRules::Name(deal_->expected)));
+                      std::to_string(deal_->number) + " expects " +
+                      std::string(DrillRules::Name(deal_->expected)));
   }
   ShowDeal();
   ShowScore();
@@ -292,8 +295,10 @@ void Layout_Drill::Save() {
   // Saved whole after every answer, as the slots are after every stroke: one write, its own
   // transaction. A store that refuses it keeps the record here; the next answer tries again.
   if (engine::Result<void> saved = DrillStore::Save(Store(), slot_, record_); !saved) {
-    engine::Log::Error("drill: the record of slot " + std::to_string(slot_) + " could not be saved: " + saved.error());
-    SetNotice((japanese_ ? "保存できませんでした（次の回答で再試行します）: " : "Not saved (tried again with the next answer): ") +
+    engine::Log::Error("drill: the record of slot " + std::to_string(slot_) +
+                       " could not be saved: " + saved.error());
+    SetNotice((japanese_ ? "保存できませんでした（次の回答で再試行します）: "
+                         : "Not saved (tried again with the next answer): ") +
               saved.error());
   } else if (notice_.rfind(japanese_ ? "保存できません" : "Not saved", 0) == 0) {
     SetNotice("");
@@ -313,7 +318,8 @@ void Layout_Drill::SetShare(DrillAction action, float share) {
 }
 
 void Layout_Drill::ToggleAnswerMode() {
-  mode_ = mode_ == DrillStore::AnswerMode::Number ? DrillStore::AnswerMode::Frequency : DrillStore::AnswerMode::Number;
+  mode_ = mode_ == DrillStore::AnswerMode::Number ? DrillStore::AnswerMode::Frequency
+                                                  : DrillStore::AnswerMode::Number;
   if (engine::Result<void> saved = DrillStore::SetAnswerMode(Store(), mode_); !saved)
     engine::Log::Error("drill: the answer setting could not be saved: " + saved.error());
   ShowSettings();
@@ -348,8 +354,9 @@ void Layout_Drill::Localize() {
     SetText(root, DrillPaths::ShareLabel(DrillRules::Name(action)), ActionWord(action, ja));
   SetText(root, DrillPaths::kShareAnswerText, ja ? "回答" : "Answer");
   SetText(root, DrillPaths::kNextText, ja ? "次へ" : "Next");
-  SetText(root, DrillPaths::kKeys,
-          ja ? "キー: R C F で回答 · Enter で次へ · Esc で戻る" : "Keys: R C F answer · Enter next · Esc back");
+  SetText(
+      root, DrillPaths::kKeys,
+      ja ? "キー: R C F で回答 · Enter で次へ · Esc で戻る" : "Keys: R C F answer · Enter next · Esc back");
   SetText(root, DrillPaths::kNotice, notice_);
   ShowSettings();
 }
@@ -359,12 +366,14 @@ void Layout_Drill::ShowSettings() {
   const bool ja = japanese_;
   const bool frequency = mode_ == DrillStore::AnswerMode::Frequency;
   SetText(root, DrillPaths::kModeText,
-          ja ? (frequency ? "回答: 頻度で" : "回答: 数字で") : (frequency ? "Answers: by frequency" : "Answers: by number"));
+          ja ? (frequency ? "回答: 頻度で" : "回答: 数字で")
+             : (frequency ? "Answers: by frequency" : "Answers: by number"));
   std::string delay;
   if (delay_ == 0) {
     delay = ja ? "次の出題: タップで" : "Next deal: on tap";
   } else {
-    delay = ja ? "次の出題: " + std::to_string(delay_) + "秒後" : "Next deal: after " + std::to_string(delay_) + " s";
+    delay = ja ? "次の出題: " + std::to_string(delay_) + "秒後"
+               : "Next deal: after " + std::to_string(delay_) + " s";
   }
   SetText(root, DrillPaths::kDelayText, delay);
 }
@@ -373,8 +382,9 @@ void Layout_Drill::ShowScore() {
   const int32_t due = deck_.DueCount(record_);
   const std::string run = std::to_string(runRight_) + " / " + std::to_string(runTotal_);
   SetText(node(), DrillPaths::kScore,
-          japanese_ ? "正解 " + run + " · 連続 " + std::to_string(streak_) + " · 復習待ち " + std::to_string(due)
-                    : "Right " + run + " · Streak " + std::to_string(streak_) + " · Due " + std::to_string(due));
+          japanese_
+              ? "正解 " + run + " · 連続 " + std::to_string(streak_) + " · 復習待ち " + std::to_string(due)
+              : "Right " + run + " · Streak " + std::to_string(streak_) + " · Due " + std::to_string(due));
 }
 
 void Layout_Drill::ShowShares() {
@@ -385,10 +395,12 @@ void Layout_Drill::ShowShares() {
   for (DrillAction action : {DrillAction::Raise, DrillAction::Call}) {
     const float chosen = action == DrillAction::Raise ? shareRaise_ : shareCall_;
     for (const auto& [step, value] : HandChart::PercentageSteps())
-      SetActive(root, DrillPaths::ShareSelected(DrillRules::Name(action), step), std::fabs(value - chosen) < 1e-4f);
+      SetActive(root, DrillPaths::ShareSelected(DrillRules::Name(action), step),
+                std::fabs(value - chosen) < 1e-4f);
   }
   SetText(root, DrillPaths::kShareFold,
-          ActionWord(DrillAction::Fold, japanese_) + " " + std::to_string(Percent(1.0f - shareRaise_ - shareCall_)) + " %");
+          ActionWord(DrillAction::Fold, japanese_) + " " +
+              std::to_string(Percent(1.0f - shareRaise_ - shareCall_)) + " %");
 }
 
 void Layout_Drill::ShowDeal() {
@@ -407,9 +419,11 @@ void Layout_Drill::ShowDeal() {
   if (!dealt) {
     SetActive(root, DrillPaths::kNumber, false);
     SetActive(root, DrillPaths::kShares, false);
-    SetText(root, DrillPaths::kWaiting,
-            ja ? "ドリルできるハンドがありません。\nスロット" + std::to_string(slot_) + "でレイズかコールを塗ってください。"
-               : "Nothing to drill yet.\nPaint hands that raise or call in slot " + std::to_string(slot_) + ".");
+    SetText(
+        root, DrillPaths::kWaiting,
+        ja ? "ドリルできるハンドがありません。\nスロット" + std::to_string(slot_) +
+                 "でレイズかコールを塗ってください。"
+           : "Nothing to drill yet.\nPaint hands that raise or call in slot " + std::to_string(slot_) + ".");
     SetActive(root, DrillPaths::kWaiting, true);
     return;
   }
@@ -427,10 +441,12 @@ void Layout_Drill::ShowDeal() {
   SetActive(root, DrillPaths::kNumber, showNumber);
   if (showNumber) SetText(root, DrillPaths::kNumberText, std::to_string(deal_->number));
   SetText(root, DrillPaths::kPrompt,
-          frequency ? (ja ? "頻度を選んで回答、または1つのアクションで回答" : "Set the shares and answer, or pick one action")
+          frequency ? (ja ? "頻度を選んで回答、または1つのアクションで回答"
+                          : "Set the shares and answer, or pick one action")
                     : (showNumber ? (ja ? "この数字ならどうする？" : "With this number: raise, call or fold?")
                                   : (ja ? "レイズ・コール・フォールド？" : "Raise, call or fold?")));
-  SetText(root, DrillPaths::kWaiting, ja ? "回答するとこのハンドの\nミックスが表示されます" : "Answer to see\nthis hand's mix");
+  SetText(root, DrillPaths::kWaiting,
+          ja ? "回答するとこのハンドの\nミックスが表示されます" : "Answer to see\nthis hand's mix");
   SetActive(root, DrillPaths::kWaiting, true);
   ShowShares();
 }
@@ -444,10 +460,12 @@ void Layout_Drill::ShowFeedback(bool right, float raise, float call) {
   SetActive(root, DrillPaths::kFeedback, true);
   SetActive(root, DrillPaths::kNext, true);
   SetText(root, DrillPaths::kVerdict, right ? (ja ? "正解" : "Right") : (ja ? "不正解" : "Wrong"));
-  SetTextColour(root, DrillPaths::kVerdict, right ? engine::Color{0.30f, 0.76f, 0.42f, 1} : engine::Color{0.94f, 0.33f, 0.30f, 1});
+  SetTextColour(root, DrillPaths::kVerdict,
+                right ? engine::Color{0.30f, 0.76f, 0.42f, 1} : engine::Color{0.94f, 0.33f, 0.30f, 1});
   const std::string& hand = HandChart::handList()[static_cast<size_t>(deal_->hand / HandChart::kRows)]
                                                  [static_cast<size_t>(deal_->hand % HandChart::kRows)];
-  SetText(root, DrillPaths::kDetail, DrillDeck::ComboName(hand, deal_->combo) + ": " + MixLine(deal_->mix, ja));
+  SetText(root, DrillPaths::kDetail,
+          DrillDeck::ComboName(hand, deal_->combo) + ": " + MixLine(deal_->mix, ja));
 
   // The hand's cell as the chart draws it.
   const DrillDeck::Hand& dealt = deck_.hand(deal_->hand);
@@ -491,7 +509,8 @@ void Layout_Drill::ShowFeedback(bool right, float raise, float call) {
   if (engine::Node* marker = Find(root, DrillPaths::kBandMarker)) {
     marker->SetActive(numbered);
     engine::Vec3 position = marker->transform().localPosition();
-    position.x = -kBandWidth / 2 + kBandWidth * (static_cast<float>(deal_->number) - 0.5f) / DrillRules::kNumbers;
+    position.x =
+        -kBandWidth / 2 + kBandWidth * (static_cast<float>(deal_->number) - 0.5f) / DrillRules::kNumbers;
     marker->transform().SetLocalPosition(position);
   }
   std::string bands;
@@ -507,7 +526,8 @@ void Layout_Drill::ShowFeedback(bool right, float raise, float call) {
       if (stops[k] <= starts[k]) continue;
       bands += first ? " " : " · ";
       first = false;
-      bands += std::to_string(starts[k] + 1) + "–" + std::to_string(stops[k]) + " " + ActionWord(actions[k], ja);
+      bands +=
+          std::to_string(starts[k] + 1) + "–" + std::to_string(stops[k]) + " " + ActionWord(actions[k], ja);
     }
   }
   SetText(root, DrillPaths::kBandText, bands);

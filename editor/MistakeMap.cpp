@@ -34,8 +34,8 @@ void MistakeMap::Toggle() {
 
 engine::Color MistakeMap::ColourFor(std::optional<double> wrongShare) {
   // The stops of the key under the chart (scripts/make-templates.py draws the same ones).
-  static const std::array<engine::Color, 5> kStops = {Hex(0x2f9e5b), Hex(0x9bbf3a), Hex(0xe0b43a), Hex(0xe57a32),
-                                                      Hex(0xd8383a)};
+  static const std::array<engine::Color, 5> kStops = {Hex(0x2f9e5b), Hex(0x9bbf3a), Hex(0xe0b43a),
+                                                      Hex(0xe57a32), Hex(0xd8383a)};
   if (!wrongShare) return Hex(0x2b323c);
   const double share = *wrongShare < 0 ? 0 : (*wrongShare > 1 ? 1 : *wrongShare);
   const double at = share * 4.0;

@@ -6,10 +6,9 @@ namespace {
 
 TEST(CommandLineTest, ReadsEveryOption) {
   std::string error;
-  auto options = CommandLine::Parse(
-      {"--data-dir", "d", "--size", "2400x1080", "--headless", "--script", "s.txt", "--fixed-step", "--seed",
-       "18446744073709551615"},
-      &error);
+  auto options = CommandLine::Parse({"--data-dir", "d", "--size", "2400x1080", "--headless", "--script",
+                                     "s.txt", "--fixed-step", "--seed", "18446744073709551615"},
+                                    &error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->dataDir, "d");
   EXPECT_EQ(options->width, 2400);

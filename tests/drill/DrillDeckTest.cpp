@@ -39,7 +39,7 @@ struct Slot {
 };
 
 std::set<std::string> Eligible() {
-  return {"AA", "KK", "QQ", "JJ", "TT",  "99",  "88",  "77",  "AKs", "AQs",
+  return {"AA",  "KK",  "QQ", "JJ", "TT", "99", "88", "77",  "AKs", "AQs",
           "AJs", "ATs", "66", "55", "44", "33", "22", "KQs", "A5s", "AKo"};
 }
 
@@ -171,7 +171,8 @@ TEST(DrillDeckTest, ASlotChangedInTheEditorPutsOnlyTheChangedHandsBackInTheFirst
   deck.Build(slot.range, &slot.flags);
   DrillRecord record;
   deck.Reconcile(record);
-  const int32_t aa = DrillDeck::HandIndex("AA"), kqs = DrillDeck::HandIndex("KQs"), k22 = DrillDeck::HandIndex("22");
+  const int32_t aa = DrillDeck::HandIndex("AA"), kqs = DrillDeck::HandIndex("KQs"),
+                k22 = DrillDeck::HandIndex("22");
   for (int i = 0; i < 3; ++i) {
     record.Answer(aa, true);
     record.Answer(kqs, true);

@@ -15,7 +15,7 @@ TEST(DrillRecordTest, RightAnswersMoveAHandUpAndAWrongOneBackToTheFirstBox) {
     bool right;
     int32_t box;
     int64_t due;  // clock + the new box's interval
-  } steps[] = {{true, 2, 1 + 3}, {true, 3, 2 + 8},   {true, 4, 3 + 20}, {true, 5, 4 + 50},
+  } steps[] = {{true, 2, 1 + 3},  {true, 3, 2 + 8},  {true, 4, 3 + 20}, {true, 5, 4 + 50},
                {true, 5, 5 + 50}, {false, 1, 6 + 1}, {true, 2, 7 + 3}};
   for (const auto& step : steps) {
     record.Answer(hand, step.right);
@@ -47,12 +47,12 @@ TEST(DrillRecordTest, TheTextReadsBackToTheSameRecordAndADamagedOneDoesNotRead) 
       "",
       "RangeBrushDrill 2\nclock 0\n",
       "RangeBrushDrill 1\nclock -1\n",
-      "RangeBrushDrill 1\nclock 3",                                      // cut off mid-line
-      "RangeBrushDrill 1\nclock 3\nAA 6 0 0 0 0000000000000000\n",       // no sixth box
+      "RangeBrushDrill 1\nclock 3",                                 // cut off mid-line
+      "RangeBrushDrill 1\nclock 3\nAA 6 0 0 0 0000000000000000\n",  // no sixth box
       "RangeBrushDrill 1\nclock 3\nAA 0 0 0 0 0000000000000000\n",
       "RangeBrushDrill 1\nclock 3\nAA 1 -2 0 0 0000000000000000\n",
-      "RangeBrushDrill 1\nclock 3\nAX 1 0 0 0 0000000000000000\n",       // not a hand
-      "RangeBrushDrill 1\nclock 3\nAA 1 0 0 0 00000000000000\n",         // short fingerprint
+      "RangeBrushDrill 1\nclock 3\nAX 1 0 0 0 0000000000000000\n",  // not a hand
+      "RangeBrushDrill 1\nclock 3\nAA 1 0 0 0 00000000000000\n",    // short fingerprint
       "RangeBrushDrill 1\nclock 3\nAA 1 0 0 0 000000000000000g\n",
       "RangeBrushDrill 1\nclock 3\nAA 1 0 0 0\n",
       "RangeBrushDrill 1\nclock 3\nAA 1 0 0 0 0000000000000000\nAA 1 0 0 0 0000000000000000\n",
@@ -81,8 +81,9 @@ TEST_F(DrillStoreTest, ADamagedRecordIsKeptAsABackupAndStartsAfresh) {
     EXPECT_EQ(loaded.backupKey, backup);
     EXPECT_EQ(store->GetString(backup), text);
     ASSERT_EQ(warnings.size(), static_cast<size_t>(n));
-    EXPECT_EQ(warnings.back(),
-              "drill: the record of slot 2 could not be read and starts afresh; its text was kept under " + backup);
+    EXPECT_EQ(
+        warnings.back(),
+        "drill: the record of slot 2 could not be read and starts afresh; its text was kept under " + backup);
   }
   // The slots' own keys are never touched.
   EXPECT_FALSE(store->HasKey("RangeData_2"));

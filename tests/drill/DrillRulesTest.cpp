@@ -42,7 +42,8 @@ TEST(DrillRulesTest, TheNumbersBandsRunRaiseCallFoldByTheMix) {
       {Mix(0.333f, 0.333f), 68, DrillAction::Fold},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "raise " << c.mix.raise << " call " << c.mix.call << " number " << c.number);
+    SCOPED_TRACE(testing::Message() << "raise " << c.mix.raise << " call " << c.mix.call << " number "
+                                    << c.number);
     EXPECT_EQ(DrillRules::BandAction(c.mix, c.number), c.expected);
   }
 }
@@ -55,11 +56,11 @@ TEST(DrillRulesTest, AFrequencyAnswerIsRightWhenEveryShareIsWithin25Points) {
   };
   const Case cases[] = {
       {Mix(0.25f, 0.5f), 0.25f, 0.5f, true},
-      {Mix(0.25f, 0.5f), 0.5f, 0.5f, true},    // Raise +25, Fold -25
-      {Mix(0.25f, 0.5f), 0.0f, 0.75f, true},   // Raise -25, Call +25
-      {Mix(0.25f, 0.5f), 0.5f, 0.25f, true},   // Raise +25, Call -25
-      {Mix(0.25f, 0.5f), 0.75f, 0.25f, false}, // Raise +50
-      {Mix(0.25f, 0.5f), 0.0f, 0.0f, false},   // Fold +75
+      {Mix(0.25f, 0.5f), 0.5f, 0.5f, true},     // Raise +25, Fold -25
+      {Mix(0.25f, 0.5f), 0.0f, 0.75f, true},    // Raise -25, Call +25
+      {Mix(0.25f, 0.5f), 0.5f, 0.25f, true},    // Raise +25, Call -25
+      {Mix(0.25f, 0.5f), 0.75f, 0.25f, false},  // Raise +50
+      {Mix(0.25f, 0.5f), 0.0f, 0.0f, false},    // Fold +75
       {Mix(1.0f, 0.0f), 0.75f, 0.0f, true},
       {Mix(1.0f, 0.0f), 0.5f, 0.0f, false},
       // Raise and Call within reach, Fold not: the Fold share counts too.
@@ -70,8 +71,8 @@ TEST(DrillRulesTest, AFrequencyAnswerIsRightWhenEveryShareIsWithin25Points) {
       {Mix(0.333f, 0.333f), 0.0f, 0.5f, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mix " << c.mix.raise << "/" << c.mix.call << " answer " << c.raise << "/"
-                                    << c.call);
+    SCOPED_TRACE(testing::Message() << "mix " << c.mix.raise << "/" << c.mix.call << " answer " << c.raise
+                                    << "/" << c.call);
     EXPECT_EQ(DrillRules::FrequencyRight(c.mix, c.raise, c.call), c.right);
   }
 }
