@@ -125,7 +125,7 @@ TEST_F(EditorKeysTest, CopyGivesTheThreeActionLinesOfTheSlotOnScreen) {
   EXPECT_EQ(Value("AKs", 2, "Fold"), 0.0f);
   EXPECT_EQ(Value("KK", 0, "Raise"), 1.0f);
   EXPECT_FALSE(*Layout_Title::CopyOutOfRange().Find("KK")) << "slot 2's own marks";
-  EXPECT_EQ(Message(), "Pasted into slot 2");
+  EXPECT_EQ(Message(), "Slot 2 replaced — Undo");
 }
 
 TEST_F(EditorKeysTest, APasteIsOneUndoableChangeThatKeepsTheMarks) {
