@@ -1,5 +1,5 @@
 # The browser build (emcmake): the engine modules that sit on desktop libraries (SDL, SQLite,
-# libcurl, libarchive) are left out here, and engine/platform/web builds modules of the same
+# libcurl, zlib) are left out here, and engine/platform/web builds modules of the same
 # names from their shared sources and the browser forms of the rest. Tests and benchmarks run
 # on the desktop build (configure this one with RB_TESTS and RB_BENCH off); the page is tested
 # in a browser.

@@ -74,6 +74,10 @@ bool ReadPixels(PngReading& r, uint8_t* pixels, png_uint_32 width, png_uint_32 h
 
 }  // namespace
 
+void ImageDecoder::PreparePngs(const std::vector<std::span<const uint8_t>>&, std::function<void()> done) {
+  done();
+}
+
 Result<std::shared_ptr<const Image>> ImageDecoder::DecodePng(std::span<const uint8_t> bytes,
                                                              const std::string& fileName) {
   auto size = ReadPngSize(bytes, fileName);
