@@ -148,8 +148,6 @@ void EditorKeys::PasteText(const std::string& text) {
   const std::optional<std::string> error = Layout_Title::Paste(text);
   if (error) {
     Say((Japanese() ? "貼り付けできません: " : "Not pasted: ") + *error, EditorMessage::Kind::Error);
-    return;
   }
-  Say(Japanese() ? "スロット" + SlotNumber() + "に貼り付けました" : "Pasted into slot " + SlotNumber(),
-      EditorMessage::Kind::Info);
+  // A paste that was read says so itself, with its offer to undo (Layout_Title::Paste).
 }

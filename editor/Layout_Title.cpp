@@ -5,6 +5,7 @@
 
 #include "editor/CellController.h"
 #include "editor/EditorKeys.h"
+#include "editor/EditorMessage.h"
 #include "editor/HandReadout.h"
 #include "editor/Layout_Drill.h"
 #include "editor/ListMaker.h"
@@ -31,6 +32,13 @@ namespace {
 
 // The chart grid: 13 columns kCellWidth apart, 13 rows kCellHeight apart.
 constexpr int32_t kChartColumns = 13;
+
+// Undo and Redo with nothing to undo or redo: their label and face show faintly.
+constexpr float kDimmedTextAlpha = 0.35f;
+constexpr float kDimmedFaceAlpha = 0.45f;
+// How long the notice after a whole-slot change offers its undo: longer than a plain message, as
+// it asks for a decision.
+constexpr double kReplacedNoticeSeconds = 6.0;
 
 // Backup keys for the texts of a slot that could not be read. Every key the app itself uses
 // starts with "RangeData_", "RangeOutOfRangeData_", "LocalizeSetting" or "L4_Sound_", so a key
@@ -125,6 +133,7 @@ void Layout_Title::ClearHistory() {
     s.spare = State::Spare{std::move(s.paramHistory.back()), std::move(s.outOfRangeHistory.back())};
   s.paramHistory = {};
   s.outOfRangeHistory = {};
+  ++s.historyChanges;
   RedoHistory::Clear();
 }
 
@@ -215,6 +224,7 @@ void Layout_Title::PushSnapshot() {
   CopyOutOfRangeInto(flags);
   s.paramHistory.push_back(std::move(range));
   s.outOfRangeHistory.push_back(std::move(flags));
+  ++s.historyChanges;
 }
 
 void Layout_Title::Undo() {
@@ -225,6 +235,7 @@ void Layout_Title::Undo() {
   const OutOfRangeMap flags = std::move(s.outOfRangeHistory.back());
   s.paramHistory.pop_back();
   s.outOfRangeHistory.pop_back();
+  ++s.historyChanges;
   RedoHistory::Push(CopyRange(), CopyOutOfRange());
   WriteIntoCells(range, &flags);
   AutoSave();
@@ -248,6 +259,7 @@ std::optional<std::string> Layout_Title::Paste(std::string_view text) {
   const OutOfRangeMap flags = pasted->flags ? *pasted->flags : CopyOutOfRange();
   WriteIntoCells(pasted->range, &flags);
   AutoSave();
+  SaySlotReplaced(false);
   return std::nullopt;
 }
 
@@ -271,6 +283,7 @@ void Layout_Title::AutoSave() {
   PendingSaves::Save(Store(), state().selectedRangeNumber, CopyRange(), CopyOutOfRange());
   SaveNotice::Refresh();
   PrepareSnapshot();
+  ShowHistoryButtons();
 }
 
 void Layout_Title::WriteIntoCells(const RangeParams& range, const OutOfRangeMap* flags) {
@@ -415,9 +428,10 @@ void Layout_Title::LoadAnotherRange(int32_t targetNumber) {
   SetUndo();
   if (!WriteSlotIntoCells(targetNumber)) {
     Reset();
-    return;
+  } else {
+    AutoSave();
   }
-  AutoSave();
+  SaySlotReplaced(false);
 }
 
 void Layout_Title::Reset() {
@@ -527,12 +541,16 @@ void Layout_Title::WireControls() {
     });
   }
   // Reset redraws the cells itself; the controls show nothing that it changes.
-  OnPress(root, TitlePaths::kResetTarget, [] { Reset(); });
+  OnPress(root, TitlePaths::kResetTarget, [] { ResetPressed(); });
   OnPress(root, TitlePaths::kOutOfRangeTarget, [redraw] {
     TouchController::isSelectedOutOfRange() = !TouchController::isSelectedOutOfRange();
     redraw();
   });
   OnPress(root, TitlePaths::kUndoTarget, [] { UndoPressed(); });
+  OnPress(root, TitlePaths::kRedoTarget, [] { RedoPressed(); });
+  OnPress(root, std::string(TitlePaths::kMessage) + "/" + TitlePaths::kMessageTarget, [] {
+    if (Layout_Title* screen = self().get()) EditorMessage::Tapped(*screen);
+  });
   for (std::string_view action : HandChart::kActionNames) {
     OnPress(root, TitlePaths::MixTarget(action), [redraw] {
       TouchController::isSelectedOutOfRange() = false;
@@ -560,6 +578,32 @@ void Layout_Title::RedoPressed() {
   if (Layout_Title* screen = self().get()) screen->SetImage();
 }
 
+void Layout_Title::ResetPressed() {
+  Reset();
+  SaySlotReplaced(true);
+}
+
+void Layout_Title::SaySlotReplaced(bool reset) {
+  Layout_Title* screen = self().get();
+  if (!screen) return;
+  const State& s = state();
+  const std::string slot = std::to_string(s.selectedRangeNumber);
+  std::string text;
+  if (s.japanese)
+    text = "スロット" + slot + (reset ? "をリセットしました" : "を置き換えました") + " — 元に戻す";
+  else
+    text = "Slot " + slot + (reset ? " reset" : " replaced") + " — Undo";
+  // The offer is for this change only: after a stroke, an undo or a tab switch a tap just closes it.
+  const uint64_t change = s.historyChanges;
+  const int32_t rangeNumber = s.selectedRangeNumber;
+  EditorMessage::ShowWithAction(
+      *screen, std::move(text),
+      [change, rangeNumber] {
+        if (state().historyChanges == change && state().selectedRangeNumber == rangeNumber) UndoPressed();
+      },
+      kReplacedNoticeSeconds);
+}
+
 void Layout_Title::TabPressed(int32_t rangeNumber) {
   SelectRange(rangeNumber);
   if (Layout_Title* screen = self().get()) screen->SetImage();
@@ -577,6 +621,7 @@ void Layout_Title::Localize() {
   CellsChanged();
   SetText(root, TitlePaths::kResetText, japanese ? "リセット" : "Reset");
   SetText(root, TitlePaths::kUndoText, japanese ? "1つ戻す" : "Undo");
+  SetText(root, TitlePaths::kRedoText, japanese ? "やり直す" : "Redo");
   SetText(root, TitlePaths::kOutOfRangeText, japanese ? "レンジ外" : "Out of\nrange");
   SetText(root, TitlePaths::kLoadText, japanese ? "レンジ読み込み" : "Load range");
   // The template's own captions beyond the four labels above (the title, the mix displays'
@@ -622,4 +667,29 @@ void Layout_Title::SetImage() {
     SetActive(root, TitlePaths::TabButton(i), i != selectedRangeNumber());
     SetActive(root, TitlePaths::TabSelected(i), i == selectedRangeNumber());
   }
+  ShowHistoryButtons();
+}
+
+void Layout_Title::ShowHistoryButtons() {
+  Layout_Title* screen = self().get();
+  if (!screen) return;
+  engine::Node& root = screen->node();
+  const auto show = [&root](const char* textPath, const char* facePath, bool available) {
+    if (engine::Node* node = root.Find(textPath)) {
+      if (auto* text = node->GetComponent<engine::TextMesh>()) {
+        engine::Color colour = text->color();
+        colour.a = available ? 1.0f : kDimmedTextAlpha;
+        text->SetColor(colour);
+      }
+    }
+    if (engine::Node* node = root.Find(facePath)) {
+      if (auto* face = node->GetComponent<engine::SpriteRenderer>()) {
+        engine::Color colour = face->color();
+        colour.a = available ? 1.0f : kDimmedFaceAlpha;
+        face->SetColor(colour);
+      }
+    }
+  };
+  show(TitlePaths::kUndoText, TitlePaths::kUndoFace, !state().paramHistory.empty());
+  show(TitlePaths::kRedoText, TitlePaths::kRedoFace, !RedoHistory::empty());
 }

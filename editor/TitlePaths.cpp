@@ -54,6 +54,10 @@ NodePathTable TitlePaths::All() {
   table.push_back({kOutOfRangeText, Kind::Text});
   table.push_back({kUndoTarget});
   table.push_back({kUndoText, Kind::Text});
+  table.push_back({kUndoFace, Kind::Sprite});
+  table.push_back({kRedoTarget});
+  table.push_back({kRedoText, Kind::Text});
+  table.push_back({kRedoFace, Kind::Sprite});
   table.push_back({kResetTarget});
   table.push_back({kResetText, Kind::Text});
   for (int32_t tab = 1; tab <= 4; ++tab) {
@@ -90,5 +94,6 @@ NodePathTable TitlePaths::All() {
   table.push_back({kMessage});
   table.push_back({std::string(kMessage) + "/" + kMessageText, Kind::Text});
   table.push_back({std::string(kMessage) + "/" + kMessageBack, Kind::Sprite});
+  table.push_back({std::string(kMessage) + "/" + kMessageTarget});
   return table;
 }

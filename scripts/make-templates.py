@@ -280,9 +280,12 @@ def message():
     """A short message in the free strip under the action band, shown for a few seconds, where it
     covers neither a cell of the chart nor a control."""
     centre_x = CHART_LEFT + (13 * CELL_DX - 1) / 2 + 0.5
+    # The hit area is on only while the message offers an action (undoing a whole-slot change);
+    # it is taller than the strip, for a finger, and stops short of the action band above.
     return node("Message", (centre_x, -345, -6), active=False, children=[
         rect("Back", 0, 0, 0, 900, 26, "#3a1f24", 0.96),
         node("Text", (0, 0, -1), components=[text("", 15)]),
+        node("ClickTarget", (0, 0, -2), components=[box(900, 40)], active=False),
     ])
 
 
@@ -350,7 +353,9 @@ def layout_title():
             ],
         )
     )
-    ui.append(button("Undo", PANEL_X, -133, 156, 52, "Undo"))
+    # Undo and Redo side by side, in the columns of the suit toggles.
+    ui.append(button("Undo", PANEL_X - 40, -133, 76, 52, "Undo", size=16))
+    ui.append(button("Redo", PANEL_X + 40, -133, 76, 52, "Redo", size=16))
     ui.append(legend())
 
     chart_w = 13 * CELL_DX - 1

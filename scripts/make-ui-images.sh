@@ -38,7 +38,8 @@ face 190 34 8                       # Load
 face 40 34 8                        # Settings
 face 76 84 10;  ring 76 84 10 3     # suit toggles
 face 156 72 10; ring 156 72 10 3    # out-of-range toggle
-face 156 52 10                      # Undo, Reset
+face 156 52 10                      # Reset
+face 76 52 10                       # Undo, Redo
 face 100 56 10                      # mix displays
 face 56 56 10                       # percentage buttons
 # Popups.
@@ -86,3 +87,9 @@ banner() {
 }
 banner QuendrixBanner "Quendrix のアプリ" "ほかのアプリもチェック"
 banner QuendrixBanner_en "Apps by Quendrix" "See our other apps"
+
+# ImageMagick writes 16 bits a sample for some of these; the app draws 8, so they are cut to 8
+# bits as the desktop's reader cuts them and squeezed without loss (Debian's zopfli), which
+# roughly halves what the page downloads.
+python3 "$(dirname "$0")/png8.py" $(find "$root" -name '*.png') > /dev/null
+for png in $(find "$root" -name '*.png'); do zopflipng -y "$png" "$png" > /dev/null; done
