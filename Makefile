@@ -14,7 +14,7 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs
 # The normal build's configuration, shared by `make build`/`make run` and `make test`.
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB_WERROR=ON
 
-.PHONY: all deps app-deps configure build run test test-normal test-asan fuzz bench format clean web web-run test-web
+.PHONY: all deps app-deps configure build run test test-normal test-asan fuzz bench format clean web web-run test-web equity-table
 
 all: build
 
@@ -72,11 +72,18 @@ test-web: web
 web-run: web
 	node scripts/web-serve.mjs $(WEB_BUILD) $(WEB_PORT)
 
+# Enumerates every heads-up pre-flop matchup class over all boards and writes the packaged exact
+# equity table (EQUITY_JOBS threads, by default every core); the bytes do not depend on them.
+EQUITY_JOBS ?= $(JOBS)
+equity-table: configure
+	cmake --build $(BUILD) -j $(JOBS) --target equity_table_tool
+	$(BUILD)/modules/tools/equity-table/equity_table_tool -j $(EQUITY_JOBS) resources/Equity/preflop-equity.bin
+
 bench: build
 	scripts/bench.sh $(BUILD)
 
 format:
-	find app engine range l4 editor frame popups tests bench fuzz -name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i
+	find app engine range drill l4 editor frame popups tests bench fuzz tools -name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_BUILD)-obj

@@ -64,3 +64,9 @@ if [ ! -f "$web_tests/node_modules/playwright-core/package.json" ]; then
   echo "Installing playwright-core for the browser tests"
   (cd "$web_tests" && npm ci --no-audit --no-fund)
 fi
+# The equity tests compare the project's hand evaluator with pokersolver, installed the same way.
+oracle="$(cd "$(dirname "$0")/.." && pwd)/tests/equity/oracle"
+if [ ! -f "$oracle/node_modules/pokersolver/package.json" ]; then
+  echo "Installing pokersolver for the equity tests"
+  (cd "$oracle" && npm ci --no-audit --no-fund)
+fi

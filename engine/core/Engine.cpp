@@ -131,6 +131,7 @@ double Engine::SecondsUntilNextFrame() const {
 
 void Engine::Step(double dt) {
   frameRequested_ = false;
+  inputPending_ = false;
   unscaledDeltaTime = dt;
   deltaTime = dt * timeScale;
   time += deltaTime;

@@ -3,23 +3,27 @@
 index of [path, size] pairs in file order, then the files' bytes one after another. The page
 fetches it while the program compiles and writes the files into the program's file system.
 
-    pack_resources.py ROOT OUT [--later PREFIX...]
+    pack_resources.py ROOT OUT [--later PREFIX...] [--leave-out PREFIX...]
 
 Files under a --later prefix are not needed to open the program: their entries carry a third
-field, 1, and the page decodes their images after the others, without waiting for them."""
+field, 1, and the page decodes their images after the others, without waiting for them. Files
+under a --leave-out prefix are not packed at all: the page fetches them itself when it first
+needs them."""
 import json
 import os
 import struct
 import sys
 
 
-def main(root, out, later=()):
+def main(root, out, later=(), leave_out=()):
     files = []
     for folder, dirs, names in os.walk(root):
         dirs.sort()
         for name in sorted(names):
             full = os.path.join(folder, name)
-            files.append((os.path.relpath(full, root).replace(os.sep, "/"), full))
+            path = os.path.relpath(full, root).replace(os.sep, "/")
+            if not path.startswith(tuple(leave_out)):
+                files.append((path, full))
     index = []
     blobs = []
     for path, full in files:
@@ -39,5 +43,13 @@ def main(root, out, later=()):
 
 if __name__ == "__main__":
     args = sys.argv[1:]
-    later = args[args.index("--later") + 1:] if "--later" in args else []
-    main(args[0], args[1], later)
+    lists = {"--later": [], "--leave-out": []}
+    current = None
+    for arg in args[2:]:
+        if arg in lists:
+            current = lists[arg]
+        elif current is None:
+            raise SystemExit("pack_resources.py: unexpected argument " + arg)
+        else:
+            current.append(arg)
+    main(args[0], args[1], lists["--later"], lists["--leave-out"])
