@@ -90,7 +90,9 @@ TEST_F(ScreensFlowTest, ScreenshotsOfTheEditorAndThePopupsMatchTheirReferences) 
     ASSERT_EQ((*shot)->height, (*reference)->height);
     const size_t pixels = size_t((*shot)->width) * size_t((*shot)->height);
     EXPECT_LE(DifferingPixels(**shot, **reference), pixels / 1000)
-        << shotPath << " differs from " << referencePath.string();
+        << shotPath << " differs from " << referencePath.string()
+        << "; when the change is meant, look at the new pictures and write them as the references with "
+           "RB_UPDATE_REFERENCES=1 ctest -R test_flows.ScreensFlowTest";
   }
 }
 
