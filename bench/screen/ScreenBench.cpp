@@ -30,10 +30,10 @@
 
 #include "bench/support/App.h"
 #include "bench/support/Samples.h"
-#include "bench/support/XScreen.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/XScreen.h"
 
 #ifndef RB_WINDOW_PROBE_PATH
 #error "the benchmark's CMakeLists compiles in RB_WINDOW_PROBE_PATH"
@@ -44,7 +44,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using benchsupport::Percentile;
-using benchsupport::XScreen;
+using testsupport::XScreen;
 using Clock = std::chrono::steady_clock;
 using testsupport::Process;
 
@@ -258,6 +258,7 @@ void BM_ScreenInputToPixel(benchmark::State& state) {
   XScreen& x = *screen.x;
   testsupport::TempDir dir("rb-screen-input-");
   std::vector<double> app, probe;
+  int missed = 0;  // cells whose pixel did not change within the time-out
   for (auto _ : state) {
     {
       auto p = StartProbe(screen, 1280, 720, true);
@@ -305,9 +306,8 @@ void BM_ScreenInputToPixel(benchmark::State& state) {
         const double ms = UntilChanged(x, point, before, start);
         if (ms >= 0)
           app.push_back(ms);
-        else if (std::getenv("RB_SCREEN_DEBUG"))
-          std::fprintf(stderr, "no change at row %d column %d (%d, %d)\n", row, column, point.first,
-                       point.second);
+        else
+          ++missed;
         std::this_thread::sleep_for(30ms);
       }
       x.Button(false);
@@ -316,6 +316,7 @@ void BM_ScreenInputToPixel(benchmark::State& state) {
     Stop(process);
   }
   state.counters["app_samples"] = double(app.size());
+  state.counters["app_missed"] = double(missed);
   state.counters["app_median_ms"] = Percentile(app, 0.5);
   state.counters["app_p90_ms"] = Percentile(app, 0.9);
   state.counters["probe_median_ms"] = Percentile(probe, 0.5);
@@ -327,9 +328,13 @@ BENCHMARK(BM_ScreenInputToPixel)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Whether the window shows the chart: folded cells along its middle line (the old picture of a
 // smaller size counts, a black or empty window does not).
+// Three lines, as one may fall on the thin line between two chart rows.
 bool ShowsChart(XScreen& x, int width, int height) {
-  const auto line = x.Read(0, height / 2, width, 1);
-  return std::count_if(line.begin(), line.end(), [](auto p) { return p.Near(kFold, 4); }) >= 20;
+  for (int dy : {0, 7, -13}) {
+    const auto line = x.Read(0, height / 2 + dy, width, 1);
+    if (std::count_if(line.begin(), line.end(), [](auto p) { return p.Near(kFold, 4); }) >= 20) return true;
+  }
+  return false;
 }
 
 // A 2 s drag of the window's corner between 1280 × 720 and 1920 × 1080, one size change every

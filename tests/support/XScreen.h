@@ -1,20 +1,23 @@
 #pragma once
 
-// The X server's side of a window, for benchmarks that measure what a user sees: pixels read
+// The X server's side of a window, for tests and benchmarks that look at what a user sees: pixels read
 // back from the server (what it would put on a monitor), windows found by name, resized and
 // moved as a window manager would, and pointer input injected through the XTEST extension as a
 // real mouse's would arrive. One connection, used from one thread.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#if __has_include(<X11/extensions/XTest.h>)
 #include <X11/extensions/XTest.h>
+#define RB_XSCREEN_HAS_XTEST 1
+#endif
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-namespace benchsupport {
+namespace testsupport {
 
 class XScreen {
  public:
@@ -87,7 +90,9 @@ class XScreen {
     XSync(display_, False);
   }
 
-  // The pointer to (x, y) of the screen, and the left button, as the X server's own input.
+#if defined(RB_XSCREEN_HAS_XTEST)
+  // The pointer to (x, y) of the screen, and the left button, as the X server's own input
+  // (XTEST: link libXtst to use these).
   void PointerTo(int x, int y) {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
     XSync(display_, False);
@@ -96,10 +101,11 @@ class XScreen {
     XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
     XSync(display_, False);
   }
+#endif
 
  private:
   Display* display_ = nullptr;
   Window root_ = 0;
 };
 
-}  // namespace benchsupport
+}  // namespace testsupport
