@@ -272,13 +272,13 @@ void EquityPanel::Refresh() {
   const int32_t villain = VillainSlot();
 
   SetText(*root, kHeroText, std::string(ActionLabel(heroAction, japanese)));
-  SetText(*root, kVsText, "vs " + std::to_string(villain));
+  SetText(*root, kVsText, (japanese ? "対 " : "vs ") + std::to_string(villain));
   SetText(*root, kVsActionText, std::string(ActionLabel(villainAction, japanese)));
   SetText(*root, kMapText, japanese ? "マップ" : "Map");
   if (engine::Node* selected = root->Find(kMapSelected)) selected->SetActive(s.map);
   if (engine::Node* legend = root->Find(kLegend)) legend->SetActive(s.map);
   SetText(*root, kLegendTitle,
-          (japanese ? "エクイティ vs " : "Equity vs ") + std::to_string(villain) + " " +
+          (japanese ? "エクイティ 対 " : "Equity vs ") + std::to_string(villain) + " " +
               std::string(ActionLabel(villainAction, japanese)));
 
   const std::string caption = japanese ? "エクイティ " : "Equity ";

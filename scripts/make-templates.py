@@ -228,7 +228,7 @@ def legend():
     """The colour key of the chart's bars, between the tool's options and the history buttons."""
     rows = []
     for k, (name, colour) in enumerate(ACTIONS):
-        y = 46 - 20 * k
+        y = 49 - 18 * k
         rows.append(rect(name + "Chip", PANEL_X - 52, y, 0, 14, 14, colour))
         rows.append(node(name, (PANEL_X - 36, y, -1),
                          components=[text(name, 15, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]))
