@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/EditorMessage.h"
+#include "editor/Layout_Drill.h"
 #include "editor/Layout_Title.h"
 #include "editor/TouchController.h"
 #include "engine/core/Engine.h"
@@ -90,6 +91,11 @@ bool EditorKeys::Handle(const engine::KeyEvent& event) {
     if (!event.Is(tabs[i])) continue;
     endStroke();
     if (!event.repeat) Layout_Title::TabPressed(i + 1);
+    return true;
+  }
+  if (event.Is(Key::D)) {
+    endStroke();
+    if (!event.repeat) Layout_Drill::Open();
     return true;
   }
   if (event.Is(Key::C, engine::kModCtrl)) {

@@ -6,9 +6,12 @@
 #include "editor/CellController.h"
 #include "editor/EditorKeys.h"
 #include "editor/EditorMessage.h"
+#include "editor/EquityPanel.h"
 #include "editor/HandReadout.h"
+#include "editor/Layout_Drill.h"
 #include "editor/ListMaker.h"
 #include "editor/LiveNumbers.h"
+#include "editor/MistakeMap.h"
 #include "editor/PendingSaves.h"
 #include "editor/RedoHistory.h"
 #include "editor/SaveNotice.h"
@@ -69,6 +72,9 @@ void ShowLiveNumbers() {
   Painted().pending = false;
   const Layout_Title::State& s = Layout_Title::state();
   if (Layout_Title* screen = s.self.get()) LiveNumbers::Show(screen->node(), s.cellControllers, s.japanese);
+  EquityPanel::Refresh();
+  // A hand painted differently is a new question for the drill; the map shows it so at once.
+  if (MistakeMap::on()) MistakeMap::Refresh();
 }
 
 }  // namespace
@@ -477,6 +483,7 @@ void OnClick(engine::Node& root, const std::string& path, std::function<void()> 
 }  // namespace
 
 void Layout_Title::OnActiveLayout() {
+  Layout_Drill::LayoutShown();
   state().self = this;
   SaveNotice::Attach(node());
   if (UserData::GetLocalizeSetting(Store()).empty()) {
@@ -487,8 +494,20 @@ void Layout_Title::OnActiveLayout() {
       engine::Log::Error("Layout_Title: " + saved.error());
   }
   Localize();
-  TouchController::Initialize();
-  ClearHistory();
+  if (state().openedBefore) {
+    // Back from the drill: the tool and the history are the player's, kept as they were.
+    const ActionMix param = TouchController::param();
+    const SuitFilter suits = TouchController::targetSuit();
+    const bool outOfRange = TouchController::isSelectedOutOfRange();
+    TouchController::Initialize();
+    TouchController::param() = param;
+    TouchController::targetSuit() = suits;
+    TouchController::isSelectedOutOfRange() = outOfRange;
+  } else {
+    TouchController::Initialize();
+    ClearHistory();
+  }
+  state().openedBefore = true;
   BuildChart(node());
   HandReadout::Attach(node(), state().cellControllers);
   WireControls();
@@ -496,6 +515,8 @@ void Layout_Title::OnActiveLayout() {
   LoadData();
   PrepareSnapshot();
   SetImage();
+  MistakeMap::Refresh();
+  EquityPanel::Open(node());
 }
 
 void Layout_Title::WireControls() {
@@ -544,6 +565,10 @@ void Layout_Title::WireControls() {
   }
   OnClick(root, TitlePaths::kSettingTarget, [] { L4_LayoutController::OpenPopup("Popup_Setting"); });
   OnClick(root, TitlePaths::kLoadTarget, [] { L4_LayoutController::OpenPopup("Popup_RangeCopy"); });
+  // The drill is a screen of its own; its click locks like the popups' so a double tap cannot
+  // start the change twice.
+  OnClick(root, TitlePaths::kDrillTarget, [] { Layout_Drill::Open(); });
+  OnPress(root, MistakeMap::kToggleTarget, [] { MistakeMap::Toggle(); });
 }
 
 void Layout_Title::UndoPressed() {
@@ -585,6 +610,8 @@ void Layout_Title::SaySlotReplaced(bool reset) {
 void Layout_Title::TabPressed(int32_t rangeNumber) {
   SelectRange(rangeNumber);
   if (Layout_Title* screen = self().get()) screen->SetImage();
+  MistakeMap::Refresh();
+  EquityPanel::SlotChanged();
 }
 
 void Layout_Title::Localize() {
@@ -617,6 +644,10 @@ void Layout_Title::Localize() {
       {TitlePaths::LegendText(HandChart::kRaise), "Raise", "レイズ"},
       {TitlePaths::LegendText(HandChart::kCall), "Call", "コール"},
       {TitlePaths::LegendText(HandChart::kFold), "Fold", "フォールド"},
+      {TitlePaths::kDrillText, "Drill", "ドリル"},
+      {MistakeMap::kToggleText, "Mistakes", "ミス表示"},
+      {MistakeMap::kLegendTitle, "Wrong answers", "不正解の割合"},
+      {MistakeMap::kLegendNone, "not drilled", "未出題"},
   };
   for (const Caption& caption : kCaptions) {
     if (engine::Node* node = root.Find(caption.path))

@@ -58,6 +58,9 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
     // The stored language, as the last Localize found it: the live numbers and the hand readout
     // are redrawn after every painted cell, which must not read the store each time.
     bool japanese = false;
+    // The screen opened before in this run: coming back from the drill keeps the paint tool
+    // and the undo history as they were.
+    bool openedBefore = false;
   };
 
   const char* TypeName() const override { return "Layout_Title"; }

@@ -1,6 +1,7 @@
 #include "editor/TitlePaths.h"
 
 #include "editor/HandReadout.h"
+#include "editor/MistakeMap.h"
 #include "range/HandChart.h"
 
 namespace {
@@ -67,6 +68,14 @@ NodePathTable TitlePaths::All() {
   table.push_back({kSettingTarget});
   table.push_back({kLoadTarget});
   table.push_back({kLoadText, Kind::Text});
+  table.push_back({kDrillTarget});
+  table.push_back({kDrillText, Kind::Text});
+  table.push_back({MistakeMap::kToggleTarget});
+  table.push_back({MistakeMap::kToggleSelected});
+  table.push_back({MistakeMap::kToggleText, Kind::Text});
+  table.push_back({MistakeMap::kLegend});
+  table.push_back({MistakeMap::kLegendTitle, Kind::Text});
+  table.push_back({MistakeMap::kLegendNone, Kind::Text});
   table.push_back({kTitle, Kind::Text});
   for (std::string_view action : HandChart::kActionNames) {
     table.push_back({MixCaption(action), Kind::Text});

@@ -43,6 +43,9 @@ class TitlePaths {
   static constexpr const char* kSettingTarget = "Setting/ClickTarget";
   static constexpr const char* kLoadTarget = "Load/ClickTarget";
   static constexpr const char* kLoadText = "Load/Text";
+  // The header's control that opens the drill screen for the slot on screen.
+  static constexpr const char* kDrillTarget = "Drill/ClickTarget";
+  static constexpr const char* kDrillText = "Drill/Text";
 
   // Captions that follow the language: the screen's title, each mix display's caption and the
   // colour key's name of each action.

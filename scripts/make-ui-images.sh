@@ -48,6 +48,15 @@ face 600 380 18; ring 600 380 18 2  # settings panel
 face 180 52 10                      # Close
 face 200 60 12; ring 200 60 12 3    # language buttons
 face 44 44 22                       # back button (round)
+# The drill: the editor's header controls, then the drill screen.
+face 130 34 8                       # Drill
+face 110 34 8;  ring 110 34 8 2     # mistake map toggle
+face 76 30 8;   ring 76 30 8 2      # the equity control's buttons and map toggle
+face 600 420 18                     # deal and feedback panels
+face 190 76 12                      # Raise, Call, Fold
+face 56 40 8;   ring 56 40 8 2      # share steps
+face 120 92 12                      # Answer
+face 290 52 10                      # settings
 
 # The slot buttons of the range copy popup: a light slate face, a shade lighter at the top.
 convert -size 220x64 gradient:'#687b94'-'#52627a' -alpha set \
