@@ -45,6 +45,15 @@ bool SdlPlatform::textInputEnabled() const {
   return video_ ? SDL_IsTextInputActive() == SDL_TRUE : memory_.textInputEnabled();
 }
 
+std::string SdlPlatform::PreferredLanguage() const {
+  std::string language;
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    if (locales[0].language) language = locales[0].language;
+    SDL_free(locales);
+  }
+  return language;
+}
+
 std::filesystem::path SdlPlatform::DefaultDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
     return std::filesystem::path(xdg) / "rangebrush";
