@@ -6,6 +6,9 @@ Module.rb = Module.rb || {};
   rb.owner = false;
   rb.loaded = [];
   rb.staged = [];
+  // Every entry's value exactly as IndexedDB holds it (any type a structured clone keeps), as
+  // of the last commit: a copy of an entry copies this, not the program's reading of it.
+  rb.stored = new Map();
   rb.images = new Map();
   rb.db = null;
   rb.commits = {started : 0, done : 0, failed : 0, lastDoneMs : 0};
@@ -74,6 +77,22 @@ Module.rb = Module.rb || {};
     rb.staged = [];
     retry = [];
     if (!rb.db) return false;
+    if (!changes.length) return true;
+    // A copy (kind 3) takes the source's stored value now, and is tried again as that value.
+    for (let i = 0; i < changes.length; ++i) {
+      let change = changes[i];
+      if (change[1] == 3) {
+        if (!rb.stored.has(change[2])) {
+          changes.splice(i--, 1);
+          continue;
+        }
+        changes[i] = change = [ change[0], 1, rb.stored.get(change[2]) ];
+      }
+      if (change[1] == 0)
+        rb.stored.delete(change[0]);
+      else
+        rb.stored.set(change[0], change[2]);
+    }
     if (!changes.length) return true;
     const commit = ++sequence;
     for (const change of changes) lastWriter.set(change[0], commit);
@@ -168,6 +187,7 @@ Module.rb = Module.rb || {};
       try {
         rb.db = await openDatabase();
         rb.loaded = await readAll(rb.db);
+        rb.stored = new Map(rb.loaded);
       } catch (e) {
         // A browser without storage (some private modes) still runs the editor; nothing is kept.
         console.error('Store: IndexedDB cannot be opened, so nothing will be kept: ' + e);
