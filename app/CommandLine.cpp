@@ -35,6 +35,7 @@ const char* CommandLine::HelpText() {
          "                  script:LINE: message and exits 1)\n"
          "  --fixed-step    advance exactly 1/60 s per frame and run frames back to back\n"
          "  --help          show this text\n"
+         "  --version       print the version\n"
          "\n"
          "Script commands, one a line ('#' starts a comment):\n"
          "  wait N | wait Ns   press T | move T | release | tap T | drag T T...\n"
@@ -60,6 +61,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     };
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--fixed-step") {

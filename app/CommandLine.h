@@ -6,6 +6,7 @@
 
 // The app's command line:
 //   rangebrush [--data-dir DIR] [--size WxH] [--headless] [--script FILE] [--fixed-step]
+//   rangebrush --help | --version
 struct CommandLine {
   std::string dataDir;  // empty: the per-user data folder
   int width = 1280;
@@ -14,6 +15,7 @@ struct CommandLine {
   std::string scriptFile;  // empty: no script
   bool fixedStep = false;
   bool help = false;
+  bool version = false;
 
   static constexpr const char* kUsage =
       "usage: rangebrush [--data-dir DIR] [--size WxH] [--headless] [--script FILE] [--fixed-step]";

@@ -9,7 +9,7 @@
 #include <optional>
 #include <ostream>
 
-#include "app/AppComponents.h"
+#include "app/AppStart.h"
 #include "app/CommandLine.h"
 #include "editor/RangeStats.h"
 #include "engine/core/Engine.h"
@@ -21,7 +21,6 @@
 #include "engine/script/ScriptRunner.h"
 #include "engine/store/MemoryKeyValueStore.h"
 #include "engine/store/SqliteKeyValueStore.h"
-#include "frame/StartScene.h"
 #include "range/HandChart.h"
 #include "range/RangeJson.h"
 #include "range/RangeText.h"
@@ -327,8 +326,6 @@ std::unique_ptr<engine::KeyValueStore> CopySlots(engine::KeyValueStore& stored) 
 // The editor drawn headless, as the app draws it, on the slots given, with the slot's tab pressed.
 int Render(std::unique_ptr<engine::KeyValueStore> slots, const Options& options, std::ostream& err) {
   engine::Engine engine;
-  engine.SetStore(std::move(slots));
-
   auto opened =
       engine::SdlBackend::Open({.headless = true, .width = options.width, .height = options.height});
   if (!opened) {
@@ -336,12 +333,12 @@ int Render(std::unique_ptr<engine::KeyValueStore> slots, const Options& options,
     return RangeCommand::kExitFailed;
   }
   const std::unique_ptr<engine::SdlBackend> backend = std::move(*opened);
-  engine::RenderSystem render(engine, backend->renderer(), &backend->text());
-  RegisterAppComponents();
-  if (!StartScene::Load()) {
-    err << "rangebrush: cannot load the start scene " << StartScene::kPath << "\n";
+  auto started = AppStart::Start(engine, std::move(slots), &backend->renderer(), &backend->text(), {});
+  if (!started) {
+    err << "rangebrush: " << started.error() << "\n";
     return RangeCommand::kExitFailed;
   }
+  engine::RenderSystem& render = **started;
   // The editor opens through a black-out and a fade of 0.2 s each; a second leaves it settled.
   // The tab is pressed as a user presses it, through the pointer queue.
   engine::Script::Error scriptError{};
