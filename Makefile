@@ -14,7 +14,8 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs
 # The normal build's configuration, shared by `make build`/`make run` and `make test`.
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB_WERROR=ON
 
-.PHONY: all deps app-deps configure build run test test-normal test-asan fuzz bench format clean web web-run test-web
+.PHONY: all deps app-deps configure build run test test-normal test-asan fuzz bench format clean web web-run test-web \
+  package web-dist
 
 all: build
 
@@ -69,6 +70,11 @@ test-web: web
 # Serves the page on 127.0.0.1 (WEB_PORT=... for another port).
 web-run: web
 	node scripts/web-serve.mjs $(WEB_BUILD) $(WEB_PORT)
+
+# The Debian package: $(BUILD)/rangebrush_VERSION_ARCH.deb, from the normal build (CPack; its
+# dependencies come from dpkg-shlibdeps, in dpkg-dev).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	scripts/bench.sh $(BUILD)

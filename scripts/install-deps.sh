@@ -6,13 +6,16 @@ set -euo pipefail
 #   scripts/install-deps.sh app    only what configuring and building the desktop app needs
 mode=${1:-all}
 packages=(
-  g++ make cmake ninja-build pkg-config
+  g++ make cmake ninja-build pkg-config dpkg-dev
   libsdl2-dev libfontconfig-dev libsdl2-ttf-dev fonts-noto-cjk libsdl2-image-dev libpng-dev zlib1g-dev libsdl2-mixer-dev
   libsqlite3-dev nlohmann-json3-dev libsimdjson-dev libboost-dev libcurl4-openssl-dev libarchive-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 )
 if [ "$mode" != app ]; then
   packages+=(xvfb xdotool imagemagick clang-14 libclang-rt-14-dev python3 emscripten node-acorn chromium)
+  # The Debian package's checks (desktop entry, AppStream data, lintian, the manual) and
+  # rsvg-convert for scripts/make-icons.py.
+  packages+=(desktop-file-utils appstream lintian man-db librsvg2-bin)
 fi
 
 missing=()
