@@ -14,7 +14,7 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs
 # The normal build's configuration, shared by `make build`/`make run` and `make test`.
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB_WERROR=ON
 
-.PHONY: all deps app-deps configure build run test test-normal test-asan fuzz bench format clean web web-run test-web \
+.PHONY: all deps app-deps configure build run test test-normal test-asan fuzz bench format clean web web-run test-web equity-table \
   package web-dist
 
 all: build
@@ -66,10 +66,19 @@ web: deps
 test-web: web
 	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) RB_DESKTOP_BUILD=$(BUILD) node --test --test-concurrency=1 tests/web/
 	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) node bench/web/page.bench.mjs
+	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) node bench/web/startup.bench.mjs
 
-# Serves the page on 127.0.0.1 (WEB_PORT=... for another port).
+# Serves the page on 127.0.0.1 (WEB_PORT=... for another port), with the caching headers its
+# service worker expects: hashed addresses kept for good, the page and sw.js asked for each time.
 web-run: web
 	node scripts/web-serve.mjs $(WEB_BUILD) $(WEB_PORT)
+
+# Enumerates every heads-up pre-flop matchup class over all boards and writes the packaged exact
+# equity table (EQUITY_JOBS threads, by default every core); the bytes do not depend on them.
+EQUITY_JOBS ?= $(JOBS)
+equity-table: configure
+	cmake --build $(BUILD) -j $(JOBS) --target equity_table_tool
+	$(BUILD)/modules/tools/equity-table/equity_table_tool -j $(EQUITY_JOBS) resources/Equity/preflop-equity.bin
 
 # The Debian package: $(BUILD)/rangebrush_VERSION_ARCH.deb, from the normal build (CPack; its
 # dependencies come from dpkg-shlibdeps, in dpkg-dev).
@@ -80,7 +89,7 @@ bench: build
 	scripts/bench.sh $(BUILD)
 
 format:
-	find app engine range l4 editor frame popups tests bench fuzz -name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i
+	find app engine range l4 editor frame popups tests bench fuzz tools -name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_BUILD)-obj

@@ -11,7 +11,6 @@
 
 #include "app/AppStart.h"
 #include "app/CommandLine.h"
-#include "editor/RangeStats.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/platform/Platform.h"
@@ -22,8 +21,11 @@
 #include "engine/store/MemoryKeyValueStore.h"
 #include "engine/store/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
+#include "range/QuotedText.h"
 #include "range/RangeJson.h"
+#include "range/RangeStats.h"
 #include "range/RangeText.h"
+#include "range/SlotText.h"
 #include "range/UserData.h"
 
 namespace {
@@ -56,14 +58,14 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
     const std::string& arg = args[i];
     auto value = [&](const char* what) -> std::optional<std::string> {
       if (i + 1 >= args.size()) {
-        error = arg + " needs " + what;
+        error = QuotedText::Of(arg) + " needs " + what;
         return std::nullopt;
       }
       return args[++i];
     };
     if (arg.starts_with("--")) {
       if (std::find(seen.begin(), seen.end(), arg) != seen.end()) {
-        error = arg + " is given twice";
+        error = QuotedText::Of(arg) + " is given twice";
         return std::nullopt;
       }
       seen.push_back(arg);
@@ -74,7 +76,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
       const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), options.slot);
       if (ec != std::errc() || end != text->data() + text->size() || options.slot < 1 ||
           options.slot > kSlots) {
-        error = "--slot needs a slot number from 1 to 4, not \"" + *text + "\"";
+        error = "--slot needs a slot number from 1 to 4, not " + QuotedText::Quoted(*text);
         return std::nullopt;
       }
     } else if (arg == "--data-dir") {
@@ -93,7 +95,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
         if (*text == lower) options.action = action;
       }
       if (options.action.empty()) {
-        error = "--action needs raise, call or fold, not \"" + *text + "\"";
+        error = "--action needs raise, call or fold, not " + QuotedText::Quoted(*text);
         return std::nullopt;
       }
     } else if (arg == "--compact") {
@@ -113,19 +115,19 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
     } else if (arg == "-") {
       options.fromInput = true;
     } else if (arg.starts_with("-")) {
-      error = "unknown option \"" + arg + "\"";
+      error = "unknown option " + QuotedText::Quoted(arg);
       return std::nullopt;
     } else if (options.subcommand.empty()) {
       // The first word names the subcommand, wherever the options around it stand.
       if (!isSubcommand(arg)) {
-        error = "unknown range command \"" + arg + "\"";
+        error = "unknown range command " + QuotedText::Quoted(arg);
         return std::nullopt;
       }
       options.subcommand = arg;
     } else if (options.file.empty()) {
       options.file = arg;
     } else {
-      error = "unexpected argument \"" + arg + "\"";
+      error = "unexpected argument " + QuotedText::Quoted(arg);
       return std::nullopt;
     }
   }
@@ -144,17 +146,11 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
   if (importing && options.fromInput && (options.raise || options.call))
     error = "import reads its texts either from --raise and --call or from standard input (-), not both";
   if (!rendering && (!options.file.empty() || std::find(seen.begin(), seen.end(), "--size") != seen.end()))
-    error =
-        options.file.empty() ? "--size belongs to render" : "unexpected argument \"" + options.file + "\"";
+    error = options.file.empty() ? "--size belongs to render"
+                                 : "unexpected argument " + QuotedText::Quoted(options.file);
   if (rendering && options.file.empty()) error = "render needs the FILE.png to write";
   if (!error.empty()) return std::nullopt;
   return options;
-}
-
-std::string Percent(double combos) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", combos / RangeText::kComboCount * 100.0);
-  return buffer;
 }
 
 // The data folder's store, opened the way the app opens it. A folder that holds no store yet
@@ -210,31 +206,13 @@ Slot ReadSlot(engine::KeyValueStore& store, int slot, std::ostream& err) {
 void Export(const Slot& slot, const Options& options, std::ostream& out) {
   const RangeText::Form form = options.compact ? RangeText::Form::kCompact : RangeText::Form::kPerHand;
   if (options.action.empty()) {
-    out << RangeText::ExportLines(slot.range, form);
+    out << SlotText::Write(slot.range, slot.flags, form);
   } else {
     out << RangeText::Export(slot.range, options.action, form) << "\n";
   }
 }
 
-void Stats(const Slot& slot, std::ostream& out) {
-  for (std::string_view action : HandChart::kActionNames) {
-    const double combos = RangeText::WeightedCombos(slot.range, action);
-    out << action << ": " << RangeStats::Combos(combos) << " combos, " << Percent(combos) << " %\n";
-  }
-  int played = 0, inRange = 0;
-  for (const auto& [hand, combos] : slot.range) {
-    bool plays = false;
-    for (const auto& [combo, mix] : combos) {
-      const float* raise = mix.Find(HandChart::kRaise);
-      const float* call = mix.Find(HandChart::kCall);
-      plays = plays || (raise && *raise > 0.0f) || (call && *call > 0.0f);
-    }
-    played += plays ? 1 : 0;
-  }
-  for (const auto& [hand, outOfRange] : slot.flags) inRange += outOfRange ? 0 : 1;
-  out << "Hands played: " << played << " of " << HandChart::kHandCount << "\n";
-  out << "Hands in range: " << inRange << " of " << HandChart::kHandCount << "\n";
-}
+void Stats(const Slot& slot, std::ostream& out) { out << RangeStats::Report(slot.range, slot.flags); }
 
 // What an import writes, made from the texts before the store is opened: reading standard input
 // first lets the command that feeds it (often `range export` on the same folder) finish and let
@@ -245,32 +223,32 @@ struct Prepared {
 };
 
 std::optional<Prepared> PrepareImport(const Options& options, std::istream& in, std::ostream& err) {
-  std::string raise = options.raise.value_or(""), call = options.call.value_or("");
+  const auto refuse = [&](const std::string& why) {
+    err << "rangebrush: " << why << "; slot " << options.slot << " is unchanged\n";
+    return std::nullopt;
+  };
+  Prepared prepared;
   if (options.fromInput) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto lines = RangeText::ReadLines(text);
     // An empty input is far more often a command before it that failed than a wish to fold
-    // every combo, which `import --slot N` without texts says plainly.
-    if (!lines || (!lines->raise && !lines->call && !lines->fold)) {
-      err << "rangebrush: standard input: " << (lines ? "holds no range text" : lines.error.Message())
-          << "; slot " << options.slot << " is unchanged\n";
-      return std::nullopt;
-    }
-    raise = lines->raise.value_or("");
-    call = lines->call.value_or("");
+    // every combo, which `import --slot N` without texts says plainly; SlotText refuses it, and
+    // a text with no Raise or Call line, as the editor's paste does.
+    RangeTextResult<SlotText::Contents> read = SlotText::Read(text);
+    if (!read) return refuse("standard input: " + read.error.Message());
+    prepared.range = std::move(read->range);
+    prepared.flags = std::move(read->flags);
+  } else {
+    RangeTextResult<RangeParams> range =
+        RangeText::BuildRange(options.raise.value_or(""), options.call.value_or(""));
+    if (!range) return refuse(range.error.Message());
+    prepared.range = std::move(*range.value);
   }
-  RangeTextResult<RangeParams> range = RangeText::BuildRange(raise, call);
-  if (!range) {
-    err << "rangebrush: " << range.error.Message() << "; slot " << options.slot << " is unchanged\n";
-    return std::nullopt;
-  }
-  Prepared prepared{std::move(*range.value), std::nullopt};
+  // Marks given on the command line are the ones asked for, over a marks line of the input.
   if (options.outOfRange) {
     RangeTextResult<OutOfRangeMap> marks = RangeText::BuildOutOfRange(*options.outOfRange);
     if (!marks) {
       marks.error.action = "Out-of-range";
-      err << "rangebrush: " << marks.error.Message() << "; slot " << options.slot << " is unchanged\n";
-      return std::nullopt;
+      return refuse(marks.error.Message());
     }
     prepared.flags = std::move(marks.value);
   }
@@ -381,24 +359,28 @@ const char* RangeCommand::HelpText() {
          "The range slots 1 to 4 of the app's data folder, as range texts such as\n"
          "AA,KK:0.5,A2s+,99-66,T9s-65s,AsKs:0.25 (options in any order).\n"
          "\n"
-         "  export  print the slot's Raise, Call and Fold texts, one line each (\"Raise: ...\");\n"
-         "          with --action, only that action's bare text; --compact folds runs (QQ+, A2s+)\n"
+         "  export  print the slot's Raise, Call and Fold texts, one line each (\"Raise: ...\"), and\n"
+         "          when hands are marked out of range a fourth line \"Out of range: ...\"; with\n"
+         "          --action, only that action's bare text; --compact folds runs (QQ+, A2s+)\n"
          "  import  set the slot from a Raise text and a Call text (each empty when left out);\n"
-         "          every combo folds what they leave: Fold = 1 - Raise - Call. With -, the texts\n"
-         "          come from standard input as \"Raise: ...\" and \"Call: ...\" lines (a Fold line\n"
-         "          is read and not needed). --out-of-range TEXT marks the hands of that text out\n"
-         "          of range and every other hand in range; without it the marks stay as they are.\n"
-         "          Nothing is written when a text has an error. Refused while the app runs on\n"
-         "          the data folder.\n"
+         "          every combo folds what they leave: Fold = 1 - Raise - Call. With -, the lines\n"
+         "          come from standard input as export writes them (or one plain line, read as\n"
+         "          Raise); a Fold line must agree with Raise and Call, and a text with no Raise\n"
+         "          or Call line is refused. Marks come from --out-of-range TEXT (the hands of\n"
+         "          that text out of range, every other hand in range) or from an \"Out of range:\"\n"
+         "          line; without either the marks stay as they are. Weights are kept to four\n"
+         "          decimals. Nothing is written when a text has an error. Refused while the app\n"
+         "          runs on the data folder.\n"
          "  stats   per action its weighted combos and share of all 1,326 combos, then how many\n"
-         "          hands are played (any Raise or Call) and how many are in range\n"
+         "          hands are played (any Raise or Call) and how many are in range; when hands\n"
+         "          are marked, the shares of the combos still in range\n"
          "  render  draw the editor showing the slot, as the app draws it, into FILE.png at the\n"
          "          given screen size (default 1280x720); the slots are not changed\n"
          "\n"
          "Exit codes: 0 success, 1 the store or a file could not be read or written, 2 bad\n"
          "command line, 3 the data folder is in use by a running Range Brush, 4 a range text\n"
-         "has an error (the message quotes the item and its position) or a combo's Raise and\n"
-         "Call add up to more than 1.\n";
+         "has an error (the message quotes the item and its position), a combo's Raise and\n"
+         "Call add up to more than 1, or a Fold line disagrees with them.\n";
 }
 
 int RangeCommand::Run(const std::vector<std::string>& args, const std::filesystem::path& defaultDataDir,

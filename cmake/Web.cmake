@@ -1,5 +1,5 @@
 # The browser build (emcmake): the engine modules that sit on desktop libraries (SDL, SQLite,
-# libcurl, libarchive) are left out here, and engine/platform/web builds modules of the same
+# libcurl, zlib) are left out here, and engine/platform/web builds modules of the same
 # names from their shared sources and the browser forms of the rest. Tests and benchmarks run
 # on the desktop build (configure this one with RB_TESTS and RB_BENCH off); the page is tested
 # in a browser.
@@ -34,6 +34,6 @@ target_include_directories(Boost::headers SYSTEM INTERFACE ${rb_web_include})
 # Exceptions are caught at the routine boundary, as on the desktop. The toolchain's libc++ lacks
 # floating-point from_chars and has the coroutine types only under std::experimental: the shims
 # are in the engine (CharConvCompat.h, engine/routine/Coroutine.h).
-add_compile_options(-fexceptions -include ${PROJECT_SOURCE_DIR}/engine/platform/web/CharConvCompat.h
+add_compile_options(-fwasm-exceptions -include ${PROJECT_SOURCE_DIR}/engine/platform/web/CharConvCompat.h
   -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+add_link_options(-fwasm-exceptions)

@@ -7,7 +7,6 @@
 #include "editor/CellPaths.h"
 #include "editor/HandHover.h"
 #include "editor/Layout_Title.h"
-#include "editor/RangeStats.h"
 #include "editor/TitlePaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
@@ -15,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "range/HandChart.h"
+#include "range/RangeStats.h"
 #include "range/RangeText.h"
 
 namespace {
@@ -84,7 +84,7 @@ HandReadout::Content HandReadout::Describe(const CellController& cell, bool japa
   Content content;
   content.hand = cell.handName;
   if (cell.isOutOfRange) content.note = japanese ? "レンジ外" : "Out of range";
-  RangeStats::Totals totals;
+  RangeStats::Sums totals;
   const std::optional<int> chartCell = RangeText::CellOf(cell.handName);
   for (const auto& entry : cell.parameter) {
     // Plain names rather than a structured binding: clang before 16 cannot capture a binding in a

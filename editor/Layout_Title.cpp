@@ -7,11 +7,10 @@
 #include "editor/EditorKeys.h"
 #include "editor/HandReadout.h"
 #include "editor/ListMaker.h"
+#include "editor/LiveNumbers.h"
 #include "editor/PendingSaves.h"
-#include "editor/RangeStats.h"
 #include "editor/RedoHistory.h"
 #include "editor/SaveNotice.h"
-#include "editor/SlotText.h"
 #include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
 #include "engine/core/Engine.h"
@@ -23,6 +22,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "frame/L4_LayoutController.h"
 #include "l4/interaction/L4_ClickEvent.h"
+#include "range/SlotText.h"
 #include "range/UserData.h"
 
 namespace {
@@ -60,7 +60,7 @@ PaintedCells& Painted() { return engine::Engine::Current().Statics<PaintedCells>
 void ShowLiveNumbers() {
   Painted().pending = false;
   const Layout_Title::State& s = Layout_Title::state();
-  if (Layout_Title* screen = s.self.get()) RangeStats::Show(screen->node(), s.cellControllers, s.japanese);
+  if (Layout_Title* screen = s.self.get()) LiveNumbers::Show(screen->node(), s.cellControllers, s.japanese);
 }
 
 }  // namespace
@@ -234,14 +234,15 @@ void Layout_Title::Redo() {
   AutoSave();
 }
 
-std::string Layout_Title::CopyText() { return SlotText::Copy(CopyRange()); }
+std::string Layout_Title::CopyText() { return SlotText::Write(CopyRange(), CopyOutOfRange()); }
 
 std::optional<std::string> Layout_Title::Paste(std::string_view text) {
-  const RangeTextResult<RangeParams> range = SlotText::Paste(text);
-  if (!range) return SlotText::ErrorMessage(range.error, state().japanese);
+  const RangeTextResult<SlotText::Contents> pasted = SlotText::Read(text);
+  if (!pasted) return SlotText::ErrorMessage(pasted.error, state().japanese);
   SetUndo();
-  const OutOfRangeMap flags = CopyOutOfRange();
-  WriteIntoCells(*range, &flags);
+  // A text without a marks line keeps the marks on screen.
+  const OutOfRangeMap flags = pasted->flags ? *pasted->flags : CopyOutOfRange();
+  WriteIntoCells(pasted->range, &flags);
   AutoSave();
   return std::nullopt;
 }

@@ -111,11 +111,13 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   static void RedoPressed();
   static void TabPressed(int32_t rangeNumber);
 
-  // The slot on screen as the three action lines (SlotText::Copy).
+  // The slot on screen as the three action lines and, when a hand is marked, the marks line
+  // (SlotText::Write).
   static std::string CopyText();
-  // Reads a pasted text (SlotText::Paste) into the slot on screen as one change: a snapshot,
-  // every hand's mixes from the text (the out-of-range marks as they are), a save. A text with
-  // an error changes nothing; the first error's message comes back.
+  // Reads a pasted text (SlotText::Read) into the slot on screen as one change: a snapshot,
+  // every hand's mixes from the text, the out-of-range marks from its marks line (as they are
+  // when it has none), a save. A text with an error changes nothing; the first error's message
+  // comes back.
   static std::optional<std::string> Paste(std::string_view text);
   // Saves every cell to the slot in use. Every change that took a snapshot ends with this save,
   // so the next snapshot's maps are made here too (PrepareSnapshot).

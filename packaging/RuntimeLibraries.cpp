@@ -7,7 +7,7 @@
 
 namespace {
 
-#define RB_ADDRESS_OF(name) reinterpret_cast<const void*>(&::name),
+#define RB_ADDRESS_OF(prefix, name) reinterpret_cast<const void*>(&::prefix##name),
 const void* const kUsed[] = {RB_SDL_FUNCTIONS(RB_ADDRESS_OF) RB_PNG_FUNCTIONS(RB_ADDRESS_OF)};
 #undef RB_ADDRESS_OF
 

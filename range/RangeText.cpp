@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "range/HandChart.h"
+#include "range/QuotedText.h"
+#include "range/WeightDecimal.h"
 
 namespace {
 
@@ -59,13 +61,30 @@ int CellOfRanks(int high, int low, Kind kind) {
   return low * kRows + high;
 }
 
-std::string FormatWeight(float weight) {
-  // Fixed notation without a precision is the shortest plain decimal that reads back to the
-  // same float; plain, because the tools these texts go to do not all read exponents.
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, weight, std::chars_format::fixed);
-  return std::string(buffer, result.ptr);
+// Weights are written at the precision they are kept at (WeightDecimal): the shortest plain
+// decimal of the nearest unit; plain, because the tools these texts go to do not all read
+// exponents.
+std::string FormatWeight(float weight) { return WeightDecimal::Text(WeightDecimal::ToUnits(weight)); }
+
+// The weights rounded to what the text can say, so that combos whose weights differ only
+// beyond it are written alike.
+ComboWeights RoundedWeights(const ComboWeights& weights) {
+  ComboWeights rounded;
+  for (size_t k = 0; k < weights.size(); ++k) rounded[k] = WeightDecimal::Rounded(weights[k]);
+  return rounded;
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A text saved by an editor that marks UTF-8 files begins with the byte order mark; it is not
+// part of the range.
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
+// Every combo's weight as the text says it, exactly (WeightDecimal's exact units).
+using ExactWeights = std::array<int64_t, RangeText::kComboCount>;
 
 void AppendItem(std::string& out, std::string_view item, float weight) {
   if (!out.empty()) out += ',';
@@ -234,27 +253,6 @@ class ItemReader {
   size_t i_ = 0;
 };
 
-// A weight: a plain decimal from 0 to 1.
-std::optional<float> ReadWeight(std::string_view text) {
-  size_t digits = 0, points = 0;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') {
-      ++digits;
-    } else if (c == '.') {
-      ++points;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (digits == 0 || points > 1) return std::nullopt;
-  float weight = 0.0f;
-  const auto result =
-      std::from_chars(text.data(), text.data() + text.size(), weight, std::chars_format::fixed);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
-  if (!(weight >= 0.0f && weight <= 1.0f)) return std::nullopt;
-  return weight;
-}
-
 // The compact form's pieces, each with the place it sorts to: pairs, then suited hands, then
 // offsuit hands by their higher and then their lower card, then single combos in chart order.
 struct CompactItem {
@@ -402,11 +400,11 @@ class CompactWriter {
 
 }  // namespace
 
-std::string RangeTextError::Message() const {
+std::string RangeTextError::Message(std::size_t longest) const {
   std::string out;
   if (!action.empty()) out += action + " text: ";
   if (!item.empty()) {
-    out += "\"" + item + "\"";
+    out += QuotedText::Quoted(item, longest);
     if (position > 0) out += " at character " + std::to_string(position);
     out += ": ";
   }
@@ -449,7 +447,8 @@ ComboWeights RangeText::WeightsOf(const RangeParams& range, std::string_view act
   return weights;
 }
 
-std::string RangeText::Export(const ComboWeights& weights, Form form) {
+std::string RangeText::Export(const ComboWeights& exact, Form form) {
+  const ComboWeights weights = RoundedWeights(exact);
   if (form == Form::kCompact) return CompactWriter(weights).Write();
   std::string out;
   out.reserve(4096);
@@ -472,9 +471,12 @@ std::string RangeText::Export(const RangeParams& range, std::string_view action,
   return Export(WeightsOf(range, action), form);
 }
 
-RangeTextResult<ComboWeights> RangeText::Import(std::string_view text) {
-  RangeTextResult<ComboWeights> result;
-  ComboWeights weights{};
+namespace {
+
+RangeTextResult<ExactWeights> ImportExact(std::string_view text) {
+  RangeTextResult<ExactWeights> result;
+  text = WithoutByteOrderMark(text);
+  ExactWeights weights{};
   size_t i = 0;
   while (i < text.size()) {
     if (IsSeparator(text[i])) {
@@ -485,12 +487,12 @@ RangeTextResult<ComboWeights> RangeText::Import(std::string_view text) {
     while (i < text.size() && !IsSeparator(text[i])) ++i;
     const std::string_view item = text.substr(start, i - start);
     const size_t colon = item.find(':');
-    float weight = 1.0f;
+    int64_t weight = WeightDecimal::kExactOne;
     std::string reason;
     if (colon != std::string_view::npos) {
-      const std::optional<float> read = ReadWeight(item.substr(colon + 1));
+      const std::optional<int64_t> read = WeightDecimal::ReadExact(item.substr(colon + 1));
       if (!read) reason = "the weight after : must be a plain decimal from 0 to 1";
-      weight = read.value_or(0.0f);
+      weight = read.value_or(0);
     }
     std::optional<std::vector<int>> combos;
     if (reason.empty()) combos = ItemReader(item.substr(0, colon)).Combos(reason);
@@ -500,6 +502,22 @@ RangeTextResult<ComboWeights> RangeText::Import(std::string_view text) {
     }
     for (int combo : *combos) weights[static_cast<size_t>(combo)] = weight;
   }
+  result.value = weights;
+  return result;
+}
+
+}  // namespace
+
+RangeTextResult<ComboWeights> RangeText::Import(std::string_view text) {
+  RangeTextResult<ComboWeights> result;
+  RangeTextResult<ExactWeights> exact = ImportExact(text);
+  if (!exact) {
+    result.error = std::move(exact.error);
+    return result;
+  }
+  ComboWeights weights;
+  for (size_t k = 0; k < weights.size(); ++k)
+    weights[k] = WeightDecimal::FromUnits(WeightDecimal::UnitsOfExact((*exact)[k]));
   result.value = weights;
   return result;
 }
@@ -514,33 +532,50 @@ double RangeText::WeightedCombos(const RangeParams& range, std::string_view acti
   return WeightedCombos(WeightsOf(range, action));
 }
 
-RangeTextResult<RangeParams> RangeText::BuildRange(std::string_view raise, std::string_view call) {
+RangeTextResult<RangeParams> RangeText::BuildRange(std::string_view raise, std::string_view call,
+                                                   std::optional<std::string_view> fold) {
   RangeTextResult<RangeParams> result;
-  RangeTextResult<ComboWeights> raises = Import(raise);
-  RangeTextResult<ComboWeights> calls = raises ? Import(call) : RangeTextResult<ComboWeights>{};
-  if (!raises || !calls) {
-    result.error = !raises ? raises.error : calls.error;
-    result.error.action = !raises ? HandChart::kRaise : HandChart::kCall;
-    return result;
+  const std::string_view names[] = {HandChart::kRaise, HandChart::kCall, HandChart::kFold};
+  const std::string_view texts[] = {raise, call, fold.value_or("")};
+  std::array<ExactWeights, 3> exact;
+  for (size_t action = 0; action < (fold ? 3u : 2u); ++action) {
+    RangeTextResult<ExactWeights> read = ImportExact(texts[action]);
+    if (!read) {
+      result.error = std::move(read.error);
+      result.error.action = names[action];
+      return result;
+    }
+    exact[action] = *read;
   }
+  constexpr int64_t kOne = WeightDecimal::kExactOne;
   RangeParams range = HandChart::FreshRange();
   int cell = 0;
   for (auto& [hand, combos] : range) {
     const int first = FirstCombo(cell++);
     for (auto& [combo, mix] : combos) {
-      const float r = (*raises)[static_cast<size_t>(first + combo)];
-      const float c = (*calls)[static_cast<size_t>(first + combo)];
-      // Decimal weights that a user means to add up to 1 can miss it by the last bit of a float.
-      const double sum = static_cast<double>(r) + static_cast<double>(c);
-      if (sum > 1.0 + 1e-6) {
+      const size_t k = static_cast<size_t>(first + combo);
+      const int64_t r = exact[0][k], c = exact[1][k];
+      if (r + c > kOne) {
         result.error.item = ComboName(cell - 1, combo);
-        result.error.reason =
-            "Raise " + FormatWeight(r) + " and Call " + FormatWeight(c) + " add up to more than 1";
+        result.error.reason = "Raise " + WeightDecimal::ExactText(r) + " and Call " +
+                              WeightDecimal::ExactText(c) + " add up to more than 1";
         return result;
       }
-      mix.Set(HandChart::kFold, static_cast<float>(std::max(0.0, 1.0 - sum)));
-      mix.Set(HandChart::kCall, c);
-      mix.Set(HandChart::kRaise, r);
+      // What is kept is rounded to units, Raise and the sum of Raise and Call each to the nearest:
+      // the kept Raise, Call and Fold then add up to exactly 1 and none of them falls below 0.
+      const int32_t raiseUnits = WeightDecimal::UnitsOfExact(r);
+      const int32_t playedUnits = WeightDecimal::UnitsOfExact(r + c);
+      // A Fold text must say what Raise and Call leave, to the precision weights are kept at.
+      if (fold && WeightDecimal::UnitsOfExact(exact[2][k]) != WeightDecimal::UnitsOfExact(kOne - r - c)) {
+        result.error.action = HandChart::kFold;
+        result.error.item = ComboName(cell - 1, combo);
+        result.error.reason = "Fold " + WeightDecimal::ExactText(exact[2][k]) +
+                              " is not 1 - Raise - Call = " + WeightDecimal::ExactText(kOne - r - c);
+        return result;
+      }
+      mix.Set(HandChart::kFold, WeightDecimal::FromUnits(WeightDecimal::kOne - playedUnits));
+      mix.Set(HandChart::kCall, WeightDecimal::FromUnits(playedUnits - raiseUnits));
+      mix.Set(HandChart::kRaise, WeightDecimal::FromUnits(raiseUnits));
     }
   }
   result.value = std::move(range);
@@ -549,7 +584,7 @@ RangeTextResult<RangeParams> RangeText::BuildRange(std::string_view raise, std::
 
 RangeTextResult<OutOfRangeMap> RangeText::BuildOutOfRange(std::string_view text) {
   RangeTextResult<OutOfRangeMap> result;
-  RangeTextResult<ComboWeights> weights = Import(text);
+  RangeTextResult<ExactWeights> weights = ImportExact(text);
   if (!weights) {
     result.error = weights.error;
     return result;
@@ -558,10 +593,21 @@ RangeTextResult<OutOfRangeMap> RangeText::BuildOutOfRange(std::string_view text)
   int cell = 0;
   for (auto& [hand, flag] : flags) {
     const auto begin = weights->begin() + FirstCombo(cell);
-    flag = std::any_of(begin, begin + ComboCountOf(cell++), [](float w) { return w > 0.0f; });
+    flag = std::any_of(begin, begin + ComboCountOf(cell++), [](int64_t w) { return w > 0; });
   }
   result.value = std::move(flags);
   return result;
+}
+
+std::string RangeText::ExportOutOfRange(const OutOfRangeMap& flags, Form form) {
+  ComboWeights marked{};
+  for (const auto& [hand, flag] : flags) {
+    const std::optional<int> cell = CellOf(hand);
+    if (!cell || !flag) continue;
+    const auto begin = marked.begin() + FirstCombo(*cell);
+    std::fill(begin, begin + ComboCountOf(*cell), 1.0f);
+  }
+  return Export(marked, form);
 }
 
 RangeParams RangeText::OntoChart(const RangeParams& range) {
@@ -602,6 +648,7 @@ std::string RangeText::ExportLines(const RangeParams& range, Form form) {
 
 RangeTextResult<RangeText::ActionTexts> RangeText::ReadLines(std::string_view text) {
   RangeTextResult<ActionTexts> result;
+  text = WithoutByteOrderMark(text);
   ActionTexts texts;
   std::vector<std::string_view> plain;
   size_t lineNumber = 0;
@@ -620,13 +667,14 @@ RangeTextResult<RangeText::ActionTexts> RangeText::ReadLines(std::string_view te
     if (EqualsIgnoringCase(name, HandChart::kRaise)) slot = &texts.raise;
     if (EqualsIgnoringCase(name, HandChart::kCall)) slot = &texts.call;
     if (EqualsIgnoringCase(name, HandChart::kFold)) slot = &texts.fold;
+    if (EqualsIgnoringCase(name, kOutOfRangeName)) slot = &texts.outOfRange;
     if (!slot || colon == std::string_view::npos) {
       plain.push_back(line);
       continue;
     }
     if (slot->has_value()) {
       result.error.reason =
-          "line " + std::to_string(lineNumber) + " gives the " + std::string(name) + " text a second time";
+          "line " + std::to_string(lineNumber) + " gives the " + QuotedText::Of(name) + " text a second time";
       return result;
     }
     *slot = std::string(Trim(line.substr(colon + 1)));
@@ -634,7 +682,8 @@ RangeTextResult<RangeText::ActionTexts> RangeText::ReadLines(std::string_view te
   if (!plain.empty()) {
     if (lines > 1) {
       result.error.item = std::string(plain.front());
-      result.error.reason = "a text of several lines needs \"Raise:\", \"Call:\" or \"Fold:\" before each";
+      result.error.reason =
+          "a text of several lines needs \"Raise:\", \"Call:\", \"Fold:\" or \"Out of range:\" before each";
       return result;
     }
     texts.raise = std::string(plain.front());

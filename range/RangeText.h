@@ -19,17 +19,19 @@
 //   XYs-XWs                     a run of second ranks under the same first rank
 //   XYs-WZs                     a run of hands with the same gap (T9s-65s)
 //   AsKs                        one combo: rank and suit letter (s h d c) per card
-// each with an optional `:w`, a plain decimal from 0 to 1 (1 when left out). Ranks and letters
+// each with an optional `:w`, a plain decimal from 0 to 1 (1 when left out), kept to four
+// decimals (WeightDecimal). Ranks and letters
 // may be in either case, `10` stands for T, and the two ranks of a hand may come in either order
 // (QAo is AQo). A later item overrides an earlier one for the combos they share; a combo that no
 // item names has weight 0.
 //
 // Writing puts the hands in chart order (handList, row by row); a hand whose combos all share a
 // weight is written as its class, any other hand combo by combo in the order of its strips
-// (combo index). Weights are the shortest plain decimal that reads back to the same float, left
-// out for 1; combos of weight 0 are left out. The compact form folds runs of equal weight into
+// (combo index). Weights are written to four decimals, as the shortest plain decimal, left out
+// for 1; combos of weight 0 are left out. The compact form folds runs of equal weight into
 // the `+` and `-` items above: pairs first, then suited and offsuit hands by their higher card.
-// Either form reads back to exactly the weights it was written from.
+// Either form reads back to exactly the weights it was written from (to four decimals). A text
+// may begin with a UTF-8 byte order mark; it is skipped.
 
 // One action's weight for every combo of the chart: the 169 hands in chart order, and within a
 // hand its combos by index.
@@ -46,7 +48,9 @@ struct RangeTextError {
   std::size_t position = 0;
   std::string reason;
 
-  std::string Message() const;
+  // The item is quoted with at most `longest` characters, control characters and bytes that
+  // are not UTF-8 escaped (QuotedText).
+  std::string Message(std::size_t longest = 40) const;
 };
 
 // A value or the error that says why there is none.
@@ -92,10 +96,18 @@ class RangeText {
   // A whole slot's range from a Raise text and a Call text: every hand of the chart in chart
   // order, every combo with Fold = 1 - Raise - Call, each mix keyed Fold, Call, Raise as the
   // editor keeps it. A combo whose Raise and Call add up to more than 1 is an error naming it.
-  static RangeTextResult<RangeParams> BuildRange(std::string_view raise, std::string_view call);
+  // The three kept weights are whole units of 0.0001 that add up to exactly 1 (Raise and the sum
+  // Raise + Call are each rounded to the nearest unit). A Fold text, when given, must say for
+  // every combo what Raise and Call leave, to four decimals; the first combo where it does not is
+  // an error naming it.
+  static RangeTextResult<RangeParams> BuildRange(std::string_view raise, std::string_view call,
+                                                 std::optional<std::string_view> fold = std::nullopt);
   // Out-of-range marks from a text: a hand is marked when the text gives any of its combos a
   // weight above 0; every other hand is in range.
   static RangeTextResult<OutOfRangeMap> BuildOutOfRange(std::string_view text);
+  // The marked hands as a range text, each at weight 1 (read back by BuildOutOfRange); empty
+  // when no hand is marked.
+  static std::string ExportOutOfRange(const OutOfRangeMap& flags, Form form = Form::kPerHand);
 
   // A stored range as the editor shows it once loaded: every hand of the chart in chart order,
   // every combo fresh, and the stored values written over them where hand, combo and action
@@ -107,13 +119,18 @@ class RangeText {
   // The three action texts of a range, one line each: "Raise: ...", "Call: ...", "Fold: ...".
   static std::string ExportLines(const RangeParams& range, Form form = Form::kPerHand);
 
+  // The name of the line of a slot text that lists the hands marked out of range.
+  static constexpr std::string_view kOutOfRangeName = "Out of range";
+
   struct ActionTexts {
     std::optional<std::string> raise;
     std::optional<std::string> call;
     std::optional<std::string> fold;
+    std::optional<std::string> outOfRange;
   };
-  // Reads lines of the form "Action: text" (Raise, Call or Fold, in any case; blank lines are
-  // skipped); a text of one line without such a prefix is read as a Raise text. The texts are
-  // returned as written, not yet read as ranges. An unknown or repeated action is an error.
+  // Reads lines of the form "Name: text" (Raise, Call, Fold or Out of range, in any case; blank
+  // lines are skipped); a text of one line without such a prefix is read as a Raise text. The
+  // texts are returned as written, not yet read as ranges. An unknown or repeated name is an
+  // error.
   static RangeTextResult<ActionTexts> ReadLines(std::string_view text);
 };

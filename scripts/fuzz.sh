@@ -2,10 +2,10 @@
 # Builds the libFuzzer targets with clang and runs every one of them, several at a time.
 #   scripts/fuzz.sh BUILD_DIR SECONDS      (JOBS=N limits the parallel build, as for make)
 # The text readers (range and flags texts, scene files, sprite sheets, settings, input scripts)
-# and the browser's zip reader on the project's own inflate are our own parsers from the first
-# byte to the last, so they get SECONDS each. The binary decoders (zip bundles, PNG, WAV/Ogg)
-# run mostly inside libarchive, libpng and SDL_mixer, which are not instrumented: our part is
-# their checks and limits, whose coverage levels off sooner, so they get two thirds of that ($FUZZ_BINARY_SECONDS overrides). $FUZZ_JOBS targets
+# and the zip reader's walk of the archive are our own parsers from the first byte to the last,
+# so they get SECONDS each. The other binary decoders (PNG, WAV/Ogg) run mostly inside libpng
+# and SDL_mixer, which are not instrumented: our part is their checks and limits, whose coverage
+# levels off sooner, so they get two thirds of that ($FUZZ_BINARY_SECONDS overrides). $FUZZ_JOBS targets
 # run at once (default: the number of cores, at most the number of targets).
 set -euo pipefail
 build=${1:-build-fuzz}
@@ -29,8 +29,8 @@ seed() {
                   -exec cp {} "$dir"/ \; ;;
     sprite_sheet) find "$root/resources" -name '*.sprites.json' -exec cp {} "$dir"/ \; ;;
     settings_load) cp "$root/resources/settings.json" "$dir"/ ;;
-    png_decode | png_inflate) find "$root/resources" -name '*.png' -exec cp {} "$dir"/ \; ;;
-    zip_bundle | zip_inflate) "$build/make_bundle_seeds" "$root/resources" "$dir" "$root/fuzz/seeds/audio_decode" ;;
+    png_decode) find "$root/resources" -name '*.png' -exec cp {} "$dir"/ \; ;;
+    zip_bundle) "$build/make_bundle_seeds" "$root/resources" "$dir" "$root/fuzz/seeds/audio_decode" ;;
   esac
 }
 
@@ -60,7 +60,7 @@ for target in "$build"/fuzz_*; do
   name=$(basename "$target")
   seed "${name#fuzz_}"
   case ${name#fuzz_} in
-    zip_bundle | png_decode | audio_decode) time=$binary_seconds ;;
+    png_decode | audio_decode) time=$binary_seconds ;;
     *) time=$seconds ;;
   esac
   while [ "${#running[@]}" -ge "$jobs" ]; do

@@ -5,6 +5,8 @@ set -euo pipefail
 #   scripts/install-deps.sh        everything: the app, every test, the fuzzers and the web page
 #   scripts/install-deps.sh app    only what configuring and building the desktop app needs
 mode=${1:-all}
+# libarchive-dev is the tests' zip writer (the app reads zip files with its own reader on zlib);
+# configuring the desktop build configures its tests too, so the app's list has it.
 packages=(
   g++ make cmake ninja-build pkg-config dpkg-dev
   libsdl2-dev libfontconfig-dev libsdl2-ttf-dev fonts-noto-cjk libsdl2-image-dev libpng-dev zlib1g-dev libsdl2-mixer-dev
@@ -64,4 +66,10 @@ web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
 if [ ! -f "$web_tests/node_modules/playwright-core/package.json" ]; then
   echo "Installing playwright-core for the browser tests"
   (cd "$web_tests" && npm ci --no-audit --no-fund)
+fi
+# The equity tests compare the project's hand evaluator with pokersolver, installed the same way.
+oracle="$(cd "$(dirname "$0")/.." && pwd)/tests/equity/oracle"
+if [ ! -f "$oracle/node_modules/pokersolver/package.json" ]; then
+  echo "Installing pokersolver for the equity tests"
+  (cd "$oracle" && npm ci --no-audit --no-fund)
 fi

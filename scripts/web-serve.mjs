@@ -3,6 +3,12 @@
 // free one). Files go out gzip-compressed when the browser accepts it, as a real host would
 // send them, and with the types browsers insist on (application/wasm for streaming compiles).
 // Prints one line with the address once it listens.
+//
+// Caching, as the page's service worker expects it: an address that carries the file's content
+// hash (`rangebrush.js?v=<first 16 hex digits of its SHA-256>`) never changes, so it may be kept
+// for a year without asking again; everything else (the page itself, sw.js, a hash that is not the
+// file's) is asked for again on every use, so a new version is seen at the next load.
+import {createHash} from 'node:crypto';
 import {createServer} from 'node:http';
 import {readFile, stat} from 'node:fs/promises';
 import {extname, join, normalize, resolve, sep} from 'node:path';
@@ -18,19 +24,33 @@ const types = {
   '.json': 'application/json',
   '.png': 'image/png',
   '.pack': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
 };
 const gzipped = new Map();
+const hashes = new Map();
+const hashOf = (file, info, body) => {
+  const key = file + ':' + info.mtimeMs + ':' + info.size;
+  if (!hashes.has(key)) hashes.set(key, createHash('sha256').update(body).digest('hex').substring(0, 16));
+  return hashes.get(key);
+};
 
 const server = createServer(async (request, response) => {
   try {
-    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const address = new URL(request.url, 'http://localhost');
+    const path = decodeURIComponent(address.pathname);
     // Only files inside the page's folder: a path that climbs out is not found.
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     if (file !== root && !file.startsWith(root + sep)) throw Object.assign(new Error('outside'), {code: 'ENOENT'});
     const info = await stat(file);
     if (!info.isFile()) throw Object.assign(new Error('not a file'), {code: 'ENOENT'});
     let body = await readFile(file);
-    const headers = {'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache'};
+    const asked = address.searchParams.get('v');
+    const lasting = asked !== null && asked === hashOf(file, info, body);
+    const headers = {
+      'Content-Type': types[extname(file)] || 'application/octet-stream',
+      'Cache-Control': lasting ? 'public, max-age=31536000, immutable' : 'no-cache',
+      'X-Content-Type-Options': 'nosniff',
+    };
     if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
       const key = file + ':' + info.mtimeMs;
       if (!gzipped.has(key)) gzipped.set(key, gzipSync(body, {level: 9}));

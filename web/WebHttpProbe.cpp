@@ -4,12 +4,18 @@
 // copy them); Module.rb.httpProbe is {} from the call on and {ok, text, atMs} once the request
 // has ended: which callback ran, with its text, and when (performance.now()).
 //   Module._rb_web_http_probe(url, timeoutSeconds)  L4_WWW: the body or the failure's description
-//   Module._rb_web_bundle_probe(name, url)          a bundle through L4_Asset: "loaded" or "failed"
+//   Module._rb_web_bundle_probe(name, url)          a bundle through L4_Asset: "loaded" or "failed";
+//                                                   "loaded" is followed by " W x H R,G,B,A" for each
+//                                                   of its sprites: its size and top-left pixel
 #include <emscripten/emscripten.h>
 
 #include <string>
 
+#include "engine/core/Engine.h"
+#include "engine/resources/Image.h"
+#include "engine/resources/Sprite.h"
 #include "l4/services/L4_Asset.h"
+#include "l4/services/L4_AssetBundleLoader.h"
 #include "l4/services/L4_WWW.h"
 
 namespace {
@@ -42,5 +48,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rb_web_bundle_probe(const char* name, const
   L4_Asset::Initialize();
   L4_Asset::AddAssetBundleUrl(name, url);
   L4_Asset::DownloadAssetBundle(
-      name, [] {}, [] { Report(true, "loaded"); }, [] { Report(false, "failed"); }, 1);
+      name, [] {},
+      [bundle = std::string(name)] {
+        std::string text = "loaded";
+        engine::Node* node = engine::Engine::Current().scene().FindRoot("L4_AssetBundleLoader");
+        auto* loader = node ? node->GetComponent<L4_AssetBundleLoader>() : nullptr;
+        for (const auto& sprite : loader ? loader->GetLoadedBundlesAllSprite(bundle)
+                                         : std::vector<std::shared_ptr<engine::Sprite>>{}) {
+          const engine::Image& image = *sprite->image();
+          text += " " + std::to_string(image.width) + " x " + std::to_string(image.height) + " ";
+          for (size_t i = 0; i < 4; ++i) text += (i ? "," : "") + std::to_string(image.rgba[i]);
+        }
+        Report(true, text);
+      },
+      [] { Report(false, "failed"); }, 1);
 }

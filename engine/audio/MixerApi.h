@@ -3,21 +3,27 @@
 #include <SDL_mixer.h>
 
 #include <cassert>
+#include <string>
+
+#include "engine/core/SharedLibrary.h"
 
 namespace engine {
 
 // The SDL_mixer functions the audio device and clips call, taken from the library when sound is
 // first used (see SharedLibrary): a run that plays nothing never maps SDL_mixer and its codecs.
+#define RB_MIXER_FUNCTIONS(X) \
+  X(Mix_, OpenAudio)          \
+  X(Mix_, QuerySpec)          \
+  X(Mix_, AllocateChannels)   \
+  X(Mix_, PlayChannel)        \
+  X(Mix_, Volume)             \
+  X(Mix_, HaltChannel)        \
+  X(Mix_, MasterVolume)       \
+  X(Mix_, LoadWAV_RW)         \
+  X(Mix_, FreeChunk)
+
 struct MixerApi {
-  decltype(&::Mix_OpenAudio) OpenAudio;
-  decltype(&::Mix_QuerySpec) QuerySpec;
-  decltype(&::Mix_AllocateChannels) AllocateChannels;
-  decltype(&::Mix_PlayChannel) PlayChannel;
-  decltype(&::Mix_Volume) Volume;
-  decltype(&::Mix_HaltChannel) HaltChannel;
-  decltype(&::Mix_MasterVolume) MasterVolume;
-  decltype(&::Mix_LoadWAV_RW) LoadWAV_RW;
-  decltype(&::Mix_FreeChunk) FreeChunk;
+  RB_SHARED_LIBRARY_TABLE(RB_MIXER_FUNCTIONS)
 
   // The table, loaded on the first call (main thread); null when SDL_mixer cannot be loaded,
   // after logging why once. The audio device then stays closed, as without sound hardware.

@@ -1,7 +1,8 @@
 #include "engine/bundle/ZipArchive.h"
 
 #include <algorithm>
-#include <fstream>
+#include <array>
+#include <cassert>
 #include <utility>
 #include <vector>
 
@@ -114,11 +115,11 @@ uint64_t DataStart(std::string_view zip, const StoredEntry& entry) {
          ReadLe(zip, entry.localHeader + 28, 2);
 }
 
-// Checks the archive as stored, before libarchive reads it. libarchive turns "\" in entry
-// names into "/" and ends a name at a NUL byte, which would let such a name through as a
-// different one, so the names are checked here. And every entry's data must lie in a range of
-// its own before the central directory: entries that share their compressed data (a small
-// file listing one deflated block thousands of times) are refused.
+// Checks the archive as stored, before any entry is read. A name with "\\" would be a path on
+// another system and a NUL byte would cut it to another name in any C string, so such names are
+// refused. And every entry's data must lie in a range of its own before the central directory:
+// entries that share their compressed data (a small file listing one deflated block thousands of
+// times) are refused.
 Result<void> CheckStoredEntries(std::string_view zip) {
   uint64_t directoryStart = 0;
   auto entries = ReadCentralDirectory(zip, &directoryStart);
@@ -185,6 +186,21 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+uint32_t Crc32(std::string_view bytes) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (const char b : bytes) c = table[(c ^ static_cast<unsigned char>(b)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
 }  // namespace zipstored
 
 bool ZipArchive::IsSafeName(std::string_view name) {
@@ -203,25 +219,88 @@ bool ZipArchive::IsSafeName(std::string_view name) {
   return true;
 }
 
-Result<ZipArchive> ZipArchive::OpenFile(const std::filesystem::path& path, const Limits& limits) {
-  // The whole file is read first: the stored names are checked on the raw bytes, and the
-  // entries end up in memory anyway. A file far larger than everything it may unpack to is
-  // refused before it is read.
-  std::error_code code;
-  const uintmax_t size = std::filesystem::file_size(path, code);
-  if (code) return Fail("zip: cannot read the file: " + code.message());
-  const uint64_t slack = uint64_t{16} << 20;
-  if (size > limits.maxTotalBytes + slack) return Fail("zip: the file is larger than its contents may be");
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-    return Fail("zip: cannot read the file");
-  return OpenMemory(bytes, limits);
+Error ZipArchive::Reading::Refused(const std::string& why, std::string_view name) {
+  return Fail("zip: " + why + ": \"" + std::string(name) + "\"");
 }
 
-Result<ZipArchive> ZipArchive::OpenMemory(std::string_view bytes, const Limits& limits) {
-  if (auto stored = zipstored::CheckStoredEntries(bytes); !stored) return Error{stored.error()};
-  return ReadEntries(bytes, limits);
+std::string ZipArchive::Reading::EntryCap(const Limits& limits) {
+  return "entry is larger than " + std::to_string(limits.maxEntryBytes) + " bytes";
+}
+
+std::string ZipArchive::Reading::TotalCap(const Limits& limits) {
+  return "archive is larger than " + std::to_string(limits.maxTotalBytes) + " bytes";
+}
+
+Result<void> ZipArchive::Reading::Check(std::string_view content, const Slot& slot, std::string_view name) {
+  if (content.size() != slot.size || zipstored::Crc32(content) != slot.crc)
+    return Refused("damaged data (the size or checksum does not match)", name);
+  return {};
+}
+
+Result<ZipArchive::Reading> ZipArchive::Reading::Begin(std::string_view zip, const Limits& limits) {
+  if (auto stored = zipstored::CheckStoredEntries(zip); !stored) return Error{stored.error()};
+  uint64_t directoryStart = 0;
+  auto entries = zipstored::ReadCentralDirectory(zip, &directoryStart);
+  if (!entries) return Fail("zip: damaged archive: no complete central directory");
+  Reading reading;
+  reading.limits_ = limits;
+  // What the entries kept so far declare: each one's inflated size must match its declaration,
+  // so the room left for the next one can be counted from them before anything is inflated.
+  uint64_t declared = 0;
+  for (const zipstored::StoredEntry& entry : *entries) {
+    const std::string name(entry.name);
+    // A Unix system keeps the file's type in the high half of the external attributes.
+    const uint32_t mode = (entry.madeBy >> 8) == 3 ? entry.externalAttributes >> 16 : 0;
+    const uint32_t type = mode & 0170000;
+    const bool directory = name.ends_with('/') || type == 0040000 || (entry.externalAttributes & 0x10) != 0;
+    const bool regular = type == 0 || type == 0100000;
+    if (auto why = reading.archive_.CheckEntry(name, directory, regular, (entry.flags & 1) != 0, limits))
+      return Fail("zip: " + *why);
+    if (directory) continue;
+    // The declared size may lie low (a bomb); the inflate itself is capped as well.
+    if (entry.uncompressedSize > limits.maxEntryBytes) return Refused(EntryCap(limits), name);
+    if (entry.uncompressedSize > limits.maxTotalBytes - declared) return Refused(TotalCap(limits), name);
+    const uint64_t room = limits.maxTotalBytes - declared;
+    declared += entry.uncompressedSize;
+    const std::string_view data = zip.substr(zipstored::DataStart(zip, entry), entry.compressedSize);
+    const Slot slot{entry.uncompressedSize, entry.crc};
+    if (entry.method == 0) {
+      if (auto checked = Check(data, slot, name); !checked) return Error{checked.error()};
+      reading.archive_.Add(name, std::string(data));
+    } else if (entry.method == 8) {
+      reading.pieces_.push_back({data, std::min(limits.maxEntryBytes, room), reading.slots_.size()});
+      reading.archive_.Add(name, std::string());
+    } else {
+      return Refused(
+          "entry uses a compression this reader does not know (method " + std::to_string(entry.method) + ")",
+          name);
+    }
+    reading.slots_.push_back(slot);
+  }
+  return reading;
+}
+
+Result<void> ZipArchive::Reading::Take(size_t index, Result<std::string> inflated) {
+  assert(index < pieces_.size());
+  const size_t entry = pieces_[index].entry;
+  const std::string& name = archive_.names_[entry];
+  if (!inflated) {
+    if (!inflated.error().starts_with(kInflateTooLarge))
+      return Refused("damaged data (" + inflated.error() + ")", name);
+    return Refused(pieces_[index].maxBytes == limits_.maxEntryBytes ? EntryCap(limits_) : TotalCap(limits_),
+                   name);
+  }
+  if (auto checked = Check(*inflated, slots_[entry], name); !checked) return checked;
+  archive_.contents_[entry] = std::move(*inflated);
+  ++taken_;
+  return {};
+}
+
+Result<ZipArchive> ZipArchive::Reading::Finish() && {
+  assert(taken_ == pieces_.size());
+  archive_.totalBytes_ = 0;
+  for (const std::string& content : archive_.contents_) archive_.totalBytes_ += content.size();
+  return std::move(archive_);
 }
 
 std::optional<std::string> ZipArchive::CheckEntry(const std::string& name, bool directory, bool regular,

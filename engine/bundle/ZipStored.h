@@ -1,8 +1,7 @@
 #pragma once
 
 // Internal to engine/bundle: the zip archive as stored, read straight from its bytes. ZipArchive
-// checks every archive with it before any entry is read, and a reader without a zip library
-// (the browser's) walks the entries with it.
+// checks every archive and walks its entries with it; only the inflate is the platform's.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +35,9 @@ uint64_t DataStart(std::string_view zip, const StoredEntry& entry);
 // local headers and data inside the file and before the directory, no two entries sharing data.
 Result<void> CheckStoredEntries(std::string_view zip);
 bool IsValidUtf8(std::string_view s);
+// The CRC-32 (ISO 3309, as zip stores it) of the bytes. The page has no zlib, so both builds
+// count it here.
+uint32_t Crc32(std::string_view bytes);
 // A name in quotes, with NUL bytes shown as \\0.
 std::string Quoted(std::string_view name);
 

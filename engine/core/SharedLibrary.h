@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "engine/core/Result.h"
 
@@ -21,6 +22,20 @@ class SharedLibrary {
   // The address of an exported function or object, or null when the library has none.
   void* Symbol(const char* name) const;
 
+  // Opens the library and fills a function table declared with RB_SHARED_LIBRARY_TABLE (below);
+  // an Error that names the library (`what`) and the first function it lacks, or the loader's
+  // reason when it cannot be opened.
+  template <class Table>
+  static Result<Table> LoadTable(std::initializer_list<const char*> names, const char* what) {
+    auto library = Open(names);
+    if (!library) return Error{library.error()};
+    Table table{};
+    std::string missing;
+    Table::Bind(*library, table, missing);
+    if (!missing.empty()) return Fail("the loaded " + std::string(what) + " has no " + missing);
+    return table;
+  }
+
   // Fills one pointer of a function table from the library: `Bind(table.f, "f", missing)` for
   // each entry. An absent function leaves its pointer null and, when it is the first, its name
   // in `missing`, so a table bound entry by entry is whole exactly when `missing` stays empty.
@@ -38,3 +53,19 @@ class SharedLibrary {
 };
 
 }  // namespace engine
+
+// A library's function table names each function once, in a list macro that applies X to
+// (prefix, name) for each:
+//   #define RB_MIXER_FUNCTIONS(X) X(Mix_, OpenAudio) X(Mix_, QuerySpec)
+//   struct MixerApi { RB_SHARED_LIBRARY_TABLE(RB_MIXER_FUNCTIONS) };
+// declares a pointer of each function's own type, named without the prefix (`api.OpenAudio`),
+// and the Bind that SharedLibrary::LoadTable fills them with. A prefix may be empty, to keep the
+// library's own names. Leaving the prefix out of the member also keeps calls clear of headers
+// (libcurl's) that turn calls spelled like their functions into macros.
+#define RB_SHARED_FUNCTION_POINTER(prefix, name) decltype(&::prefix##name) name = nullptr;
+#define RB_SHARED_FUNCTION_BIND(prefix, name) library.Bind(table.name, #prefix #name, missing);
+#define RB_SHARED_LIBRARY_TABLE(LIST)                                                           \
+  LIST(RB_SHARED_FUNCTION_POINTER)                                                              \
+  static void Bind(const ::engine::SharedLibrary& library, auto& table, std::string& missing) { \
+    LIST(RB_SHARED_FUNCTION_BIND)                                                               \
+  }

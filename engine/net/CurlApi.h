@@ -3,38 +3,44 @@
 #include <curl/curl.h>
 
 #include <cassert>
+#include <string>
+
+#include "engine/core/SharedLibrary.h"
 
 namespace engine {
 
 // The libcurl functions the HTTP clients call, taken from the library when HTTP is first used
 // (see SharedLibrary). The members are named without the "curl_" prefix: libcurl's header turns
 // calls spelled like its own functions into macros that would call the linked symbol.
+#define RB_CURL_FUNCTIONS(X)    \
+  X(curl_, global_init)         \
+  X(curl_, easy_init)           \
+  X(curl_, easy_cleanup)        \
+  X(curl_, easy_setopt)         \
+  X(curl_, easy_getinfo)        \
+  X(curl_, easy_perform)        \
+  X(curl_, easy_strerror)       \
+  X(curl_, free)                \
+  X(curl_, url)                 \
+  X(curl_, url_cleanup)         \
+  X(curl_, url_set)             \
+  X(curl_, url_get)             \
+  X(curl_, url_strerror)        \
+  X(curl_, mime_init)           \
+  X(curl_, mime_addpart)        \
+  X(curl_, mime_name)           \
+  X(curl_, mime_data)           \
+  X(curl_, mime_free)           \
+  X(curl_, multi_init)          \
+  X(curl_, multi_cleanup)       \
+  X(curl_, multi_add_handle)    \
+  X(curl_, multi_remove_handle) \
+  X(curl_, multi_perform)       \
+  X(curl_, multi_info_read)     \
+  X(curl_, multi_strerror)
+
 struct CurlApi {
-  decltype(&::curl_global_init) global_init;
-  decltype(&::curl_easy_init) easy_init;
-  decltype(&::curl_easy_cleanup) easy_cleanup;
-  decltype(&::curl_easy_setopt) easy_setopt;
-  decltype(&::curl_easy_getinfo) easy_getinfo;
-  decltype(&::curl_easy_perform) easy_perform;
-  decltype(&::curl_easy_strerror) easy_strerror;
-  decltype(&::curl_free) free;
-  decltype(&::curl_url) url;
-  decltype(&::curl_url_cleanup) url_cleanup;
-  decltype(&::curl_url_set) url_set;
-  decltype(&::curl_url_get) url_get;
-  decltype(&::curl_url_strerror) url_strerror;
-  decltype(&::curl_mime_init) mime_init;
-  decltype(&::curl_mime_addpart) mime_addpart;
-  decltype(&::curl_mime_name) mime_name;
-  decltype(&::curl_mime_data) mime_data;
-  decltype(&::curl_mime_free) mime_free;
-  decltype(&::curl_multi_init) multi_init;
-  decltype(&::curl_multi_cleanup) multi_cleanup;
-  decltype(&::curl_multi_add_handle) multi_add_handle;
-  decltype(&::curl_multi_remove_handle) multi_remove_handle;
-  decltype(&::curl_multi_perform) multi_perform;
-  decltype(&::curl_multi_info_read) multi_info_read;
-  decltype(&::curl_multi_strerror) multi_strerror;
+  RB_SHARED_LIBRARY_TABLE(RB_CURL_FUNCTIONS)
 
   // The table, loaded (and libcurl's global state set up) on the first call from any thread;
   // null when libcurl cannot be loaded, after logging why once. Callers fail their request then.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/Result.h"
 #include "engine/resources/Image.h"
@@ -35,6 +37,13 @@ class ImageDecoder {
   // The decoded image, or an error that names fileName (not a PNG, damaged, or too large).
   static Result<std::shared_ptr<const Image>> DecodePng(std::span<const uint8_t> bytes,
                                                         const std::string& fileName);
+  // Makes the platform ready to decode these files (read only during the call). The desktop
+  // decodes when asked and calls `done` at once. A page has no synchronous decoder: the browser
+  // decodes them (createImageBitmap, off the main thread) and `done` runs from its event loop
+  // once each is decoded or refused; a later DecodePng of the same bytes reads those pixels, and
+  // one the browser refused fails there as damaged. Files whose header ReadPngSize refuses are
+  // never handed to the browser.
+  static void PreparePngs(const std::vector<std::span<const uint8_t>>& files, std::function<void()> done);
   // A fresh image id: unique for the run of the process, never 0.
   static uint64_t NextImageId();
 };

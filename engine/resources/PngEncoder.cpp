@@ -18,10 +18,10 @@ Result<void> PngEncoder::Save(const PixelImage& image, const std::filesystem::pa
   png.width = static_cast<png_uint_32>(image.width());
   png.height = static_cast<png_uint_32>(image.height());
   png.format = PNG_FORMAT_RGBA;
-  const int ok = lib.png_image_write_to_file(&png, path.c_str(), 0, image.data(), image.width() * 4, nullptr);
+  const int ok = lib.image_write_to_file(&png, path.c_str(), 0, image.data(), image.width() * 4, nullptr);
   if (!ok) {
     std::string reason = png.message[0] ? png.message : "the file could not be written";
-    lib.png_image_free(&png);
+    lib.image_free(&png);
     return Fail("cannot write " + path.string() + ": " + reason);
   }
   return {};

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cassert>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <set>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -64,11 +66,21 @@ std::set<FileId>& OpenFiles() {
 
 constexpr const char* kInUseReason = "it is in use by another running copy of Range Brush";
 
+// Whether a rollback journal that SQLite would play back lies beside the database: a power cut
+// in the middle of a save (the very first one of a new folder included) leaves the file half
+// written, even zero-filled or without its first sector, and only the journal says what it was.
+bool HasHotJournal(const fs::path& file) {
+  struct stat info {};
+  const fs::path journal = file.string() + "-journal";
+  return ::stat(journal.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
 // Opens the database file (creating it empty when it is missing), checks that it is a regular
 // file that is empty or starts with the SQLite header, and takes the store's exclusive lock on
 // it, all before SQLite opens it, so that a file that is not a database, or one that another
-// copy of the app owns, is refused without SQLite ever writing to it. Gives the descriptor that
-// holds the lock.
+// copy of the app owns, is refused without SQLite ever writing to it. A file with a hot journal
+// beside it is left for SQLite to judge: SQLite plays the journal back first, and only what
+// that gives back counts. Gives the descriptor that holds the lock.
 Result<int> OpenAndLock(const fs::path& file) {
   auto refuse = [&](int fd, std::string reason, ErrorKind kind = ErrorKind::kFailed) -> Result<int> {
     if (fd >= 0) ::close(fd);
@@ -102,7 +114,7 @@ Result<int> OpenAndLock(const fs::path& file) {
     return refuse(fd, "it cannot be locked: " + ErrnoText(errno));
   }
 
-  if (info.st_size > 0) {
+  if (info.st_size > 0 && !HasHotJournal(file)) {
     static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its terminating zero.
     char head[sizeof kHeader] = {};
     ssize_t got = 0;
@@ -125,11 +137,20 @@ std::string SqliteReason(sqlite3* db, int rc) {
     case SQLITE_CORRUPT: return std::string("it is damaged (") + sqlite3_errmsg(db) + ")";
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return std::string("it is locked by another program (") + sqlite3_errmsg(db) + ")";
+    case SQLITE_READONLY: return "it is read-only";
     default: return sqlite3_errmsg(db);
   }
 }
 
 bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+// Failures that say nothing about the file itself, only that the disk cannot take a write now
+// (full, or failing to write): the store is used all the same and its saves fail and are
+// retried until the disk takes them.
+bool IsDiskFailure(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN;
+}
 
 // Runs a statement that returns at most one text row and gives that text in *row.
 int StepOnce(sqlite3* db, const char* sql, std::string* row) {
@@ -159,18 +180,109 @@ void CloseUntouched(sqlite3* db) {
   sqlite3_close(db);
 }
 
+// The table every version of the app has made, as SQLite keeps its text in the schema.
+constexpr const char* kCreateTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
+
+// The schema text with letter case and spacing that do not change its meaning taken out, so a
+// table that someone made again with the sqlite3 shell in other spacing still counts as ours.
+std::string Normalised(std::string_view sql) {
+  std::string out;
+  bool space = false;
+  for (char ch : sql) {
+    if (std::isspace(static_cast<unsigned char>(ch))) {
+      space = true;
+      continue;
+    }
+    const bool punctuation = ch == '(' || ch == ')' || ch == ',';
+    const bool afterPunctuation =
+        !out.empty() && (out.back() == '(' || out.back() == ')' || out.back() == ',');
+    if (space && !out.empty() && !punctuation && !afterPunctuation) out += ' ';
+    space = false;
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  }
+  return out;
+}
+
+// What the schema says about the store; the reason to refuse it, or nothing.
+struct SchemaVerdict {
+  bool hasTable = false;
+  std::string refusal;
+};
+
+// Only a file that holds exactly the app's table, with nothing acting on it, is used. An empty
+// database is a new store; anything else that has no `prefs` is another program's database
+// and is never adopted. Other objects beside a sound `prefs` (a table a user added for their
+// own notes) cannot change what the app reads or writes and stay as they are.
+SchemaVerdict JudgeSchema(sqlite3* db, int* rc) {
+  SchemaVerdict verdict;
+  sqlite3_stmt* statement = nullptr;
+  *rc =
+      sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", -1, &statement, nullptr);
+  std::vector<std::string> others;
+  std::string prefsType;
+  std::string prefsSql;
+  std::string inTheWay;
+  auto column = [&](int index) {
+    const unsigned char* text = sqlite3_column_text(statement, index);
+    return std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+  };
+  while (*rc == SQLITE_OK) {
+    const int step = sqlite3_step(statement);
+    if (step == SQLITE_DONE) break;
+    if (step != SQLITE_ROW) {
+      *rc = step;
+      break;
+    }
+    const std::string type = column(0);
+    const std::string name = column(1);
+    const std::string table = column(2);
+    if (name == "prefs") {
+      prefsType = type;
+      prefsSql = column(3);
+    } else if (table == "prefs") {
+      // The key's own index is SQLite's; any other index, and any trigger, could refuse or
+      // change the rows the app writes.
+      if (name != "sqlite_autoindex_prefs_1" && inTheWay.empty()) inTheWay = "a " + type + " (" + name + ")";
+    } else if (type == "table" && others.size() < 3) {
+      others.push_back(name);
+    } else if (others.empty()) {
+      others.push_back(name);
+    }
+  }
+  sqlite3_finalize(statement);
+  if (*rc != SQLITE_OK) return verdict;
+  if (prefsType.empty()) {
+    if (!others.empty()) {
+      std::string names;
+      for (const std::string& name : others) names += (names.empty() ? "" : ", ") + name;
+      verdict.refusal = "it is another program's database (it has no prefs table but holds " + names + ")";
+    }
+    return verdict;
+  }
+  verdict.hasTable = true;
+  if (prefsType != "table") {
+    verdict.refusal = "its prefs is a " + prefsType + ", not a table";
+  } else if (Normalised(prefsSql) != Normalised(kCreateTable)) {
+    verdict.refusal = "its prefs table is not the one Range Brush makes (" + prefsSql + ")";
+  } else if (!inTheWay.empty()) {
+    verdict.refusal = inTheWay + " acts on its prefs table";
+  }
+  return verdict;
+}
+
 struct Connection {
   sqlite3* db = nullptr;
-  // What sqlite_master says `prefs` is ("table", "view", ...), empty when there is none.
-  std::string prefsType;
+  SchemaVerdict schema;
   int rc = SQLITE_OK;
   std::string reason;
 };
 
-// Opens the file with SQLite and reads its schema, which writes nothing. With privateIndex,
+// Opens the file with SQLite and reads its schema, which writes nothing to the file (only a
+// hot journal beside it is played back, as any reader of the file would). With privateIndex,
 // the connection keeps the WAL index in its own memory (exclusive locking mode) instead of in
-// the shared-memory file beside the database, which a full disk may not let SQLite create.
-Connection OpenConnection(const fs::path& file, bool privateIndex) {
+// the shared-memory file beside the database: nothing another program does to that file can
+// then fail a save or, through the mapped memory, end the app.
+Connection OpenConnection(const fs::path& file, bool privateIndex, int waitMilliseconds) {
   Connection c;
   c.rc = sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr);
   if (c.rc != SQLITE_OK) {
@@ -182,7 +294,7 @@ Connection OpenConnection(const fs::path& file, bool privateIndex) {
   sqlite3_extended_result_codes(c.db, 1);
   // Only while opening: waits out a short read by some other tool, such as someone inspecting
   // the file as the app starts. Once open, writes never wait (see the header).
-  sqlite3_busy_timeout(c.db, 2000);
+  sqlite3_busy_timeout(c.db, waitMilliseconds);
   auto fail = [&](int rc, std::string reason) {
     c.rc = rc;
     c.reason = std::move(reason);
@@ -196,17 +308,35 @@ Connection OpenConnection(const fs::path& file, bool privateIndex) {
     const int rc = StepOnce(c.db, "PRAGMA locking_mode=EXCLUSIVE", nullptr);
     if (rc != SQLITE_OK) return fail(rc, SqliteReason(c.db, rc));
   }
+  // synchronous is the connection's own setting and writes nothing.
+  if (const int rc = StepOnce(c.db, "PRAGMA synchronous=FULL", nullptr); rc != SQLITE_OK)
+    return fail(rc, SqliteReason(c.db, rc));
   // A plain read first: it fails on anything that is not a database, and writes nothing.
-  const int rc = StepOnce(c.db, "SELECT type FROM sqlite_master WHERE name = 'prefs'", &c.prefsType);
+  int rc = SQLITE_OK;
+  c.schema = JudgeSchema(c.db, &rc);
   if (rc != SQLITE_OK) return fail(rc, SqliteReason(c.db, rc));
+  if (!c.schema.refusal.empty()) return fail(SQLITE_ERROR, c.schema.refusal);
+  // A damaged page that the schema read did not touch would fail saves later, after the file
+  // had already been changed; a quick check reads every page now (a store is a few hundred KB).
+  std::string check;
+  rc = StepOnce(c.db, "PRAGMA quick_check(1)", &check);
+  if (rc != SQLITE_OK) return fail(rc, SqliteReason(c.db, rc));
+  if (check != "ok") return fail(SQLITE_CORRUPT, "it is damaged (" + check + ")");
   return c;
 }
 
-// Whether a failed first read may be the shared-memory index that could not be made.
-bool MayBeIndexFailure(int rc) {
-  const int primary = rc & 0xff;
-  return primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN;
-}
+// The files SQLite may leave beside the database, to put back as they were when a file is
+// refused: SQLite creates an empty journal when it opens a WAL database and keeps it when it
+// closes without folding it in.
+struct SideFiles {
+  explicit SideFiles(const fs::path& file) : wal(file.string() + "-wal"), hadWal(fs::exists(wal)) {}
+  void RemoveOwnLeftovers() const {
+    std::error_code ec;
+    if (!hadWal && fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) == 0) fs::remove(wal, ec);
+  }
+  fs::path wal;
+  bool hadWal;
+};
 
 }  // namespace
 
@@ -224,65 +354,114 @@ Result<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const fs:
   struct stat existing {};
   if (::stat(file.c_str(), &existing) == 0 && OpenFiles().contains({existing.st_dev, existing.st_ino}))
     return fail(kInUseReason, ErrorKind::kInUse);
+  const SideFiles sideFiles(file);
   Result<int> locked = OpenAndLock(file);
   if (!locked) return fail(locked.error(), locked.errorKind());
   const int lockFd = *locked;
   struct stat info {};
   ::fstat(lockFd, &info);
-
-  Connection c = OpenConnection(file, false);
-  bool privateIndex = false;
-  if (c.db == nullptr && MayBeIndexFailure(c.rc)) {
-    Connection retry = OpenConnection(file, true);
-    if (retry.db != nullptr) {
-      Log::Warning("The preferences file " + Quoted(file) +
-                   " is opened with its index in memory, because the index file beside it cannot be made (" +
-                   c.reason + "); other programs cannot read it while Range Brush runs.");
-      c = std::move(retry);
-      privateIndex = true;
-    }
-  }
-  if (c.db == nullptr) {
+  auto closeRefused = [&](const std::string& reason) {
+    sideFiles.RemoveOwnLeftovers();
+    RemoveIfEmpty(file, lockFd);
     ::close(lockFd);
-    return fail(c.reason);
+    return fail(reason);
+  };
+
+  // The index in memory, unless another program has the file open right now (an exclusive
+  // connection could not even read it then): that program needs the shared index to work
+  // beside this one, and saves wait for it as for any lock it holds.
+  Connection c = OpenConnection(file, true, 500);
+  bool privateIndex = true;
+  if (c.db == nullptr && IsBusy(c.rc)) {
+    c = OpenConnection(file, false, 2000);
+    privateIndex = false;
+    if (c.db != nullptr)
+      Log::Warning("The preferences file " + Quoted(file) +
+                   " is open in another program; Range Brush shares it and saves wait for that program.");
   }
+  if (c.db == nullptr) return closeRefused(c.reason);
   std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(file, c.db, lockFd, privateIndex));
   OpenFiles().insert({info.st_dev, info.st_ino});
   registry.unlock();
 
-  // Everything that could refuse the file is checked before the first change to it.
   auto refuse = [&](const std::string& reason) {
     sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     store.reset();
+    sideFiles.RemoveOwnLeftovers();
     return fail(reason);
   };
-  const bool hasTable = !c.prefsType.empty();
-  if (hasTable && c.prefsType != "table") return refuse("its prefs is a " + c.prefsType + ", not a table");
-  if (hasTable) {
+  if (c.schema.hasTable) {
     if (Result<void> prepared = store->Prepare(); !prepared)
       return refuse("its prefs table is not usable (" + prepared.error() + ")");
+    // The last thing to know before the file changes: that a save goes through. The trial row
+    // is rolled back, so it never reaches the file. A disk that is full only now does not make
+    // the file unusable; its saves fail and are retried like any later one.
+    const int rc = store->TrialWrite();
+    if (rc != SQLITE_OK && !IsBusy(rc) && !IsDiskFailure(rc))
+      return refuse("a save to it fails (" + SqliteReason(store->db_, rc) + ")");
   }
+  store->hasTable_ = c.schema.hasTable;
+  if (Result<void> ready = store->SetUp(); !ready) {
+    if (ready.errorKind() != ErrorKind::kBusy && !store->setUpDiskFailure_) return refuse(ready.error());
+    Log::Warning("The preferences file " + Quoted(file) + " cannot be set up yet (" + ready.error() +
+                 "); Range Brush tries again at every save.");
+  }
+  sqlite3_busy_timeout(store->db_, 0);
+  return store;
+}
 
-  sqlite3* db = store->db_;
+// A new store on a disk that never took its first write is an empty file; it holds nothing, so
+// it goes rather than stay behind as a store that was never made.
+void SqliteKeyValueStore::RemoveIfEmpty(const fs::path& file, int lockFd) {
+  struct stat held {};
+  struct stat named {};
+  if (::fstat(lockFd, &held) != 0 || held.st_size != 0) return;
+  if (::stat(file.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) return;
+  ::unlink(file.c_str());
+  // SQLite's journal of the write that did not fit, when it left one.
+  const fs::path journal = file.string() + "-journal";
+  std::error_code ec;
+  if (fs::is_regular_file(journal, ec) && fs::file_size(journal, ec) == 0) fs::remove(journal, ec);
+}
+
+int SqliteKeyValueStore::TrialWrite() {
+  int rc = StepOnce(db_, "BEGIN IMMEDIATE", nullptr);
+  if (rc != SQLITE_OK) return rc;
+  {
+    StatementUse use(set_);
+    rc = BindText(set_, 1, "RangeBrush.trial");
+    if (rc == SQLITE_OK) rc = BindText(set_, 2, "trial");
+    if (rc == SQLITE_OK) rc = sqlite3_step(set_);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  StepOnce(db_, "ROLLBACK", nullptr);
+  return rc;
+}
+
+Result<void> SqliteKeyValueStore::SetUp() {
+  if (setUp_) return {};
+  setUpDiskFailure_ = false;
+  auto failed = [&](const std::string& what, int rc) -> Result<void> {
+    setUpDiskFailure_ = IsDiskFailure(rc);
+    return Fail(what + " (" + SqliteReason(db_, rc) + ")",
+                IsBusy(rc) ? ErrorKind::kBusy : ErrorKind::kFailed);
+  };
   std::string mode;
-  int rc = StepOnce(db, "PRAGMA journal_mode=WAL", &mode);
-  if (rc != SQLITE_OK)
-    return refuse("it cannot be switched to WAL journal mode (" + SqliteReason(db, rc) + ")");
-  if (mode != "wal")
-    return refuse("it cannot be switched to WAL journal mode (it stays in " + mode + " mode)");
-  rc = StepOnce(db, "PRAGMA synchronous=FULL", nullptr);
-  if (rc != SQLITE_OK) return refuse(SqliteReason(db, rc));
-  if (!hasTable) {
-    rc = StepOnce(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)", nullptr);
-    if (rc != SQLITE_OK) return refuse("its prefs table cannot be created (" + SqliteReason(db, rc) + ")");
-    if (Result<void> prepared = store->Prepare(); !prepared)
-      return refuse("its prefs table is not usable (" + prepared.error() + ")");
+  int rc = StepOnce(db_, "PRAGMA journal_mode=WAL", &mode);
+  if (rc != SQLITE_OK) return failed("it cannot be switched to WAL journal mode", rc);
+  if (mode != "wal") return Fail("it cannot be switched to WAL journal mode (it stays in " + mode + " mode)");
+  if (!hasTable_) {
+    rc = StepOnce(db_, kCreateTable, nullptr);
+    if (rc != SQLITE_OK) return failed("its prefs table cannot be created", rc);
+    hasTable_ = true;
+    if (Result<void> prepared = Prepare(); !prepared)
+      return Fail("its prefs table is not usable (" + prepared.error() + ")");
   }
   // Checkpoints happen in DoDeferredWork, when the app is idle, not inside a save; the hook
   // counts what is left to fold in.
-  sqlite3_wal_hook(db, &SqliteKeyValueStore::OnCommit, store.get());
-  sqlite3_busy_timeout(db, 0);
-  return store;
+  sqlite3_wal_hook(db_, &SqliteKeyValueStore::OnCommit, this);
+  setUp_ = true;
+  return {};
 }
 
 SqliteKeyValueStore::SqliteKeyValueStore(fs::path path, sqlite3* db, int lockFd, bool privateIndex)
@@ -297,6 +476,7 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
   // Closing the last connection checkpoints the WAL into the file and removes it (when no other
   // program has the file open; else the journal stays and the next start folds it in).
   sqlite3_close(db_);
+  if (!setUp_) RemoveIfEmpty(path_, lockFd_);
   // The lock goes last, so that no other copy can start on the file while it is still open here.
   std::lock_guard<std::mutex> registry(OpenFilesMutex());
   struct stat info {};
@@ -359,6 +539,7 @@ Error SqliteKeyValueStore::WriteError(std::string what, int rc) const {
 }
 
 std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_view defaultValue) {
+  if (get_ == nullptr) return std::string(defaultValue);  // A new store that has no table yet.
   StatementUse use(get_);
   int rc = BindText(get_, 1, key);
   if (rc == SQLITE_OK) rc = sqlite3_step(get_);
@@ -377,6 +558,7 @@ std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_vie
 }
 
 int64_t SqliteKeyValueStore::GetInt(std::string_view key, int64_t defaultValue) {
+  if (get_ == nullptr) return defaultValue;  // A new store that has no table yet.
   StatementUse use(get_);
   int rc = BindText(get_, 1, key);
   if (rc == SQLITE_OK) rc = sqlite3_step(get_);
@@ -392,6 +574,7 @@ int64_t SqliteKeyValueStore::GetInt(std::string_view key, int64_t defaultValue) 
 }
 
 bool SqliteKeyValueStore::HasKey(std::string_view key) {
+  if (has_ == nullptr) return false;
   StatementUse use(has_);
   int rc = BindText(has_, 1, key);
   if (rc == SQLITE_OK) rc = sqlite3_step(has_);
@@ -404,6 +587,7 @@ bool SqliteKeyValueStore::HasKey(std::string_view key) {
 }
 
 Result<void> SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
+  if (Result<void> ready = Ready(key, "save"); !ready) return ready;
   StatementUse use(set_);
   int rc = BindText(set_, 1, key);
   if (rc == SQLITE_OK) rc = BindText(set_, 2, value);
@@ -411,6 +595,7 @@ Result<void> SqliteKeyValueStore::SetString(std::string_view key, std::string_vi
 }
 
 Result<void> SqliteKeyValueStore::SetInt(std::string_view key, int64_t value) {
+  if (Result<void> ready = Ready(key, "save"); !ready) return ready;
   StatementUse use(set_);
   int rc = BindText(set_, 1, key);
   if (rc == SQLITE_OK) rc = sqlite3_bind_int64(set_, 2, value);
@@ -418,6 +603,7 @@ Result<void> SqliteKeyValueStore::SetInt(std::string_view key, int64_t value) {
 }
 
 Result<void> SqliteKeyValueStore::DeleteKey(std::string_view key) {
+  if (Result<void> ready = Ready(key, "delete"); !ready) return ready;
   StatementUse use(delete_);
   int rc = BindText(delete_, 1, key);
   return RunWrite(rc == SQLITE_OK ? delete_ : nullptr, key, "delete");
@@ -437,6 +623,20 @@ Result<void> SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_
   return error;
 }
 
+Result<void> SqliteKeyValueStore::Ready(std::string_view key, std::string_view action) {
+  if (depth_ > 0 && transactionFailure_) return *transactionFailure_;
+  if (setUp_) return {};
+  Result<void> ready = SetUp();
+  if (ready) return {};
+  const std::string what = key.empty()
+                               ? std::string(action) + " on " + Quoted(path_)
+                               : std::string(action) + " \"" + std::string(key) + "\" in " + Quoted(path_);
+  Error error =
+      Fail("Could not " + what + ": the store cannot be set up: " + ready.error(), ready.errorKind());
+  if (depth_ > 0) transactionFailure_ = error;
+  return error;
+}
+
 Result<void> SqliteKeyValueStore::Execute(sqlite3_stmt* statement, std::string_view what) {
   StatementUse use(statement);
   const int rc = sqlite3_step(statement);
@@ -447,6 +647,7 @@ Result<void> SqliteKeyValueStore::Execute(sqlite3_stmt* statement, std::string_v
 void SqliteKeyValueStore::Begin() {
   if (depth_++ > 0) return;  // A nested transaction joins the outer one.
   transactionFailure_.reset();
+  if (Result<void> ready = Ready("", "start a transaction"); !ready) return;
   if (Result<void> begun = Execute(begin_, "start a transaction"); !begun)
     transactionFailure_ = begun.failure();
 }

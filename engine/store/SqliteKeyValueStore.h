@@ -41,8 +41,23 @@ namespace engine {
 // take the lock away. Such a refusal is ErrorKind::kInUse. The lock is only advisory for other
 // programs, which may still read the file.
 //
-// A file that is not a usable store (not a database, a damaged one, a `prefs` with the wrong
-// columns or that is a view) is refused before anything is written to it: every byte stays.
+// A file that is not a usable store is refused before anything in it changes: every byte
+// stays, and so do the journals beside it. Usable means: a SQLite database that is empty (a new
+// store) or holds the `prefs` table exactly as the app makes it, with no trigger or index of
+// someone else's acting on it, that passes SQLite's quick check and takes a trial save (rolled
+// back). Another program's database (other tables, no `prefs`) is refused, never adopted. Only
+// then does the file change, by the switch to WAL (and, for a new store, the table).
+//
+// A disk that cannot take a write yet (full) does not make the store unusable: a new store on
+// a full disk opens empty and reads nothing, every save fails with the disk's reason and tries
+// to set the file up again, so the app keeps what the user did and saves it once there is room;
+// a new file that never took a write is removed when the store closes.
+//
+// The WAL index (SQLite's "-shm" file) is kept in this process's memory, in SQLite's exclusive
+// locking mode: one copy of the app owns the file anyway, and an index in a mapped file would
+// let anything that truncates or denies that file end the app with a bus error. Other programs
+// cannot read the file while the app runs. Only when another program already has the file open
+// as the store opens is the shared index used, so that the two can work side by side.
 //
 // Not thread-safe: the app uses its store from the main thread only.
 class SqliteKeyValueStore : public KeyValueStore {
@@ -72,10 +87,11 @@ class SqliteKeyValueStore : public KeyValueStore {
   Result<void> DoDeferredWork() override;
 
   const std::filesystem::path& filePath() const { return path_; }
-  // True when the store had to keep SQLite's shared-memory index in its own memory because the
-  // index file next to the database could not be made (a full disk): other programs then cannot
-  // read the file while the app runs.
+  // True when the WAL index lives in this process's memory (the usual case, see above); false
+  // when another program had the file open as it opened and the shared index is used.
   bool privateIndex() const { return privateIndex_; }
+  // False while a new store (or the switch to WAL) still waits for a disk that takes a write.
+  bool setUp() const { return setUp_; }
 
  protected:
   void Begin() override;
@@ -85,6 +101,13 @@ class SqliteKeyValueStore : public KeyValueStore {
  private:
   SqliteKeyValueStore(std::filesystem::path path, sqlite3* db, int lockFd, bool privateIndex);
   Result<void> Prepare();
+  // Makes the file a WAL store with its table, once; a disk failure leaves it to the next write.
+  Result<void> SetUp();
+  // SetUp before a write; the failure names the key and the action when it cannot be done.
+  Result<void> Ready(std::string_view key, std::string_view action);
+  // A save that is rolled back: SQLite's result code for it.
+  int TrialWrite();
+  static void RemoveIfEmpty(const std::filesystem::path& file, int lockFd);
   // Runs a prepared write statement (null when binding failed).
   Result<void> RunWrite(sqlite3_stmt* statement, std::string_view key, std::string_view action);
   Result<void> Execute(sqlite3_stmt* statement, std::string_view what);
@@ -96,6 +119,9 @@ class SqliteKeyValueStore : public KeyValueStore {
   sqlite3* db_ = nullptr;
   int lockFd_ = -1;
   bool privateIndex_ = false;
+  bool hasTable_ = false;
+  bool setUp_ = false;
+  bool setUpDiskFailure_ = false;
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* has_ = nullptr;
   sqlite3_stmt* set_ = nullptr;

@@ -5,6 +5,7 @@
 #include <span>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/bundle/BundleCache.h"
@@ -74,26 +75,35 @@ struct CheckedBundle {
   uint64_t bytes = 0;
 };
 
-// Opens the archive within the bundle's limit and adds up what its images will take, from
-// their headers alone; an image the decoder would refuse fails the whole bundle, so that a
-// bundle is either sound or not loaded (and not cached).
-engine::Result<CheckedBundle> CheckBundle(std::string_view bytes,
+// Adds up what the images of an opened archive will take, from their headers alone; an image
+// the decoder would refuse fails the whole bundle, so that a bundle is either sound or not
+// loaded (and not cached).
+engine::Result<CheckedBundle> CheckImages(engine::ZipArchive archive,
                                           const L4_AssetBundleLoader::MemoryLimits& limits) {
-  const engine::ZipArchive::Limits zip{.maxEntryBytes = limits.bundleBytes,
-                                       .maxTotalBytes = limits.bundleBytes};
-  auto archive = engine::ZipArchive::OpenMemory(bytes, zip);
-  if (!archive) return engine::Error{archive.error()};
-  uint64_t total = archive->totalBytes();
-  for (const std::string& entry : archive->names()) {
+  uint64_t total = archive.totalBytes();
+  for (const std::string& entry : archive.names()) {
     if (!IsPng(entry)) continue;
-    auto size = engine::ImageDecoder::ReadPngSize(Bytes(*archive->Read(entry)), entry);
+    auto size = engine::ImageDecoder::ReadPngSize(Bytes(*archive.Read(entry)), entry);
     if (!size) return engine::Error{size.error()};
     total += size->bytes();
     if (total > limits.bundleBytes)
       return engine::Fail("the bundle would hold more than " + std::to_string(limits.bundleBytes) +
                           " bytes with its images decoded");
   }
-  return CheckedBundle{std::move(*archive), total};
+  return CheckedBundle{std::move(archive), total};
+}
+
+// Opens the archive within the bundle's limit and checks its images (CheckImages); the outcome
+// goes to `done` when the platform's zip reader answers (see ZipArchive::OpenMemoryAsync).
+void CheckBundle(std::shared_ptr<const std::string> bytes, const L4_AssetBundleLoader::MemoryLimits& limits,
+                 std::function<void(engine::Result<CheckedBundle>)> done) {
+  const engine::ZipArchive::Limits zip{.maxEntryBytes = limits.bundleBytes,
+                                       .maxTotalBytes = limits.bundleBytes};
+  engine::ZipArchive::OpenMemoryAsync(
+      std::move(bytes), zip, [limits, done = std::move(done)](engine::Result<engine::ZipArchive> archive) {
+        if (!archive) return done(engine::Error{archive.error()});
+        done(CheckImages(std::move(*archive), limits));
+      });
 }
 
 }  // namespace
@@ -174,23 +184,28 @@ struct L4_AssetBundleLoader::Fetch {
   }
 
   // Runs on a worker: the cached copy when there is a sound one, else a download (see
-  // Downloaded). On a page the worker only starts the download, which ends in a later turn of
-  // the browser's event loop.
+  // Downloaded). On a page the worker only starts the reading of the cached copy or the
+  // download, which end in later turns of the browser's event loop.
   static void Run(const std::shared_ptr<Fetch>& fetch, const std::filesystem::path& folder,
                   const std::string& url, const MemoryLimits& limits) {
     engine::BundleCache cache(folder);
-    if (std::optional<std::string> cached = cache.Load(url, kCacheVersion)) {
-      auto checked = CheckBundle(*cached, limits);
-      if (checked) {
-        fetch->Finish(std::move(checked));
-        return;
-      }
-      // With the version fixed, a refused copy would fail every later run: drop it and fetch anew.
-      engine::Log::Warning("L4_AssetBundleLoader: the cached copy of " + url + " is refused and dropped (" +
-                           checked.error() + ")");
-      std::error_code ignored;
-      std::filesystem::remove(cache.PathFor(url, kCacheVersion), ignored);
-    }
+    std::optional<std::string> cached = cache.Load(url, kCacheVersion);
+    if (!cached) return Download(fetch, folder, url, limits);
+    CheckBundle(std::make_shared<const std::string>(std::move(*cached)), limits,
+                [fetch, folder, url, limits](engine::Result<CheckedBundle> checked) {
+                  if (checked) return fetch->Finish(std::move(checked));
+                  // With the version fixed, a refused copy would fail every later run: drop it and
+                  // fetch anew.
+                  engine::Log::Warning("L4_AssetBundleLoader: the cached copy of " + url +
+                                       " is refused and dropped (" + checked.error() + ")");
+                  std::error_code ignored;
+                  std::filesystem::remove(engine::BundleCache(folder).PathFor(url, kCacheVersion), ignored);
+                  Download(fetch, folder, url, limits);
+                });
+  }
+
+  static void Download(const std::shared_ptr<Fetch>& fetch, const std::filesystem::path& folder,
+                       const std::string& url, const MemoryLimits& limits) {
     engine::HttpOptions options;
     options.decodeText = false;  // a bundle is binary: its bytes must arrive exactly as sent
     // On the desktop the completion runs here, on the worker; on a page it runs later on the
@@ -205,13 +220,17 @@ struct L4_AssetBundleLoader::Fetch {
   // poisons the cache.
   static void Downloaded(const std::shared_ptr<Fetch>& fetch, const engine::BundleCache& cache,
                          const std::string& url, const MemoryLimits& limits, engine::HttpResult response) {
+    // Why a download failed is logged with the bundle's name: the status the server answered
+    // with, a time-out, the size cap, or no connection at all.
     if (!response.ok) {
-      fetch->Finish(engine::Fail(""));
+      fetch->Finish(engine::Fail("the download of " + url + " failed: " + response.Describe()));
       return;
     }
-    auto checked = CheckBundle(response.body, limits);
-    if (checked) cache.Store(url, kCacheVersion, response.body);
-    fetch->Finish(std::move(checked));
+    auto body = std::make_shared<const std::string>(std::move(response.body));
+    CheckBundle(body, limits, [fetch, cache, url, body](engine::Result<CheckedBundle> checked) {
+      if (checked) cache.Store(url, kCacheVersion, *body);
+      fetch->Finish(std::move(checked));
+    });
   }
 };
 
@@ -296,6 +315,21 @@ engine::Routine L4_AssetBundleLoader::LoadAssetBundleFromWWW(std::string assetBu
     engine::Log::Error("L4_Asset " + assetBundleName + " のダウンロードに失敗しました");
     errorActoin();
     co_return;
+  }
+  // A page decodes the images now, off the main thread, for it has no decoder that answers at
+  // once; the desktop decodes each when it is first loaded, and this step ends at once.
+  auto prepared = std::make_shared<bool>(false);
+  {
+    std::vector<std::span<const uint8_t>> images;
+    for (const std::string& entry : bundle->archive.names())
+      if (IsPng(entry)) images.push_back(Bytes(*bundle->archive.Read(entry)));
+    engine::ImageDecoder::PreparePngs(images, [prepared] { *prepared = true; });
+  }
+  for (;;) {
+    bool ready = *prepared;
+    if (ready) break;
+    loadingAction();
+    co_await engine::NextFrame{};
   }
   loadedBundles[assetBundleName] = std::make_shared<Bundle>(std::move(bundle->archive), bundle->bytes);
   engine::Log::Info("L3_Asset " + assetBundleName + " のダウンロードが完了しました");

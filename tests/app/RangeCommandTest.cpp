@@ -113,7 +113,9 @@ TEST_F(RangeCommandTest, ExportedLinesImportFromStandardInputToTheSameSlot) {
     std::vector<std::string> exportArgs = {"export", "--slot", "1"};
     if (*form) exportArgs.push_back(form);
     const std::string lines = Range(exportArgs).out;
-    const Outcome imported = Range({"import", "-", "--slot", "4", "--out-of-range", "72o"}, lines);
+    // The marks travel in the lines.
+    EXPECT_NE(lines.find("\nOut of range: 72o\n"), std::string::npos) << lines;
+    const Outcome imported = Range({"import", "-", "--slot", "4"}, lines);
     ASSERT_EQ(imported.code, 0) << imported.err;
     const std::vector<std::string> texts = Stored();
     EXPECT_EQ(texts[6], texts[0]) << form;
@@ -141,7 +143,7 @@ TEST_F(RangeCommandTest, BadTextsAndOverfullMixesChangeNothing) {
       {{"import", "--slot", "1", "--out-of-range", "72x"}, "", "Out-of-range text: \"72x\" at character 1: "},
       {{"import", "--slot", "1", "-"}, "Raise: KK\nCall: QQ\nRaise: AA\n", "a second time"},
       {{"import", "--slot", "1", "-"}, "Call: QQ\nBet: AA\n", "\"Bet: AA\""},
-      {{"import", "--slot", "1", "-"}, "\n \n", "standard input: holds no range text"},
+      {{"import", "--slot", "1", "-"}, "\n \n", "standard input: there is no range in the text"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = Range(c.args, c.input);
@@ -193,9 +195,7 @@ TEST_F(RangeCommandTest, BadCommandLinesExitTwoWithTheReason) {
 }
 
 TEST_F(RangeCommandTest, OutOfRangeMarksChangeOnlyWhenAsked) {
-  auto inRange = [this](int slot) {
-    return Lines(Range({"stats", "--slot", std::to_string(slot)}).out).back();
-  };
+  auto inRange = [this](int slot) { return Lines(Range({"stats", "--slot", std::to_string(slot)}).out)[4]; };
   ASSERT_EQ(Range({"import", "--slot", "2", "--raise", "AA", "--out-of-range", "72o,32o,AsKs"}).code, 0);
   EXPECT_EQ(inRange(2), "Hands in range: 166 of 169");
   std::string flags = Stored()[3];

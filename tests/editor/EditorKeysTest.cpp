@@ -99,7 +99,7 @@ TEST_F(EditorKeysTest, EscapeClosesThePopupInFrontAndTheEditorTakesNoOtherKeyMea
   EXPECT_EQ(Layout_Title::selectedRangeNumber(), 2);
 }
 
-TEST_F(EditorKeysTest, CopyGivesTheThreeActionLinesOfTheSlotOnScreen) {
+TEST_F(EditorKeysTest, CopyGivesTheActionLinesAndTheMarksOfTheSlotOnScreen) {
   StartApp();
   Press("Table/Parent/AA/ClickTarget");
   Press(TitlePaths::PercentTarget("Call", "50"));
@@ -112,19 +112,21 @@ TEST_F(EditorKeysTest, CopyGivesTheThreeActionLinesOfTheSlotOnScreen) {
 
   Key("ctrl+c");
   const std::string text = Clipboard();
-  EXPECT_EQ(text, RangeText::ExportLines(Layout_Title::CopyRange())) << "as `range export` writes the slot";
+  EXPECT_EQ(text, RangeText::ExportLines(Layout_Title::CopyRange()) + "Out of range: KK\n")
+      << "as `range export` writes the slot, marks and all";
   EXPECT_EQ(text.substr(0, text.find('\n')), "Raise: AA,AKs:0.5,KK");
   EXPECT_NE(text.find("\nCall: AKs:0.5\n"), std::string::npos) << text;
   EXPECT_EQ(Message(), "Slot 1 copied as text");
 
-  // The copy reads back into another slot as the same range (the marks are the slot's own).
+  // The copy reads back into another slot as the same range, and the marks travel with it.
   Key("2");
   Key("ctrl+v");
   EXPECT_EQ(Value("AA", 3, "Raise"), 1.0f);
   EXPECT_EQ(Value("AKs", 2, "Call"), 0.5f);
   EXPECT_EQ(Value("AKs", 2, "Fold"), 0.0f);
   EXPECT_EQ(Value("KK", 0, "Raise"), 1.0f);
-  EXPECT_FALSE(*Layout_Title::CopyOutOfRange().Find("KK")) << "slot 2's own marks";
+  EXPECT_TRUE(*Layout_Title::CopyOutOfRange().Find("KK"));
+  EXPECT_FALSE(*Layout_Title::CopyOutOfRange().Find("AA"));
   EXPECT_EQ(Message(), "Pasted into slot 2");
 }
 
@@ -145,7 +147,11 @@ TEST_F(EditorKeysTest, APasteIsOneUndoableChangeThatKeepsTheMarks) {
     float aaRaise, kkCall, aksFold;
   };
   const Case cases[] = {
-      {"three lines", "Raise: AA,KK:0.5\nCall: KK:0.5\nFold: AKs", 1, 0.5f, 1},
+      {"three lines",
+       "Raise: AA,KK:0.5\nCall: KK:0.5\nFold: "
+       "QQ-22,A2s+,K2s+,Q2s+,J2s+,T2s+,92s+,82s+,72s+,62s+,52s+,42s+,32s,"
+       "A2o+,K2o+,Q2o+,J2o+,T2o+,92o+,82o+,72o+,62o+,52o+,42o+,32o",
+       1, 0.5f, 1},
       {"lines in another order, any case", "call: KK\nRAISE: AA\n", 1, 1, 1},
       {"one plain line, read as Raise", "AA, AKs:0.25", 1, 0, 0.75f},
   };
@@ -177,8 +183,11 @@ TEST_F(EditorKeysTest, APasteWithAnErrorChangesNothingAndSaysWhy) {
   };
   const Case cases[] = {
       {"Raise: AA,KX", "Not pasted: Raise text: \"KX\" at character 4: "},
+      // Control characters and bytes that are not UTF-8 are shown escaped, a long item shortened.
+      {"Raise: A\x01\xffK", "Not pasted: Raise text: \"A\\x01\\xffK\" at character 1: "},
+      {"Raise: AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "Not pasted: Raise text: \"AAAAAAAAAAAA…\" at character 1: "},
       {"Raise: AA:0.75\nCall: AA:0.5", "Not pasted: "},
-      {"Fold: AA:2", "Not pasted: Fold text: "},
+      {"Fold: AA:2", "Not pasted: no Raise or Call line"},
       {"Raise: AA\nRaise: KK", "Not pasted: "},
       {"", "Not pasted: the clipboard holds no text"},
       {" \n ", "Not pasted: there is no range in the text"},
@@ -258,7 +267,10 @@ TEST_F(EditorKeysTest, APasteErrorSpeaksTheLanguageAndIsNeverCutOff) {
         word += c;
         continue;
       }
-      if (word.size() >= 3 && word != "Raise" && word != "Call" && word != "Fold") words += word + " ";
+      // The names of the lines are what the user types, in any language.
+      if (word.size() >= 3 && word != "Raise" && word != "Call" && word != "Fold" && word != "Out" &&
+          word != "range")
+        words += word + " ";
       word.clear();
     }
     return words;
@@ -282,6 +294,9 @@ TEST_F(EditorKeysTest, APasteErrorSpeaksTheLanguageAndIsNeverCutOff) {
       "",
       "Raise: AA\nRaise: KK",
       "Raise: AA:0.75\nCall: AA:0.5",
+      "Fold: AA",
+      "Raise: AA\nFold: AA:0",
+      "Raise: AA\nOut of range: 7x",
   };
   std::vector<std::string> cases(std::begin(texts), std::end(texts));
   cases.push_back("Raise: " + longItem);

@@ -5,12 +5,12 @@
 
 #include "editor/EditorMessage.h"
 #include "editor/HandReadout.h"
-#include "editor/RangeStats.h"
 #include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
 #include "engine/device/Device.h"
 #include "engine/input/PointerEvent.h"
 #include "engine/input/PointerInput.h"
+#include "range/RangeStats.h"
 #include "range/UserData.h"
 #include "tests/support/AppFixture.h"
 
@@ -85,6 +85,29 @@ TEST_F(LiveNumbersTest, CountWhileTheStrokeRunsAndSpeakTheLanguage) {
   Layout_Title::Localize();
   EXPECT_EQ(Stats("Raise"), "レイズ 0.5 % · 6");
   EXPECT_EQ(Stats("Fold"), "フォールド 99.1 % · 1314");
+}
+
+// Marked hands keep their mixes among all 1,326 combos; the share of the range follows on the
+// same line while any hand is marked, and goes when the last mark does.
+TEST_F(LiveNumbersTest, MarkedHandsAddTheShareOfTheRange) {
+  StartApp();
+  Press("Table/Parent/AA/ClickTarget");
+  Press("Table/Parent/AKo/ClickTarget");
+  Press(TitlePaths::kOutOfRangeTarget);
+  Press("Table/Parent/AKo/ClickTarget");
+  Press("Table/Parent/72o/ClickTarget");
+  // 1,302 combos are left in range, 6 of them (AA) raising.
+  EXPECT_EQ(Stats("Raise"), "Raise 1.4 % · 18 · 0.5 % of range");
+  EXPECT_EQ(Stats("Call"), "Call 0.0 % · 0 · 0.0 % of range");
+  EXPECT_EQ(Stats("Fold"), "Fold 98.6 % · 1308 · 99.5 % of range");
+  ASSERT_TRUE(UserData::SetLocalizeSetting(*store, "Japanese"));
+  Layout_Title::Localize();
+  EXPECT_EQ(Stats("Raise"), "レイズ 1.4 % · 18 · レンジの 0.5 %");
+  // Painting a hand takes its mark away; with no mark left the lines are as before.
+  Press(TitlePaths::PercentTarget("Raise", "100"));
+  Press("Table/Parent/AKo/ClickTarget");
+  Press("Table/Parent/72o/ClickTarget");
+  EXPECT_EQ(Stats("Raise"), "レイズ 2.3 % · 30");
 }
 
 TEST_F(LiveNumbersTest, ReadoutShowsTheHandUnderTheMouseAcrossTheChartFromIt) {

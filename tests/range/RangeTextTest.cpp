@@ -10,6 +10,7 @@
 
 #include "range/HandChart.h"
 #include "range/RangeText.h"
+#include "range/WeightDecimal.h"
 
 namespace {
 
@@ -179,8 +180,9 @@ TEST(RangeTextTest, ExportWritesHandsInChartOrderAndUnequalHandsPerCombo) {
   At(weights, "AQo", 0) = 0.25f;
   At(weights, "AQo", 7) = 1.0f;
   At(weights, "22", 2) = 0.1f;
-  At(weights, "KK", 1) = 0.0000001f;
-  EXPECT_EQ(RangeText::Export(weights), "AA,AKs:0.5,KsKd:0.0000001,AsQh:0.25,AdQh,TT,2h2d:0.1");
+  At(weights, "KK", 1) = 0.00004f;  // below half of 0.0001, the precision of texts: written as 0
+  At(weights, "33", 0) = 0.12345678f;
+  EXPECT_EQ(RangeText::Export(weights), "AA,AKs:0.5,AsQh:0.25,AdQh,TT,3s3h:0.1235,2h2d:0.1");
   EXPECT_EQ(RangeText::Export(ComboWeights{}), "");
   EXPECT_EQ(RangeText::Export(ComboWeights{}, RangeText::Form::kCompact), "");
 }
@@ -210,7 +212,7 @@ TEST(RangeTextTest, CompactFormFoldsRunsThePlayersWay) {
 }
 
 // Random slots: most hands share one weight, so the compact form meets runs of every kind, and
-// the rest have a weight per combo.
+// the rest have a weight per combo. The weights are quarters, or any float from 0 to 1.
 ComboWeights RandomWeights(std::mt19937& random, bool quarters) {
   std::uniform_int_distribution<int> quarter(0, 4);
   std::uniform_int_distribution<uint32_t> bits(0, std::bit_cast<uint32_t>(1.0f));
@@ -231,15 +233,20 @@ ComboWeights RandomWeights(std::mt19937& random, bool quarters) {
   return weights;
 }
 
+// An export reads back to the weights it was written from, rounded to the precision of texts
+// (the float nearest to the four-decimal value), and that reads back to itself.
 TEST(RangeTextTest, EveryExportReadsBackToTheSameWeights) {
   std::mt19937 random(20261223);
   for (int round = 0; round < 300; ++round) {
     const ComboWeights weights = RandomWeights(random, round % 2 == 0);
+    ComboWeights rounded;
+    for (size_t k = 0; k < weights.size(); ++k) rounded[k] = WeightDecimal::Rounded(weights[k]);
     for (RangeText::Form form : {RangeText::Form::kPerHand, RangeText::Form::kCompact}) {
       const std::string text = RangeText::Export(weights, form);
       const RangeTextResult<ComboWeights> back = RangeText::Import(text);
       ASSERT_TRUE(back) << back.error.Message();
-      ASSERT_TRUE(SameBits(*back, weights)) << "round " << round << ": " << text;
+      ASSERT_TRUE(SameBits(*back, rounded)) << "round " << round << ": " << text;
+      EXPECT_EQ(RangeText::Export(*back, form), text);
     }
   }
 }
@@ -297,11 +304,14 @@ TEST(RangeTextTest, SlotErrorsNameTheTextOrTheComboAndBuildNothing) {
   ASSERT_FALSE(over);
   EXPECT_EQ(over.error.item, "AsAh");
   EXPECT_EQ(over.error.Message(), "\"AsAh\": Raise 0.75 and Call 0.5 add up to more than 1");
-  // Decimals meant to add up to 1 are not refused for the last bit of a float.
+  // Decimals that add up to 1 are read as exactly that, and so is the Fold they leave.
   const auto exact = RangeText::BuildRange("AA:0.7", "AA:0.3");
   ASSERT_TRUE(exact);
-  EXPECT_GE(*exact->Find("AA")->Find(0)->Find("Fold"), 0.0f);
-  EXPECT_LT(*exact->Find("AA")->Find(0)->Find("Fold"), 1e-6f);
+  EXPECT_EQ(*exact->Find("AA")->Find(0)->Find("Fold"), 0.0f);
+  const auto justOver = RangeText::BuildRange("AA:0.7", "AA:0.300000001");
+  ASSERT_FALSE(justOver);
+  EXPECT_EQ(justOver.error.reason, "Raise 0.7 and Call 0.300000001 add up to more than 1")
+      << "the sum is exact";
 
   const auto badCall = RangeText::BuildRange("AA", "KK,AKx");
   ASSERT_FALSE(badCall);

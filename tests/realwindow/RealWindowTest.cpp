@@ -5,7 +5,6 @@
 // the tool's opening mix and every other hand untouched. Needs Xvfb and xdotool, but no window
 // manager and no display server running beforehand.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -106,27 +105,15 @@ class ChartGeometry {
   float firstY_ = 0;
 };
 
-// One short look into the store while the app still runs. The app's store keeps other copies
-// of the app away with a lock file, so this reads the SQLite file directly through a read-only
-// connection, which the write-ahead log lets run beside the app's writes.
-std::string PeekStored(const std::string& dataDir, const std::string& key) {
-  sqlite3* db = nullptr;
-  std::string value;
-  const std::string file = dataDir + "/prefs.sqlite3";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_busy_timeout(db, 2000);
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &statement, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-      if (const unsigned char* text = sqlite3_column_text(statement, 0))
-        value = reinterpret_cast<const char*>(text);
-    }
-    sqlite3_finalize(statement);
-  }
-  sqlite3_close(db);
-  return value;
+// What the store's journal looks like from outside while the app runs: the app holds the SQLite
+// file alone (its WAL index is in its own memory), so no other connection can read it then, but
+// every save it makes appends to the journal beside it. {0, 0} while there is no journal.
+std::pair<uintmax_t, std::filesystem::file_time_type> JournalState(const std::string& dataDir) {
+  std::error_code ec;
+  const std::filesystem::path journal = dataDir + "/prefs.sqlite3-wal";
+  const uintmax_t size = std::filesystem::file_size(journal, ec);
+  if (ec) return {0, {}};
+  return {size, std::filesystem::last_write_time(journal, ec)};
 }
 
 class RealWindowTest : public ::testing::Test {
@@ -182,7 +169,7 @@ void RealWindowTest::DragRowAndCheckTheStore(int steps) {
   ASSERT_FALSE(window.empty());
 
   // The editor saves slot 1 when it opens on an empty store; after that only its fade-in is left.
-  ASSERT_TRUE(WaitFor([&] { return !PeekStored(dataDir_, "RangeData_1").empty() || !app.Running(); }, 30s))
+  ASSERT_TRUE(WaitFor([&] { return JournalState(dataDir_).first > 0 || !app.Running(); }, 30s))
       << "the editor did not open\n"
       << app.Stderr();
   ASSERT_TRUE(app.Running()) << app.Stderr();
@@ -209,18 +196,13 @@ void RealWindowTest::DragRowAndCheckTheStore(int steps) {
     moveTo(first.x + int(std::lround(double(last.x - first.x) * k / steps)), first.y);
   hand.push_back("mouseup");
   hand.push_back("1");
+  const auto beforeStroke = JournalState(dataDir_);
   Process drag(hand, env);
   ASSERT_EQ(drag.Wait(30s), std::optional<int>(0)) << drag.Stderr();
 
-  // The release saves the slot; once the row reads painted, the window is closed the way a
+  // The release saves the slot; once the journal shows the save, the window is closed the way a
   // session manager would ask, and the app must end cleanly.
-  const std::string lastHand(HandChart::handList()[kRow][HandChart::kRows - 1]);
-  WaitFor(
-      [&] {
-        const std::string text = PeekStored(dataDir_, "RangeData_1");
-        return text.find("\"" + lastHand + "\":{\"0\":{\"Fold\":0") != std::string::npos || !app.Running();
-      },
-      10s);
+  WaitFor([&] { return JournalState(dataDir_) != beforeStroke || !app.Running(); }, 10s);
   app.Signal(SIGTERM);
   ASSERT_EQ(app.Wait(20s), std::optional<int>(0)) << app.Stderr();
 

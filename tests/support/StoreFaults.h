@@ -134,9 +134,9 @@ class ForeignWriter {
   ChildHolding child_;
 };
 
-// Gives the child its own mount namespace with a tmpfs of `bytes` at dir; the reason when it
-// cannot (then the full-disk tests skip).
-inline std::string MountSmallDisk(const std::filesystem::path& dir, size_t bytes) {
+// Gives the child its own mount namespace, where its mounts are seen by no one else; the reason
+// when it cannot (then the tests that need one skip).
+inline std::string EnterPrivateMounts() {
   if (unshare(CLONE_NEWNS) != 0) {
     // Not root: a user namespace gives the mount rights inside it.
     const uid_t uid = getuid();
@@ -149,6 +149,13 @@ inline std::string MountSmallDisk(const std::filesystem::path& dir, size_t bytes
   }
   if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     return std::string("skip: private mounts: ") + std::strerror(errno);
+  return {};
+}
+
+// Gives the child its own mount namespace with a tmpfs of `bytes` at dir; the reason when it
+// cannot (then the full-disk tests skip).
+inline std::string MountSmallDisk(const std::filesystem::path& dir, size_t bytes) {
+  if (std::string why = EnterPrivateMounts(); !why.empty()) return why;
   const std::string options = "size=" + std::to_string(bytes);
   if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0)
     return std::string("skip: tmpfs: ") + std::strerror(errno);
@@ -162,6 +169,16 @@ inline void FillDisk(const std::filesystem::path& dir) {
   while (::write(fd, block.data(), block.size()) > 0) {
   }
   ::close(fd);
+}
+
+// In a private mount namespace: makes `file` (which must exist) read-only by binding an empty
+// read-only file over it; "" or the reason it could not.
+inline std::string DenyWrites(const std::filesystem::path& file, const std::filesystem::path& spare) {
+  std::ofstream(spare) << "";
+  if (mount(spare.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+      mount(nullptr, file.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+    return std::string("skip: read-only bind mount: ") + std::strerror(errno);
+  return {};
 }
 
 }  // namespace testsupport

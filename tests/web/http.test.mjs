@@ -5,43 +5,47 @@
 import assert from 'node:assert/strict';
 import {once} from 'node:events';
 import {createServer} from 'node:http';
-import {crc32} from 'node:zlib';
+import {crc32, deflateRawSync} from 'node:zlib';
 import {after, before, describe, test} from 'node:test';
 
-import {cell, cellColour, Fingers, launch, near, openEditor, phone, RAISE, servePage} from './support.mjs';
+import {cell, cellColour, Fingers, launch, near, openEditor, phone, png, RAISE, servePage} from './support.mjs';
 
 
 // The app client's size cap (the engine's default), which the endless answer must pass.
 const CAP = 64 * 1024 * 1024;
 const GREETING = 'こんにちは, ranges';
 
-// A zip archive of stored (uncompressed) entries, each {name, data}.
+// A zip archive of entries {name, data, deflate, declared}: stored, or deflated when `deflate`
+// is set; `declared` overrides the size the archive states (as a bomb understates it).
 function zip(entries) {
   const locals = [], directory = [];
   let offset = 0;
-  for (const {name, data} of entries) {
+  for (const {name, data, deflate = false, declared = data.length} of entries) {
     const nameBytes = Buffer.from(name), crc = crc32(data);
+    const stored = deflate ? deflateRawSync(data) : data;
     const local = Buffer.alloc(30);
     local.writeUInt32LE(0x04034b50, 0);
     local.writeUInt16LE(20, 4);
+    local.writeUInt16LE(deflate ? 8 : 0, 8);
     local.writeUInt16LE(0x21, 12);  // 1 January 1980
     local.writeUInt32LE(crc, 14);
-    local.writeUInt32LE(data.length, 18);
-    local.writeUInt32LE(data.length, 22);
+    local.writeUInt32LE(stored.length, 18);
+    local.writeUInt32LE(declared, 22);
     local.writeUInt16LE(nameBytes.length, 26);
     const central = Buffer.alloc(46);
     central.writeUInt32LE(0x02014b50, 0);
     central.writeUInt16LE(20, 4);
     central.writeUInt16LE(20, 6);
+    central.writeUInt16LE(deflate ? 8 : 0, 10);
     central.writeUInt16LE(0x21, 14);
     central.writeUInt32LE(crc, 16);
-    central.writeUInt32LE(data.length, 20);
-    central.writeUInt32LE(data.length, 24);
+    central.writeUInt32LE(stored.length, 20);
+    central.writeUInt32LE(declared, 24);
     central.writeUInt16LE(nameBytes.length, 28);
     central.writeUInt32LE(offset, 42);
-    locals.push(local, nameBytes, data);
+    locals.push(local, nameBytes, stored);
     directory.push(central, nameBytes);
-    offset += 30 + nameBytes.length + data.length;
+    offset += 30 + nameBytes.length + stored.length;
   }
   const size = directory.reduce((n, b) => n + b.length, 0);
   const end = Buffer.alloc(22);
@@ -54,11 +58,21 @@ function zip(entries) {
 }
 
 // Every byte value, the ones that text decoding would change among them, and the damaged copy
-// of the same bundle with one byte of that data changed.
+// of the same bundle with one byte of that data changed. The same deflated, with an image the
+// browser decodes; a copy whose deflated data are damaged; and a bomb: 80 MiB of zeros that
+// state 100 bytes, past the loader's 64 MiB an entry, which the page stops while inflating.
 const EVERY_BYTE = Buffer.from(Array.from({length: 512}, (_, i) => i % 256));
 const BUNDLE = zip([{name: 'data/every-byte.bin', data: EVERY_BYTE}]);
 const DAMAGED = Buffer.from(BUNDLE);
 DAMAGED[30 + 'data/every-byte.bin'.length + 200] ^= 0x01;
+const IMAGE = png({width: 3, height: 2, depth: 8, colour: 6, sample: (x, y) => [200, 10 * x, 10 * y, 255]});
+const DEFLATED = zip([{name: 'data/every-byte.bin', data: EVERY_BYTE, deflate: true},
+                      {name: 'images/dot.png', data: IMAGE, deflate: true}]);
+const DAMAGED_DEFLATE = Buffer.from(DEFLATED);
+DAMAGED_DEFLATE.fill(0xff, 30 + 'data/every-byte.bin'.length + 4, 30 + 'data/every-byte.bin'.length + 12);
+const BOMB = zip([{name: 'zeros.bin', data: Buffer.alloc(80 << 20), deflate: true, declared: 100}]);
+const BUNDLES = {'sound.zip': BUNDLE, 'damaged.zip': DAMAGED, 'deflated.zip': DEFLATED,
+                 'damaged-deflate.zip': DAMAGED_DEFLATE, 'bomb.zip': BOMB};
 
 // A server of its own, another origin that allows the page, so that each answer can be held,
 // stalled or made endless. It notes which requests arrived and which connections the page
@@ -98,7 +112,7 @@ function startServer() {
       more();
     } else if (path.startsWith('/bundle/')) {
       head(200, 'application/zip');
-      response.end(path.endsWith('/damaged.zip') ? DAMAGED : BUNDLE);
+      response.end(BUNDLES[path.substring('/bundle/'.length)]);
     } else {
       head(404);
       response.end();
@@ -211,11 +225,18 @@ describe('a GET from the page', {timeout: 120000}, () => {
     });
   }
 
-  test('a bundle arrives byte for byte and loads; a damaged one is refused', async () => {
-    for (const [name, file, ok] of [['sound', 'sound.zip', true], ['damaged', 'damaged.zip', false]]) {
+  test('a bundle arrives byte for byte and loads, inflated and its image decoded by the browser; damage and a bomb are refused', async () => {
+    const cases = [
+      ['sound', 'sound.zip', true, 'loaded'],
+      ['damaged', 'damaged.zip', false, 'failed'],
+      ['deflated', 'deflated.zip', true, 'loaded 3 x 2 200,0,0,255'],
+      ['damaged-deflate', 'damaged-deflate.zip', false, 'failed'],
+      ['bomb', 'bomb.zip', false, 'failed'],
+    ];
+    for (const [name, file, ok, text] of cases) {
       await startBundle(page, name, `${base}/bundle/${file}`);
       const result = await outcome(page);
-      assert.deepEqual({ok: result.ok, text: result.text}, {ok, text: ok ? 'loaded' : 'failed'}, file);
+      assert.deepEqual({ok: result.ok, text: result.text}, {ok, text}, file);
     }
   });
 });

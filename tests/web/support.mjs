@@ -5,6 +5,7 @@ import {once} from 'node:events';
 import {accessSync, constants, existsSync} from 'node:fs';
 import {delimiter, dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
+import {deflateSync} from 'node:zlib';
 import {chromium} from 'playwright-core';
 
 export const repo = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -28,13 +29,13 @@ export const chromiumPath = findChromium();
 // A landscape phone: 844 x 390 CSS pixels at device scale 3, touch only.
 export const phone = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
 
-// Starts the page's server on the first free loopback port from RB_WEB_TEST_PORT (18450 unless
-// set); resolves to {url, stop}.
-export async function servePage() {
-  if (!existsSync(join(pageDir, 'index.html'))) throw new Error(`no page in ${pageDir}: run make web first`);
+// Starts the page's server (on the built page, or on the page in dir) on the first free loopback
+// port from RB_WEB_TEST_PORT (18450 unless set); resolves to {url, stop}.
+export async function servePage(dir = pageDir) {
+  if (!existsSync(join(dir, 'index.html'))) throw new Error(`no page in ${dir}: run make web first`);
   const first = Number(process.env.RB_WEB_TEST_PORT || 18450);
   for (let port = first; port < first + 20; ++port) {
-    const server = spawn(process.execPath, [join(repo, 'scripts', 'web-serve.mjs'), pageDir, String(port)],
+    const server = spawn(process.execPath, [join(repo, 'scripts', 'web-serve.mjs'), dir, String(port)],
                          {stdio: ['ignore', 'pipe', 'pipe']});
     const url = await new Promise(resolve => {
       let text = '';
@@ -213,4 +214,44 @@ export const FOLD = [86, 102, 123];
 export const CALL = [37, 149, 63];
 export function near(actual, expected, tolerance = 12) {
   return actual.every((v, i) => Math.abs(v - expected[i]) <= tolerance);
+}
+
+// PNG files made here, for the tests of the page's image decoding.
+const CRC_TABLE = Array.from({length: 256}, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+export function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) c = CRC_TABLE[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+function chunk(type, data) {
+  const out = Buffer.alloc(12 + data.length);
+  out.writeUInt32BE(data.length, 0);
+  out.write(type, 4, 'latin1');
+  Buffer.from(data).copy(out, 8);
+  out.writeUInt32BE(crc32(out.subarray(4, 8 + data.length)), 8 + data.length);
+  return out;
+}
+const ADAM7 = [[0, 0, 8, 8], [4, 0, 8, 8], [0, 4, 4, 8], [2, 0, 4, 4], [0, 2, 2, 4], [1, 0, 2, 2], [0, 1, 1, 2]];
+// A PNG of width x height whose pixel (x, y) is the bytes sample(x, y) (whole bytes a pixel),
+// unfiltered, optionally Adam7-interlaced, with extra chunks before the image data.
+export function png({width, height, depth, colour, adam7 = false, sample, before = []}) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([depth, colour, 0, 0, adam7 ? 1 : 0], 8);
+  const raw = [];
+  for (const [x0, y0, dx, dy] of adam7 ? ADAM7 : [[0, 0, 1, 1]]) {
+    if (x0 >= width || y0 >= height) continue;
+    for (let y = y0; y < height; y += dy) {
+      raw.push(0);
+      for (let x = x0; x < width; x += dx) raw.push(...sample(x, y));
+    }
+  }
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
+                        ...before.map(([type, data]) => chunk(type, data)),
+                        chunk('IDAT', deflateSync(Buffer.from(raw))), chunk('IEND', [])]);
 }

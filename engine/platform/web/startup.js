@@ -20,7 +20,8 @@ Module.rb = Module.rb || {};
   };
 
   // The resources travel while the program compiles.
-  const pack = fetch('resources.pack').then(response => {
+  // The page gives the files their hashed addresses (rb.url); without it, the plain names.
+  const pack = fetch(rb.url ? rb.url('resources.pack') : 'resources.pack').then(response => {
     if (!response.ok) throw new Error('cannot load resources.pack: HTTP ' + response.status);
     return response.arrayBuffer();
   });
@@ -117,12 +118,23 @@ Module.rb = Module.rb || {};
     return hash;
   }
 
+  // Writes the pack's files into the program's file system and decodes its images. Only the
+  // images the program needs to open are waited for; those the pack marks as later (an entry's
+  // third field) are decoded after them, in the background, and an image the program asks for
+  // before its bitmap is there is decoded by the program itself.
   function unpack(buffer) {
     const view = new DataView(buffer);
     const headerSize = view.getUint32(0, true);
     const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headerSize)));
     let at = 4 + headerSize;
-    const decodes = [];
+    const decodes = [], later = [];
+    const decode = (path, bytes) => {
+      const key = bytes.length + ':' + fnv1a(bytes);
+      return createImageBitmap(new Blob([ bytes ], {type : 'image/png'}),
+                               {premultiplyAlpha : 'none', colorSpaceConversion : 'none'})
+          .then(bitmap => rb.images.set(key, bitmap),
+                e => console.error('Resources: ' + path + ': the browser cannot decode it: ' + e));
+    };
     for (const entry of index) {
       const path = entry[0], size = entry[1];
       const bytes = new Uint8Array(buffer, at, size);
@@ -131,14 +143,15 @@ Module.rb = Module.rb || {};
       FS.mkdirTree(full.substring(0, full.lastIndexOf('/')));
       FS.writeFile(full, bytes);
       if (path.endsWith('.png')) {
-        const key = size + ':' + fnv1a(bytes);
-        decodes.push(createImageBitmap(new Blob([ bytes ], {type : 'image/png'}),
-                                       {premultiplyAlpha : 'none', colorSpaceConversion : 'none'})
-                         .then(bitmap => rb.images.set(key, bitmap),
-                               e => console.error('Resources: ' + path + ': the browser cannot decode it: ' + e)));
+        if (entry[2])
+          later.push([ path, bytes ]);
+        else
+          decodes.push(decode(path, bytes));
       }
     }
-    return Promise.all(decodes);
+    return Promise.all(decodes).then(() => {
+      rb.laterImages = Promise.all(later.map(item => decode(item[0], item[1])));
+    });
   }
 
   async function start() {
@@ -157,6 +170,7 @@ Module.rb = Module.rb || {};
     }
     await unpack(await pack);
     rb.marks.ready = performance.now();
+    if (rb.onReady) rb.onReady();
   }
 
   Module.preRun = Module.preRun || [];

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/bundle/ZipArchive.h"
-#include "tests/support/ZipBuilder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ZipBuilder.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ uint32_t Get32(const std::string& zip, size_t at) {
   return value;
 }
 
-// Faults that only the stored bytes show: libarchive would read past them (a name cut at its
+// Faults that only the stored bytes show: an entry-by-entry reader would read past them (a name cut at its
 // NUL byte, or one compressed block inflated for every entry that points at it).
 TEST(ZipArchiveTest, StoredDirectoryFaultsAreRefusedWithTheirReason) {
   const std::string zeros(1 << 20, '\0');

@@ -128,6 +128,8 @@ TEST(SqliteKeyValueStoreKill, KillNineAtRandomMomentsLeavesEveryEntryWhole) {
     EXPECT_LE(singleCount, single);
     EXPECT_GE(pair, lastPair);
     EXPECT_GE(single, lastSingle);
+    // Another program reads the file only once the store is closed (it holds the file alone).
+    store.reset();
     EXPECT_EQ(IntegrityCheck(dir.path() / "prefs.sqlite3"), "ok");
     lastPair = pair;
     lastSingle = single;

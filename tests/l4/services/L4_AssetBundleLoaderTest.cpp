@@ -20,9 +20,9 @@
 #include "l4/services/L4_Asset.h"
 #include "l4/services/L4_AssetBundleLoader.h"
 #include "tests/engine/audio/WavFixture.h"
-#include "tests/support/ZipBuilder.h"
 #include "tests/l4/services/ServicesFixture.h"
 #include "tests/support/PngFixture.h"
+#include "tests/support/ZipBuilder.h"
 
 using namespace engine;
 
@@ -254,24 +254,29 @@ TEST_F(BundleFixture, HostileOrBrokenDownloadsFailWithoutWritingAnything) {
   struct Case {
     const char* label;
     std::string body;
+    // A piece of the reason logged for the bundle.
+    std::string why;
   };
   std::vector<Case> cases = {
-      {"parent traversal", ZipBuilder::Build({{"../evil.txt", "x"}})},
-      {"nested traversal", ZipBuilder::Build({{"ui/../../evil.txt", "x"}})},
-      {"absolute name", ZipBuilder::Build({{"/tmp/evil.txt", "x"}})},
-      {"symlink entry", ZipBuilder::Build({{"link", "", ZipBuilder::Kind::Symlink, "/etc/passwd"}})},
-      {"bomb", ZipBuilder::Build({{"zeros.png", std::string(size_t{80} << 20, '\0')}})},
-      {"truncated", good.substr(0, good.size() / 2)},
-      {"not an archive", "<html>Service unavailable</html>"},
-      {"empty body", ""},
+      {"parent traversal", ZipBuilder::Build({{"../evil.txt", "x"}}), "zip: "},
+      {"nested traversal", ZipBuilder::Build({{"ui/../../evil.txt", "x"}}), "zip: "},
+      {"absolute name", ZipBuilder::Build({{"/tmp/evil.txt", "x"}}), "zip: "},
+      {"symlink entry", ZipBuilder::Build({{"link", "", ZipBuilder::Kind::Symlink, "/etc/passwd"}}), "zip: "},
+      {"bomb", ZipBuilder::Build({{"zeros.png", std::string(size_t{80} << 20, '\0')}}), "zip: "},
+      {"truncated", good.substr(0, good.size() / 2), "zip: "},
+      {"not an archive", "<html>Service unavailable</html>", "zip: "},
+      {"empty body", "", "zip: "},
+      // Past the response cap of 64 MiB: the transfer stops there.
+      {"too large", std::string((size_t{64} << 20) + 1, 'x'), "failed: too large"},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const std::string name = "bad" + std::to_string(i);
     server.Serve("/" + name + ".zip", cases[i].body);
+    cases[i].body.clear();
     L4_Asset::AddAssetBundleUrl(name, server.Url("/" + name + ".zip"));
   }
   L4_Asset::AddAssetBundleUrl("missing", server.Url("/missing.zip"));  // 404
-  cases.push_back({"status 404", {}});
+  cases.push_back({"status 404", {}, "the download of " + server.Url("/missing.zip") + " failed: HTTP 404"});
   for (size_t i = 0; i < cases.size(); ++i) {
     const std::string name = i + 1 == cases.size() ? "missing" : "bad" + std::to_string(i);
     Outcome out;
@@ -282,6 +287,11 @@ TEST_F(BundleFixture, HostileOrBrokenDownloadsFailWithoutWritingAnything) {
     EXPECT_FALSE(L4_Asset::IsDownLoaded(name)) << cases[i].label;
     EXPECT_TRUE(Logged(LogLevel::Error, "L4_Asset " + name + " のダウンロードに失敗しました"))
         << cases[i].label;
+    bool why = false;
+    for (auto& [level, text] : logs)
+      why |= level == LogLevel::Error && text.starts_with("L4_AssetBundleLoader: " + name + ": ") &&
+             text.find(cases[i].why) != std::string::npos;
+    EXPECT_TRUE(why) << cases[i].label << ": no reason with \"" << cases[i].why << "\"";
   }
   EXPECT_TRUE(FilesUnder(root).empty());
 }
@@ -374,6 +384,11 @@ TEST_F(BundleFixture, NoServerIsAFailedFetch) {
   WaitFor(out);
   EXPECT_EQ(out.error, 1);
   EXPECT_EQ(out.success, 0);
+  const std::string why =
+      "L4_AssetBundleLoader: pack: the download of " + server.Url("/pack.zip") + " failed: connect";
+  bool logged = false;
+  for (auto& [level, text] : logs) logged |= level == LogLevel::Error && text.starts_with(why);
+  EXPECT_TRUE(logged) << AllErrors();
   // A failed name can be fetched again later.
   EXPECT_FALSE(L4_Asset::IsDownLoaded("pack"));
 }

@@ -1,0 +1,116 @@
+// The page's start-up in the machine's chromium, on the landscape phone of the browser tests, side
+// by side with an empty page served the same way (the same server, gzip, headers) in the same run,
+// so the browser's own cost of opening any page can be told from the page's. Rounds alternate the
+// empty page, a first visit (a new browser profile: nothing cached, no service worker) and a return
+// visit (the same profile loaded again), so a change of the machine's load touches all three alike.
+//
+// Figures, medians of the rounds: navigation -> first frame on the canvas; navigation -> settled
+// chart (the last frame of the editor's fade-in); the settled chart minus the 0.4 s of designed
+// fades (the black-out before the editor opens and the fade back) and minus the empty page's load,
+// which is the page's own share; and where the time goes (script start, store and resources ready,
+// first frame, editor in the scene). The bytes of a first visit are counted on the wire.
+import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {execFileSync, spawn} from 'node:child_process';
+import {once} from 'node:events';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {launch, phone, repo, servePage, waitIdle} from '../../tests/web/support.mjs';
+
+const kRounds = Number(process.env.RB_BENCH_ROUNDS || 7);
+const kFadesMs = 400;
+const median = values => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
+};
+const report = (name, value, unit, goal) =>
+  console.log(`${name.padEnd(62)} ${value.toFixed(unit == 'KB' ? 1 : 1).padStart(9)} ${unit.padEnd(3)} goal ${goal}`);
+
+// The empty page: one canvas in a document, from its own folder, by the page's own server script.
+async function serveEmpty() {
+  const dir = mkdtempSync(join(tmpdir(), 'rb-empty-'));
+  writeFileSync(join(dir, 'index.html'), '<!doctype html><html><head><meta charset="utf-8"><title>empty</title></head>' +
+                                         '<body style="margin:0;background:#000"><canvas></canvas></body></html>');
+  const server = spawn(process.execPath, [join(repo, 'scripts', 'web-serve.mjs'), dir, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+  const url = await new Promise(resolve => {
+    let text = '';
+    server.stdout.on('data', chunk => {
+      text += chunk;
+      const match = /http:\/\/127\.0\.0\.1:\d+\//.exec(text);
+      if (match) resolve(match[0]);
+    });
+  });
+  return {url, stop: async () => {
+    server.kill('SIGTERM');
+    await once(server, 'exit');
+    rmSync(dir, {recursive: true, force: true});
+  }};
+}
+
+// One load of the page in a context: the page's marks (milliseconds from the navigation's start)
+// and the bytes that came over the wire.
+async function loadPage(context, url) {
+  const page = await context.newPage();
+  const sizes = [];
+  page.on('requestfinished', request => sizes.push(request.sizes().then(s => s.responseBodySize + s.responseHeadersSize)));
+  await page.goto(url);
+  await waitIdle(page);
+  const marks = await page.evaluate(() => {
+    const rb = Module.rb;
+    const entry = name => performance.getEntriesByType('resource').find(e => e.name.includes(name));
+    const wasm = entry('rangebrush.wasm'), pack = entry('resources.pack');
+    return {...rb.marks, settled: rb.stats.lastPresentMs, wasmEnd: wasm ? wasm.responseEnd : NaN,
+            packEnd: pack ? pack.responseEnd : NaN, controlled: !!navigator.serviceWorker?.controller};
+  });
+  const bytes = (await Promise.all(sizes)).reduce((a, b) => a + b, 0);
+  await page.close();
+  return {...marks, bytes};
+}
+
+console.log(`load average before: ${execFileSync('uptime').toString().trim()}`);
+const server = await servePage();
+const empty = await serveEmpty();
+const browser = await launch();
+const rows = {empty: [], first: [], again: []};
+try {
+  for (let round = 0; round < kRounds; ++round) {
+    {
+      const context = await browser.newContext(phone);
+      const page = await context.newPage();
+      await page.goto(empty.url, {waitUntil: 'load'});
+      // Two animation frames after load: the browser has painted the empty document.
+      const painted = await page.evaluate(() => new Promise(resolve =>
+        requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now())))));
+      rows.empty.push(painted);
+      await context.close();
+    }
+    const context = await browser.newContext(phone);
+    rows.first.push(await loadPage(context, server.url));
+    // The return visit: the page's files may be cached now; give a service worker a moment to
+    // finish caching them, as a person who comes back later would.
+    await new Promise(resolve => setTimeout(resolve, 1500));
+    rows.again.push(await loadPage(context, server.url));
+    await context.close();
+  }
+  const m = (list, field) => median(list.map(r => r[field]));
+  const emptyMs = median(rows.empty);
+  report(`empty page: navigation -> painted (median of ${kRounds})`, emptyMs, 'ms', '-');
+  for (const [name, list] of [['first visit', rows.first], ['return visit', rows.again]]) {
+    report(`${name}: navigation -> first frame on the canvas`, m(list, 'firstPresent'), 'ms', '<= 120 ms');
+    report(`${name}: navigation -> settled chart`, m(list, 'settled'), 'ms', '-');
+    const own = median(list.map(r => r.settled - kFadesMs - emptyMs));
+    report(`${name}: page's own share (settled - 0.4 s fades - empty page)`, own, 'ms',
+           name == 'first visit' ? '<= 150 ms' : '<= 100 ms');
+    report(`  ${name}: script start`, m(list, 'scriptStart'), 'ms', '-');
+    report(`  ${name}: wasm downloaded`, m(list, 'wasmEnd'), 'ms', '-');
+    report(`  ${name}: resources downloaded`, m(list, 'packEnd'), 'ms', '-');
+    report(`  ${name}: store and resources ready`, m(list, 'ready'), 'ms', '-');
+    report(`  ${name}: editor in the scene (first editor frame)`, m(list, 'editorPresented'), 'ms', '-');
+    report(`  ${name}: bytes over the wire`, m(list, 'bytes') / 1024, 'KB', name == 'first visit' ? '<= 500 KB' : '-');
+    console.log(`  ${name}: served by a service worker in ${list.filter(r => r.controlled).length} of ${list.length}`);
+  }
+} finally {
+  await browser.close();
+  await server.stop();
+  await empty.stop();
+}
+console.log(`load average after: ${execFileSync('uptime').toString().trim()}`);
