@@ -62,16 +62,23 @@ web: deps
 	$(WEB_ENV) cmake --build $(WEB_BUILD)-obj -j $(JOBS)
 
 # The page in the machine's chromium: the browser tests (a phone in landscape, by touch; the chart
-# against the desktop build's headless picture), then the page's benchmarks.
+# against the desktop build's headless picture), then the page's benchmarks, then the release archive
+# (web-dist) written and checked.
 test-web: web
 	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) RB_DESKTOP_BUILD=$(BUILD) node --test --test-concurrency=1 tests/web/
 	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) node bench/web/page.bench.mjs
 	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) node bench/web/startup.bench.mjs
+	scripts/web-dist.sh $(WEB_BUILD) $(BUILD)
 
 # Serves the page on 127.0.0.1 (WEB_PORT=... for another port), with the caching headers its
 # service worker expects: hashed addresses kept for good, the page and sw.js asked for each time.
 web-run: web
 	node scripts/web-serve.mjs $(WEB_BUILD) $(WEB_PORT)
+
+# The page as a release artefact: $(BUILD)/rangebrush-web-VERSION.tar.gz with the page's files and
+# a note on serving them (headers, content types, the service worker's scope).
+web-dist: web
+	scripts/web-dist.sh $(WEB_BUILD) $(BUILD)
 
 # Enumerates every heads-up pre-flop matchup class over all boards and writes the packaged exact
 # equity table (EQUITY_JOBS threads, by default every core); the bytes do not depend on them.
