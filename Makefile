@@ -96,7 +96,7 @@ bench: build
 	scripts/bench.sh $(BUILD)
 
 format:
-	find app engine range l4 editor frame popups tests bench fuzz tools -name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i
+	find app engine range drill l4 editor frame popups tests bench fuzz tools -name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_BUILD)-obj

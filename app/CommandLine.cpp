@@ -25,6 +25,7 @@ const char* CommandLine::HelpText() {
   return "Range Brush: draw poker pre-flop ranges.\n"
          "\n"
          "usage: rangebrush [--data-dir DIR] [--size WxH] [--headless] [--script FILE] [--fixed-step]\n"
+         "                  [--seed N]\n"
          "       rangebrush range export|import|stats|render ...   (see rangebrush range --help)\n"
          "\n"
          "  --data-dir DIR  keep prefs.sqlite3 in DIR (default: $XDG_DATA_HOME/rangebrush,\n"
@@ -34,12 +35,13 @@ const char* CommandLine::HelpText() {
          "  --script FILE   play an input script, then exit (0 on success; a failed step prints\n"
          "                  script:LINE: message and exits 1)\n"
          "  --fixed-step    advance exactly 1/60 s per frame and run frames back to back\n"
+         "  --seed N        deal the drill's hands from seed N (0 to 2^64 - 1), so a run repeats\n"
          "  --help          show this text\n"
          "  --version       print the version\n"
          "\n"
          "Script commands, one a line ('#' starts a comment):\n"
          "  wait N | wait Ns   press T | move T | release | tap T | drag T T...\n"
-         "  key CHORD (ctrl+z, ctrl+shift+z, 1, escape) | paste TEXT | screenshot FILE.png | quit\n"
+         "  key CHORD (ctrl+z, ctrl+shift+z, 1, escape, d, r) | paste TEXT | screenshot FILE.png | quit\n"
          "T is x,y in design units (origin at the centre, y up) or a node path suffix; paste\n"
          "puts TEXT on the clipboard and presses the paste chord.\n"
          "\n"
@@ -71,6 +73,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       if (!value(options.dataDir)) return fail("--data-dir needs a folder");
     } else if (arg == "--script") {
       if (!value(options.scriptFile)) return fail("--script needs a file");
+    } else if (arg == "--seed") {
+      std::string text;
+      if (!value(text)) return fail("--seed needs a number");
+      uint64_t seed = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+      if (ec != std::errc() || end != text.data() + text.size())
+        return fail("--seed needs a whole number from 0 to 18446744073709551615, not \"" + text + "\"");
+      options.seed = seed;
     } else if (arg == "--size") {
       std::string size;
       if (!value(size)) return fail("--size needs WxH, such as 1280x720");

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 // The app's command line:
-//   rangebrush [--data-dir DIR] [--size WxH] [--headless] [--script FILE] [--fixed-step]
+//   rangebrush [--data-dir DIR] [--size WxH] [--headless] [--script FILE] [--fixed-step] [--seed N]
 //   rangebrush --help | --version
 struct CommandLine {
   std::string dataDir;  // empty: the per-user data folder
@@ -14,11 +15,14 @@ struct CommandLine {
   bool headless = false;
   std::string scriptFile;  // empty: no script
   bool fixedStep = false;
+  // The drill's deals come from this seed, so a run can be repeated; none: a fresh one.
+  std::optional<uint64_t> seed;
   bool help = false;
   bool version = false;
 
   static constexpr const char* kUsage =
-      "usage: rangebrush [--data-dir DIR] [--size WxH] [--headless] [--script FILE] [--fixed-step]";
+      "usage: rangebrush [--data-dir DIR] [--size WxH] [--headless] [--script FILE] [--fixed-step] [--seed "
+      "N]";
   static const char* HelpText();
 
   // The options, or nothing with a sentence about the first bad argument in *error.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <istream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/resources/Resources.h"
 #include "engine/script/Script.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/store/MemoryKeyValueStore.h"
@@ -27,6 +29,9 @@
 #include "range/RangeText.h"
 #include "range/SlotText.h"
 #include "range/UserData.h"
+#include "range/equity/EquityMatrix.h"
+#include "range/equity/EquityTable.h"
+#include "range/equity/RangeEquity.h"
 
 namespace {
 
@@ -36,7 +41,7 @@ struct Options {
   std::string subcommand;
   int slot = 0;
   std::string dataDir;
-  std::string action;  // "Raise", "Call" or "Fold"; empty: all three
+  std::string action;  // "Raise", "Call", "Fold" or (equity only) "Played"; empty: all three
   bool compact = false;
   std::optional<std::string> raise;
   std::optional<std::string> call;
@@ -45,13 +50,32 @@ struct Options {
   std::string file;
   int width = 1280;
   int height = 720;
+  // equity: the hero is --slot (with --action) or --text, the villain --vs (with --vs-action) or
+  // --vs-text.
+  std::optional<std::string> text;
+  int vsSlot = 0;
+  std::string vsAction;
+  std::optional<std::string> vsText;
+  bool hands = false;
 };
+
+constexpr std::string_view kPlayed = "Played";
+
+// "raise", "call", "fold" or "played" to the action's name; empty for any other word.
+std::string ActionNamed(const std::string& word) {
+  for (std::string_view action : {HandChart::kRaise, HandChart::kCall, HandChart::kFold, kPlayed}) {
+    std::string lower(action);
+    lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+    if (word == lower) return std::string(action);
+  }
+  return "";
+}
 
 // The options after the subcommand, in any order; what each subcommand takes is checked after.
 std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error) {
   Options options;
   auto isSubcommand = [](const std::string& arg) {
-    return arg == "export" || arg == "import" || arg == "stats" || arg == "render";
+    return arg == "export" || arg == "import" || arg == "stats" || arg == "render" || arg == "equity";
   };
   std::vector<std::string> seen;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -70,15 +94,29 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
       }
       seen.push_back(arg);
     }
-    if (arg == "--slot") {
+    if (arg == "--slot" || arg == "--vs") {
       const auto text = value("a slot number from 1 to 4");
       if (!text) return std::nullopt;
-      const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), options.slot);
-      if (ec != std::errc() || end != text->data() + text->size() || options.slot < 1 ||
-          options.slot > kSlots) {
-        error = "--slot needs a slot number from 1 to 4, not " + QuotedText::Quoted(*text);
+      int& slot = arg == "--slot" ? options.slot : options.vsSlot;
+      const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), slot);
+      if (ec != std::errc() || end != text->data() + text->size() || slot < 1 || slot > kSlots) {
+        error = arg + " needs a slot number from 1 to 4, not " + QuotedText::Quoted(*text);
         return std::nullopt;
       }
+    } else if (arg == "--text" || arg == "--vs-text") {
+      const auto text = value("a range text");
+      if (!text) return std::nullopt;
+      (arg == "--text" ? options.text : options.vsText) = *text;
+    } else if (arg == "--vs-action") {
+      const auto text = value("raise, call, fold or played");
+      if (!text) return std::nullopt;
+      options.vsAction = ActionNamed(*text);
+      if (options.vsAction.empty()) {
+        error = "--vs-action needs raise, call, fold or played, not " + QuotedText::Quoted(*text);
+        return std::nullopt;
+      }
+    } else if (arg == "--hands") {
+      options.hands = true;
     } else if (arg == "--data-dir") {
       const auto text = value("a folder");
       if (!text || text->empty()) {
@@ -89,13 +127,14 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
     } else if (arg == "--action") {
       const auto text = value("raise, call or fold");
       if (!text) return std::nullopt;
-      for (std::string_view action : HandChart::kActionNames) {
-        std::string lower(action);
-        lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
-        if (*text == lower) options.action = action;
-      }
+      // Played (Raise + Call) is a range only equity weighs (checked below, once the subcommand is
+      // known); export writes one action's text.
+      options.action = ActionNamed(*text);
       if (options.action.empty()) {
-        error = "--action needs raise, call or fold, not " + QuotedText::Quoted(*text);
+        error =
+            std::string(options.subcommand == "equity" ? "--action needs raise, call, fold or played, not "
+                                                       : "--action needs raise, call or fold, not ") +
+            QuotedText::Quoted(*text);
         return std::nullopt;
       }
     } else if (arg == "--compact") {
@@ -133,14 +172,29 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
   }
 
   if (options.subcommand.empty()) {
-    error = "range needs export, import, stats or render";
+    error = "range needs export, import, stats, render or equity";
     return std::nullopt;
   }
   const bool exporting = options.subcommand == "export", importing = options.subcommand == "import",
-             rendering = options.subcommand == "render";
-  if (options.slot == 0) error = options.subcommand + " needs --slot N";
-  if (!exporting && (!options.action.empty() || options.compact))
+             rendering = options.subcommand == "render", equity = options.subcommand == "equity";
+  if (options.action == kPlayed && !equity) error = "--action needs raise, call or fold, not \"played\"";
+  if (!equity && options.slot == 0) error = options.subcommand + " needs --slot N";
+  if (!exporting && (options.compact || (!options.action.empty() && !equity)))
     error = "--action and --compact belong to export";
+  if (!equity &&
+      (options.text || options.vsSlot != 0 || options.vsText || !options.vsAction.empty() || options.hands))
+    error = "--text, --vs, --vs-text, --vs-action and --hands belong to equity";
+  if (equity) {
+    if (options.slot == 0 && !options.text) error = "equity needs the hero's range: --slot N or --text TEXT";
+    if (options.slot != 0 && options.text)
+      error = "equity takes the hero's range from --slot or --text, not both";
+    if (options.text && !options.action.empty()) error = "--action belongs to --slot";
+    if (options.vsSlot == 0 && !options.vsText)
+      error = "equity needs the villain's range: --vs M or --vs-text TEXT";
+    if (options.vsSlot != 0 && options.vsText)
+      error = "equity takes the villain's range from --vs or --vs-text, not both";
+    if (options.vsText && !options.vsAction.empty()) error = "--vs-action belongs to --vs";
+  }
   if (!importing && (options.raise || options.call || options.outOfRange || options.fromInput))
     error = "--raise, --call, --out-of-range and - belong to import";
   if (importing && options.fromInput && (options.raise || options.call))
@@ -347,6 +401,88 @@ int Render(std::unique_ptr<engine::KeyValueStore> slots, const Options& options,
   return RangeCommand::kExitOk;
 }
 
+// "27.53": a share as a percentage with two decimals, half up. The figure is the exact value to
+// double precision; the tiny allowance keeps a value that is exactly on a half from rounding down
+// through the last bit.
+std::string EquityPercent(double share) {
+  const double hundredths = std::floor(share * 10000.0 + 0.5 + 1e-7);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", hundredths / 100.0);
+  return buffer;
+}
+
+// One side's weights: a slot's action (Played adds Raise and Call) or a text.
+std::optional<ComboWeights> SideWeights(const std::optional<std::string>& text, const char* option,
+                                        const Slot* slot, const std::string& action, std::ostream& err) {
+  if (text) {
+    const RangeTextResult<ComboWeights> weights = RangeText::Import(*text);
+    if (!weights) {
+      err << "rangebrush: " << option << ": " << weights.error.Message() << "\n";
+      return std::nullopt;
+    }
+    return *weights;
+  }
+  const std::string named = action.empty() ? std::string(HandChart::kRaise) : action;
+  if (named != kPlayed) return RangeText::WeightsOf(slot->range, named);
+  ComboWeights played = RangeText::WeightsOf(slot->range, HandChart::kRaise);
+  const ComboWeights call = RangeText::WeightsOf(slot->range, HandChart::kCall);
+  for (size_t i = 0; i < played.size(); ++i) played[i] += call[i];
+  return played;
+}
+
+int Equity(const Options& options, const Slot* hero, const Slot* villain, std::ostream& out,
+           std::ostream& err) {
+  const std::optional<ComboWeights> heroWeights =
+      SideWeights(options.text, "--text", hero, options.action, err);
+  if (!heroWeights) return RangeCommand::kExitBadText;
+  const std::optional<ComboWeights> villainWeights =
+      SideWeights(options.vsText, "--vs-text", villain, options.vsAction, err);
+  if (!villainWeights) return RangeCommand::kExitBadText;
+  auto empty = [](const ComboWeights& w) {
+    return std::all_of(w.begin(), w.end(), [](float x) { return !(x > 0); });
+  };
+  if (empty(*heroWeights) || empty(*villainWeights)) {
+    err << "rangebrush: no pair of combos to weigh: the " << (empty(*heroWeights) ? "hero's" : "villain's")
+        << " range is empty\n";
+    return RangeCommand::kExitBadText;
+  }
+  std::string error;
+  // The resource folder is found the way the app finds it, which needs a running engine.
+  engine::Engine engine;
+  const auto matrix = EquityMatrix::Load(
+      (engine::Resources::Root() / std::string(EquityTable::kResourcePath)).string(), error);
+  if (!matrix) {
+    err << "rangebrush: " << error << "\n";
+    return RangeCommand::kExitFailed;
+  }
+  RangeEquity equity(matrix);
+  equity.SetVillain(*villainWeights);
+  const std::optional<double> figure = equity.Of(*heroWeights).Equity();
+  if (!figure) {
+    err << "rangebrush: no pair of combos to weigh: every combo of one range shares a card with every combo "
+           "of "
+           "the other\n";
+    return RangeCommand::kExitBadText;
+  }
+  out << "Equity: " << EquityPercent(*figure) << " %\n";
+  if (options.hands) {
+    const auto hands = equity.PerHand(*heroWeights);
+    for (int cell = 0; cell < HandChart::kHandCount; ++cell) {
+      const size_t first = static_cast<size_t>(RangeText::FirstCombo(cell));
+      const size_t count = static_cast<size_t>(
+          HandChart::ComboCount(HandChart::HandType(HandChart::HandAt(cell / 13, cell % 13))));
+      if (std::none_of(heroWeights->begin() + static_cast<std::ptrdiff_t>(first),
+                       heroWeights->begin() + static_cast<std::ptrdiff_t>(first + count),
+                       [](float x) { return x > 0; }))
+        continue;
+      const auto& hand = hands[static_cast<size_t>(cell)];
+      out << HandChart::HandAt(cell / 13, cell % 13) << " " << (hand ? EquityPercent(*hand) + " %" : "\u2014")
+          << "\n";
+    }
+  }
+  return RangeCommand::kExitOk;
+}
+
 }  // namespace
 
 const char* RangeCommand::HelpText() {
@@ -355,6 +491,9 @@ const char* RangeCommand::HelpText() {
          "                               [--data-dir DIR]\n"
          "       rangebrush range stats --slot N [--data-dir DIR]\n"
          "       rangebrush range render --slot N FILE.png [--size WxH] [--data-dir DIR]\n"
+         "       rangebrush range equity (--slot N [--action raise|call|fold|played] | --text TEXT)\n"
+         "                               (--vs M [--vs-action raise|call|fold|played] | --vs-text TEXT)\n"
+         "                               [--hands] [--data-dir DIR]\n"
          "\n"
          "The range slots 1 to 4 of the app's data folder, as range texts such as\n"
          "AA,KK:0.5,A2s+,99-66,T9s-65s,AsKs:0.25 (options in any order).\n"
@@ -376,6 +515,11 @@ const char* RangeCommand::HelpText() {
          "          are marked, the shares of the combos still in range\n"
          "  render  draw the editor showing the slot, as the app draws it, into FILE.png at the\n"
          "          given screen size (default 1280x720); the slots are not changed\n"
+         "  equity  the exact all-in pre-flop equity of the hero's range against the villain's,\n"
+         "          each combo at its weight, over every board (\"Equity: 27.53 %\"). A range is a\n"
+         "          slot's action (raise when left out; played is raise + call) or a text. With\n"
+         "          --hands, then one line per hand of the hero's range with any weight, in chart\n"
+         "          order (\"AKs 46.05 %\")\n"
          "\n"
          "Exit codes: 0 success, 1 the store or a file could not be read or written, 2 bad\n"
          "command line, 3 the data folder is in use by a running Range Brush, 4 a range text\n"
@@ -402,6 +546,20 @@ int RangeCommand::Run(const std::vector<std::string>& args, const std::filesyste
   }
   const std::filesystem::path dataDir =
       options->dataDir.empty() ? defaultDataDir : std::filesystem::path(options->dataDir);
+  if (options->subcommand == "equity") {
+    // Only a side given by slot reads the store, and the folder is let go of before the sums.
+    std::optional<Slot> hero, villain;
+    if (options->slot != 0 || options->vsSlot != 0) {
+      OpenedStore opened = OpenStore(dataDir, false);
+      if (!opened.store) {
+        err << "rangebrush: " << opened.error << "\n";
+        return opened.code;
+      }
+      if (options->slot != 0) hero = ReadSlot(*opened.store, options->slot, err);
+      if (options->vsSlot != 0) villain = ReadSlot(*opened.store, options->vsSlot, err);
+    }
+    return Equity(*options, hero ? &*hero : nullptr, villain ? &*villain : nullptr, out, err);
+  }
   OpenedStore opened = OpenStore(dataDir, options->subcommand == "import");
   if (!opened.store) {
     err << "rangebrush: " << opened.error << "\n";

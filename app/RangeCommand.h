@@ -11,6 +11,7 @@
 //   range import --slot N [--raise TEXT] [--call TEXT] [--out-of-range TEXT] [-]
 //   range stats  --slot N
 //   range render --slot N FILE.png [--size WxH]
+//   range equity (--slot N [--action A] | --text TEXT) (--vs M [--vs-action A] | --vs-text TEXT) [--hands]
 // each with [--data-dir DIR]. Only import writes, as one store transaction; render draws the
 // editor on a copy of the slots in memory, so it never changes them.
 class RangeCommand {
@@ -22,13 +23,14 @@ class RangeCommand {
 
   // Exit codes.
   static constexpr int kExitOk = 0;
-  static constexpr int kExitFailed = 1;   // the store or a file could not be read or written
-  static constexpr int kExitUsage = 2;    // bad command line
-  static constexpr int kExitInUse = 3;    // a running app holds the data folder
-  static constexpr int kExitBadText = 4;  // a range text does not read, or a mix adds up to more than 1
+  static constexpr int kExitFailed = 1;  // the store or a file could not be read or written
+  static constexpr int kExitUsage = 2;   // bad command line
+  static constexpr int kExitInUse = 3;   // a running app holds the data folder
+  // A range text does not read, a mix adds up to more than 1, or equity has no pair of combos.
+  static constexpr int kExitBadText = 4;
 
   static constexpr const char* kUsage =
-      "usage: rangebrush range export|import|stats|render --slot N ... (rangebrush range --help)";
+      "usage: rangebrush range export|import|stats|render|equity --slot N ... (rangebrush range --help)";
   static const char* HelpText();
 
   // Runs the command given the arguments after "range"; `defaultDataDir` serves when there is no

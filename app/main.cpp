@@ -15,6 +15,7 @@
 #include "app/AppVersion.h"
 #include "app/CommandLine.h"
 #include "app/RangeCommand.h"
+#include "drill/DrillRandom.h"
 #include "editor/PendingSaves.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
@@ -53,6 +54,7 @@ int Run(const CommandLine& options) {
   }
 
   engine::Engine engine;
+  DrillRandom::RunSeed() = options.seed;
   std::filesystem::path dataDir = options.dataDir.empty() ? engine::SdlPlatform::DefaultDataFolder()
                                                           : std::filesystem::path(options.dataDir);
   auto store = engine::SqliteKeyValueStore::Open(dataDir);

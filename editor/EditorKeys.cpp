@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/EditorMessage.h"
+#include "editor/Layout_Drill.h"
 #include "editor/Layout_Title.h"
 #include "editor/TouchController.h"
 #include "engine/core/Engine.h"
@@ -92,6 +93,11 @@ bool EditorKeys::Handle(const engine::KeyEvent& event) {
     if (!event.repeat) Layout_Title::TabPressed(i + 1);
     return true;
   }
+  if (event.Is(Key::D)) {
+    endStroke();
+    if (!event.repeat) Layout_Drill::Open();
+    return true;
+  }
   if (event.Is(Key::C, engine::kModCtrl)) {
     endStroke();
     if (!event.repeat) CopySlot();
@@ -142,8 +148,6 @@ void EditorKeys::PasteText(const std::string& text) {
   const std::optional<std::string> error = Layout_Title::Paste(text);
   if (error) {
     Say((Japanese() ? "貼り付けできません: " : "Not pasted: ") + *error, EditorMessage::Kind::Error);
-    return;
   }
-  Say(Japanese() ? "スロット" + SlotNumber() + "に貼り付けました" : "Pasted into slot " + SlotNumber(),
-      EditorMessage::Kind::Info);
+  // A paste that was read says so itself, with its offer to undo (Layout_Title::Paste).
 }

@@ -6,6 +6,7 @@
 #include "editor/TitlePaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/input/BoxCollider.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 struct MessageState {
   engine::RoutineHandle hide;
+  std::function<void()> onTap;
 };
 
 MessageState& State() { return engine::Engine::Current().Statics<MessageState>(); }
@@ -56,13 +58,39 @@ void EditorMessage::Show(Layout_Title& screen, std::string text, Kind kind, doub
                                            : engine::Color{0.157f, 0.188f, 0.231f, 1});
     }
   }
-  message->SetActive(true);
+  // Only a message with an action takes presses; any other lets them through to what is under it.
   MessageState& s = State();
+  s.onTap = nullptr;
+  if (engine::Node* target = message->Find(TitlePaths::kMessageTarget)) {
+    target->SetActive(false);
+    if (auto* box = target->GetComponent<engine::BoxCollider>())
+      box->SetSize({width, box->size().y, box->size().z});
+  }
+  message->SetActive(true);
   screen.StopRoutine(s.hide);
   s.hide = screen.StartRoutine(HideAfter(engine::Ref<Layout_Title>(&screen), seconds));
 }
 
+void EditorMessage::ShowWithAction(Layout_Title& screen, std::string text, std::function<void()> onTap,
+                                   double seconds) {
+  Show(screen, std::move(text), Kind::Info, seconds);
+  engine::Node* target =
+      screen.node().Find(std::string(TitlePaths::kMessage) + "/" + TitlePaths::kMessageTarget);
+  if (!target) return;
+  State().onTap = std::move(onTap);
+  target->SetActive(true);
+}
+
+void EditorMessage::Tapped(Layout_Title& screen) {
+  // Taken out first: the action may show a message of its own, which must not be hidden here.
+  std::function<void()> action = std::move(State().onTap);
+  State().onTap = nullptr;
+  Hide(screen);
+  if (action) action();
+}
+
 void EditorMessage::Hide(Layout_Title& screen) {
+  State().onTap = nullptr;
   if (engine::Node* message = screen.node().Find(TitlePaths::kMessage)) message->SetActive(false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -21,6 +22,13 @@ class EditorMessage {
 
   static void Show(Layout_Title& screen, std::string text, Kind kind = Kind::Error,
                    double seconds = kSeconds);
+  // An information message that does something when tapped (a change it offers to undo): the
+  // message takes presses for as long as it shows, runs onTap once and hides. Any message shown
+  // after it replaces the offer.
+  static void ShowWithAction(Layout_Title& screen, std::string text, std::function<void()> onTap,
+                             double seconds = kSeconds);
+  // A press on the message: its action, if it has one, then the message hides.
+  static void Tapped(Layout_Title& screen);
   static void Hide(Layout_Title& screen);
   // The text as the message's single line holds it: line breaks and tabs as spaces, and a text
   // wider than the line cut with "…".

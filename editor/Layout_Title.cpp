@@ -5,9 +5,12 @@
 
 #include "editor/CellController.h"
 #include "editor/EditorKeys.h"
+#include "editor/EditorMessage.h"
 #include "editor/HandReadout.h"
+#include "editor/Layout_Drill.h"
 #include "editor/ListMaker.h"
 #include "editor/LiveNumbers.h"
+#include "editor/MistakeMap.h"
 #include "editor/PendingSaves.h"
 #include "editor/RedoHistory.h"
 #include "editor/SaveNotice.h"
@@ -29,6 +32,13 @@ namespace {
 
 // The chart grid: 13 columns kCellWidth apart, 13 rows kCellHeight apart.
 constexpr int32_t kChartColumns = 13;
+
+// Undo and Redo with nothing to undo or redo: their label and face show faintly.
+constexpr float kDimmedTextAlpha = 0.35f;
+constexpr float kDimmedFaceAlpha = 0.45f;
+// How long the notice after a whole-slot change offers its undo: longer than a plain message, as
+// it asks for a decision.
+constexpr double kReplacedNoticeSeconds = 6.0;
 
 // Backup keys for the texts of a slot that could not be read. Every key the app itself uses
 // starts with "RangeData_", "RangeOutOfRangeData_", "LocalizeSetting" or "L4_Sound_", so a key
@@ -61,6 +71,8 @@ void ShowLiveNumbers() {
   Painted().pending = false;
   const Layout_Title::State& s = Layout_Title::state();
   if (Layout_Title* screen = s.self.get()) LiveNumbers::Show(screen->node(), s.cellControllers, s.japanese);
+  // A hand painted differently is a new question for the drill; the map shows it so at once.
+  if (MistakeMap::on()) MistakeMap::Refresh();
 }
 
 }  // namespace
@@ -121,6 +133,7 @@ void Layout_Title::ClearHistory() {
     s.spare = State::Spare{std::move(s.paramHistory.back()), std::move(s.outOfRangeHistory.back())};
   s.paramHistory = {};
   s.outOfRangeHistory = {};
+  ++s.historyChanges;
   RedoHistory::Clear();
 }
 
@@ -211,6 +224,7 @@ void Layout_Title::PushSnapshot() {
   CopyOutOfRangeInto(flags);
   s.paramHistory.push_back(std::move(range));
   s.outOfRangeHistory.push_back(std::move(flags));
+  ++s.historyChanges;
 }
 
 void Layout_Title::Undo() {
@@ -221,6 +235,7 @@ void Layout_Title::Undo() {
   const OutOfRangeMap flags = std::move(s.outOfRangeHistory.back());
   s.paramHistory.pop_back();
   s.outOfRangeHistory.pop_back();
+  ++s.historyChanges;
   RedoHistory::Push(CopyRange(), CopyOutOfRange());
   WriteIntoCells(range, &flags);
   AutoSave();
@@ -244,6 +259,7 @@ std::optional<std::string> Layout_Title::Paste(std::string_view text) {
   const OutOfRangeMap flags = pasted->flags ? *pasted->flags : CopyOutOfRange();
   WriteIntoCells(pasted->range, &flags);
   AutoSave();
+  SaySlotReplaced(false);
   return std::nullopt;
 }
 
@@ -267,6 +283,7 @@ void Layout_Title::AutoSave() {
   PendingSaves::Save(Store(), state().selectedRangeNumber, CopyRange(), CopyOutOfRange());
   SaveNotice::Refresh();
   PrepareSnapshot();
+  ShowHistoryButtons();
 }
 
 void Layout_Title::WriteIntoCells(const RangeParams& range, const OutOfRangeMap* flags) {
@@ -411,9 +428,10 @@ void Layout_Title::LoadAnotherRange(int32_t targetNumber) {
   SetUndo();
   if (!WriteSlotIntoCells(targetNumber)) {
     Reset();
-    return;
+  } else {
+    AutoSave();
   }
-  AutoSave();
+  SaySlotReplaced(false);
 }
 
 void Layout_Title::Reset() {
@@ -463,6 +481,7 @@ void OnClick(engine::Node& root, const std::string& path, std::function<void()> 
 }  // namespace
 
 void Layout_Title::OnActiveLayout() {
+  Layout_Drill::LayoutShown();
   state().self = this;
   SaveNotice::Attach(node());
   if (UserData::GetLocalizeSetting(Store()).empty()) {
@@ -473,8 +492,20 @@ void Layout_Title::OnActiveLayout() {
       engine::Log::Error("Layout_Title: " + saved.error());
   }
   Localize();
-  TouchController::Initialize();
-  ClearHistory();
+  if (state().openedBefore) {
+    // Back from the drill: the tool and the history are the player's, kept as they were.
+    const ActionMix param = TouchController::param();
+    const SuitFilter suits = TouchController::targetSuit();
+    const bool outOfRange = TouchController::isSelectedOutOfRange();
+    TouchController::Initialize();
+    TouchController::param() = param;
+    TouchController::targetSuit() = suits;
+    TouchController::isSelectedOutOfRange() = outOfRange;
+  } else {
+    TouchController::Initialize();
+    ClearHistory();
+  }
+  state().openedBefore = true;
   BuildChart(node());
   HandReadout::Attach(node(), state().cellControllers);
   WireControls();
@@ -482,6 +513,7 @@ void Layout_Title::OnActiveLayout() {
   LoadData();
   PrepareSnapshot();
   SetImage();
+  MistakeMap::Refresh();
 }
 
 void Layout_Title::WireControls() {
@@ -509,12 +541,16 @@ void Layout_Title::WireControls() {
     });
   }
   // Reset redraws the cells itself; the controls show nothing that it changes.
-  OnPress(root, TitlePaths::kResetTarget, [] { Reset(); });
+  OnPress(root, TitlePaths::kResetTarget, [] { ResetPressed(); });
   OnPress(root, TitlePaths::kOutOfRangeTarget, [redraw] {
     TouchController::isSelectedOutOfRange() = !TouchController::isSelectedOutOfRange();
     redraw();
   });
   OnPress(root, TitlePaths::kUndoTarget, [] { UndoPressed(); });
+  OnPress(root, TitlePaths::kRedoTarget, [] { RedoPressed(); });
+  OnPress(root, std::string(TitlePaths::kMessage) + "/" + TitlePaths::kMessageTarget, [] {
+    if (Layout_Title* screen = self().get()) EditorMessage::Tapped(*screen);
+  });
   for (std::string_view action : HandChart::kActionNames) {
     OnPress(root, TitlePaths::MixTarget(action), [redraw] {
       TouchController::isSelectedOutOfRange() = false;
@@ -526,6 +562,10 @@ void Layout_Title::WireControls() {
   }
   OnClick(root, TitlePaths::kSettingTarget, [] { L4_LayoutController::OpenPopup("Popup_Setting"); });
   OnClick(root, TitlePaths::kLoadTarget, [] { L4_LayoutController::OpenPopup("Popup_RangeCopy"); });
+  // The drill is a screen of its own; its click locks like the popups' so a double tap cannot
+  // start the change twice.
+  OnClick(root, TitlePaths::kDrillTarget, [] { Layout_Drill::Open(); });
+  OnPress(root, MistakeMap::kToggleTarget, [] { MistakeMap::Toggle(); });
 }
 
 void Layout_Title::UndoPressed() {
@@ -538,9 +578,36 @@ void Layout_Title::RedoPressed() {
   if (Layout_Title* screen = self().get()) screen->SetImage();
 }
 
+void Layout_Title::ResetPressed() {
+  Reset();
+  SaySlotReplaced(true);
+}
+
+void Layout_Title::SaySlotReplaced(bool reset) {
+  Layout_Title* screen = self().get();
+  if (!screen) return;
+  const State& s = state();
+  const std::string slot = std::to_string(s.selectedRangeNumber);
+  std::string text;
+  if (s.japanese)
+    text = "スロット" + slot + (reset ? "をリセットしました" : "を置き換えました") + " — 元に戻す";
+  else
+    text = "Slot " + slot + (reset ? " reset" : " replaced") + " — Undo";
+  // The offer is for this change only: after a stroke, an undo or a tab switch a tap just closes it.
+  const uint64_t change = s.historyChanges;
+  const int32_t rangeNumber = s.selectedRangeNumber;
+  EditorMessage::ShowWithAction(
+      *screen, std::move(text),
+      [change, rangeNumber] {
+        if (state().historyChanges == change && state().selectedRangeNumber == rangeNumber) UndoPressed();
+      },
+      kReplacedNoticeSeconds);
+}
+
 void Layout_Title::TabPressed(int32_t rangeNumber) {
   SelectRange(rangeNumber);
   if (Layout_Title* screen = self().get()) screen->SetImage();
+  MistakeMap::Refresh();
 }
 
 void Layout_Title::Localize() {
@@ -554,6 +621,7 @@ void Layout_Title::Localize() {
   CellsChanged();
   SetText(root, TitlePaths::kResetText, japanese ? "リセット" : "Reset");
   SetText(root, TitlePaths::kUndoText, japanese ? "1つ戻す" : "Undo");
+  SetText(root, TitlePaths::kRedoText, japanese ? "やり直す" : "Redo");
   SetText(root, TitlePaths::kOutOfRangeText, japanese ? "レンジ外" : "Out of\nrange");
   SetText(root, TitlePaths::kLoadText, japanese ? "レンジ読み込み" : "Load range");
   // The template's own captions beyond the four labels above (the title, the mix displays'
@@ -572,6 +640,10 @@ void Layout_Title::Localize() {
       {TitlePaths::LegendText(HandChart::kRaise), "Raise", "レイズ"},
       {TitlePaths::LegendText(HandChart::kCall), "Call", "コール"},
       {TitlePaths::LegendText(HandChart::kFold), "Fold", "フォールド"},
+      {TitlePaths::kDrillText, "Drill", "ドリル"},
+      {MistakeMap::kToggleText, "Mistakes", "ミス表示"},
+      {MistakeMap::kLegendTitle, "Wrong answers", "不正解の割合"},
+      {MistakeMap::kLegendNone, "not drilled", "未出題"},
   };
   for (const Caption& caption : kCaptions) {
     if (engine::Node* node = root.Find(caption.path))
@@ -595,4 +667,29 @@ void Layout_Title::SetImage() {
     SetActive(root, TitlePaths::TabButton(i), i != selectedRangeNumber());
     SetActive(root, TitlePaths::TabSelected(i), i == selectedRangeNumber());
   }
+  ShowHistoryButtons();
+}
+
+void Layout_Title::ShowHistoryButtons() {
+  Layout_Title* screen = self().get();
+  if (!screen) return;
+  engine::Node& root = screen->node();
+  const auto show = [&root](const char* textPath, const char* facePath, bool available) {
+    if (engine::Node* node = root.Find(textPath)) {
+      if (auto* text = node->GetComponent<engine::TextMesh>()) {
+        engine::Color colour = text->color();
+        colour.a = available ? 1.0f : kDimmedTextAlpha;
+        text->SetColor(colour);
+      }
+    }
+    if (engine::Node* node = root.Find(facePath)) {
+      if (auto* face = node->GetComponent<engine::SpriteRenderer>()) {
+        engine::Color colour = face->color();
+        colour.a = available ? 1.0f : kDimmedFaceAlpha;
+        face->SetColor(colour);
+      }
+    }
+  };
+  show(TitlePaths::kUndoText, TitlePaths::kUndoFace, !state().paramHistory.empty());
+  show(TitlePaths::kRedoText, TitlePaths::kRedoFace, !RedoHistory::empty());
 }

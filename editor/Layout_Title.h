@@ -52,9 +52,15 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
     };
     std::optional<Spare> spare;
     int32_t selectedRangeNumber = 1;
+    // Counts the changes of what undo would restore (a snapshot taken, an undo, a new history):
+    // an offer to undo one particular change is good only while this has not moved on.
+    uint64_t historyChanges = 0;
     // The stored language, as the last Localize found it: the live numbers and the hand readout
     // are redrawn after every painted cell, which must not read the store each time.
     bool japanese = false;
+    // The screen opened before in this run: coming back from the drill keeps the paint tool
+    // and the undo history as they were.
+    bool openedBefore = false;
   };
 
   const char* TypeName() const override { return "Layout_Title"; }
@@ -109,7 +115,12 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   // the buttons and their keys (EditorKeys) both call these, so the two cannot drift apart.
   static void UndoPressed();
   static void RedoPressed();
+  static void ResetPressed();
   static void TabPressed(int32_t rangeNumber);
+  // After a change that replaced the whole slot on screen (a load from another slot, a paste,
+  // a reset): a short notice that says so and undoes that change when tapped, as long as nothing
+  // else changed the slot since.
+  static void SaySlotReplaced(bool reset);
 
   // The slot on screen as the three action lines and, when a hand is marked, the marks line
   // (SlotText::Write).
@@ -145,6 +156,8 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
  private:
   // Shows the paint tool's mix, suits and mode and the selected tab on the controls.
   void SetImage();
+  // Undo and Redo look pressable only when there is something to undo or redo.
+  static void ShowHistoryButtons();
   // Registers the handler of every control but the chart cells.
   void WireControls();
 

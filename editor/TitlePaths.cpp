@@ -1,6 +1,7 @@
 #include "editor/TitlePaths.h"
 
 #include "editor/HandReadout.h"
+#include "editor/MistakeMap.h"
 #include "range/HandChart.h"
 
 namespace {
@@ -53,6 +54,10 @@ NodePathTable TitlePaths::All() {
   table.push_back({kOutOfRangeText, Kind::Text});
   table.push_back({kUndoTarget});
   table.push_back({kUndoText, Kind::Text});
+  table.push_back({kUndoFace, Kind::Sprite});
+  table.push_back({kRedoTarget});
+  table.push_back({kRedoText, Kind::Text});
+  table.push_back({kRedoFace, Kind::Sprite});
   table.push_back({kResetTarget});
   table.push_back({kResetText, Kind::Text});
   for (int32_t tab = 1; tab <= 4; ++tab) {
@@ -63,6 +68,14 @@ NodePathTable TitlePaths::All() {
   table.push_back({kSettingTarget});
   table.push_back({kLoadTarget});
   table.push_back({kLoadText, Kind::Text});
+  table.push_back({kDrillTarget});
+  table.push_back({kDrillText, Kind::Text});
+  table.push_back({MistakeMap::kToggleTarget});
+  table.push_back({MistakeMap::kToggleSelected});
+  table.push_back({MistakeMap::kToggleText, Kind::Text});
+  table.push_back({MistakeMap::kLegend});
+  table.push_back({MistakeMap::kLegendTitle, Kind::Text});
+  table.push_back({MistakeMap::kLegendNone, Kind::Text});
   table.push_back({kTitle, Kind::Text});
   for (std::string_view action : HandChart::kActionNames) {
     table.push_back({MixCaption(action), Kind::Text});
@@ -81,5 +94,6 @@ NodePathTable TitlePaths::All() {
   table.push_back({kMessage});
   table.push_back({std::string(kMessage) + "/" + kMessageText, Kind::Text});
   table.push_back({std::string(kMessage) + "/" + kMessageBack, Kind::Sprite});
+  table.push_back({std::string(kMessage) + "/" + kMessageTarget});
   return table;
 }

@@ -29,6 +29,10 @@ class TitlePaths {
   static constexpr const char* kOutOfRangeText = "UI/OutOfRange/Button/Text";
   static constexpr const char* kUndoTarget = "UI/Undo/ClickTarget";
   static constexpr const char* kUndoText = "UI/Undo/Text";
+  static constexpr const char* kUndoFace = "UI/Undo/Face";
+  static constexpr const char* kRedoTarget = "UI/Redo/ClickTarget";
+  static constexpr const char* kRedoText = "UI/Redo/Text";
+  static constexpr const char* kRedoFace = "UI/Redo/Face";
   static constexpr const char* kResetTarget = "Reset/ClickTarget";
   static constexpr const char* kResetText = "Reset/Text";
 
@@ -39,6 +43,9 @@ class TitlePaths {
   static constexpr const char* kSettingTarget = "Setting/ClickTarget";
   static constexpr const char* kLoadTarget = "Load/ClickTarget";
   static constexpr const char* kLoadText = "Load/Text";
+  // The header's control that opens the drill screen for the slot on screen.
+  static constexpr const char* kDrillTarget = "Drill/ClickTarget";
+  static constexpr const char* kDrillText = "Drill/Text";
 
   // Captions that follow the language: the screen's title, each mix display's caption and the
   // colour key's name of each action.
@@ -57,10 +64,12 @@ class TitlePaths {
   static std::string ReadoutTotal(std::string_view action);
   static std::string ReadoutCombo(int32_t line);  // line 0 to HandReadout::kMaxCombos - 1
 
-  // The short message across the bottom of the chart, and its text from the message's node.
+  // The short message across the bottom of the chart, and its text, back and hit area from the
+  // message's node (the hit area is on only while the message offers an action).
   static constexpr const char* kMessage = "Message";
   static constexpr const char* kMessageText = "Text";
   static constexpr const char* kMessageBack = "Back";
+  static constexpr const char* kMessageTarget = "ClickTarget";
 
   // Every path above, with every argument the screen uses, and what each must carry.
   static NodePathTable All();

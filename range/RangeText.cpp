@@ -467,7 +467,26 @@ std::string RangeText::Export(const ComboWeights& exact, Form form) {
   return out;
 }
 
+std::array<ComboWeights, 3> RangeText::SlotWeights(const RangeParams& range) {
+  const ComboWeights raise = WeightsOf(range, HandChart::kRaise);
+  const ComboWeights call = WeightsOf(range, HandChart::kCall);
+  std::array<ComboWeights, 3> kept;
+  for (size_t k = 0; k < raise.size(); ++k) {
+    // Rounded as BuildRange rounds what it reads, so that the lines read back to these weights.
+    const int32_t raiseUnits = WeightDecimal::ToUnits(raise[k]);
+    const int32_t playedUnits =
+        WeightDecimal::ToUnits(static_cast<double>(raise[k]) + static_cast<double>(call[k]));
+    kept[0][k] = WeightDecimal::FromUnits(raiseUnits);
+    kept[1][k] = WeightDecimal::FromUnits(playedUnits - raiseUnits);
+    kept[2][k] = WeightDecimal::FromUnits(std::max(WeightDecimal::kOne - playedUnits, 0));
+  }
+  return kept;
+}
+
 std::string RangeText::Export(const RangeParams& range, std::string_view action, Form form) {
+  for (size_t i = 0; i < HandChart::kActionNames.size(); ++i) {
+    if (action == HandChart::kActionNames[i]) return Export(SlotWeights(range)[i], form);
+  }
   return Export(WeightsOf(range, action), form);
 }
 
@@ -636,10 +655,11 @@ OutOfRangeMap RangeText::OntoChart(const OutOfRangeMap& flags) {
 
 std::string RangeText::ExportLines(const RangeParams& range, Form form) {
   std::string out;
-  for (std::string_view action : HandChart::kActionNames) {
-    out += action;
+  const std::array<ComboWeights, 3> weights = SlotWeights(range);
+  for (size_t i = 0; i < HandChart::kActionNames.size(); ++i) {
+    out += HandChart::kActionNames[i];
     out += ':';
-    const std::string text = Export(range, action, form);
+    const std::string text = Export(weights[i], form);
     if (!text.empty()) out += ' ' + text;
     out += '\n';
   }

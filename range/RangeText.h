@@ -86,7 +86,14 @@ class RangeText {
   static ComboWeights WeightsOf(const RangeParams& range, std::string_view action);
 
   static std::string Export(const ComboWeights& weights, Form form = Form::kPerHand);
+  // One action's text of a slot. Raise, Call and Fold are written as SlotWeights gives them, any
+  // other action as the range holds it.
   static std::string Export(const RangeParams& range, std::string_view action, Form form = Form::kPerHand);
+  // Raise, Call and Fold of every combo as a slot's texts say them, whatever floats the range
+  // holds: Raise and Raise + Call each rounded to the nearest 0.0001 and Fold what they leave
+  // (never below 0), as BuildRange keeps what it reads. The three lines then agree, add up to 1,
+  // and read back to the same weights.
+  static std::array<ComboWeights, 3> SlotWeights(const RangeParams& range);
   static RangeTextResult<ComboWeights> Import(std::string_view text);
 
   // The sum of the weights: how many combos the action takes, counting a combo at weight w as w.

@@ -4,10 +4,10 @@
 #include <climits>
 #include <cmath>
 
-int32_t WeightDecimal::ToUnits(float weight) {
-  // A weight is at most a few units away from 0..1 (a stored text may hold any float); the
-  // product is exact enough in double for the nearest unit of every float up to far beyond that.
-  const double scaled = static_cast<double>(weight) * kOne;
+int32_t WeightDecimal::ToUnits(double weight) {
+  // A float weight times 10000 is exact enough in double for the nearest unit, and so is the sum
+  // of two of them; a stored text may hold any float, so far-off values are clamped.
+  const double scaled = weight * kOne;
   if (!(std::fabs(scaled) < 2e9)) return scaled > 0 ? INT32_MAX : (scaled < 0 ? -INT32_MAX : 0);
   return static_cast<int32_t>(std::lround(scaled));
 }

@@ -24,8 +24,8 @@ class WeightDecimal {
   static constexpr int64_t kExactOne = 1000000000;
   static constexpr int64_t kExactPerUnit = kExactOne / kOne;
 
-  // The nearest unit to a float weight (halves away from zero).
-  static int32_t ToUnits(float weight);
+  // The nearest unit to a weight (halves away from zero).
+  static int32_t ToUnits(double weight);
   // The float nearest to `units` / 10000.
   static float FromUnits(int32_t units);
   // The float weight rounded to the nearest unit.

@@ -37,8 +37,15 @@ seed() {
 run() {
   local target=$1 name=$2 time=$3
   local corpus="$build/corpus/$name"
+  # The sound decoder's clips are bounded to 32 MiB decoded, so its target runs within a memory
+  # limit that a clip past that bound (or a decoder allocating what a header asks for) breaks;
+  # AddressSanitizer's own quarantine keeps some 300 MB of it.
+  local rss=2048 malloc=0
+  case $name in
+    fuzz_audio_decode) rss=512 malloc=96 ;;
+  esac
   mkdir -p "$corpus"
-  "$target" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$target" -max_total_time="$time" -timeout=10 -rss_limit_mb=$rss -malloc_limit_mb=$malloc -print_final_stats=1 \
     -artifact_prefix="$build/$name-" \
     "$corpus" "$build/seeds/${name#fuzz_}" >"$build/$name.log" 2>&1
 }

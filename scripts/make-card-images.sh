@@ -47,4 +47,8 @@ convert -size ${W}x${H} xc:none -fill '#1d3a7a' -stroke '#444444' -strokewidth 2
   -draw "path 'M 20,20 L 100,148 M 100,20 L 20,148 M 60,20 L 100,84 L 60,148 L 20,84 Z'" \
   "${common[@]}" "$out/Ura.png"
 
+# Cut to 8 bits a sample as the app draws them and squeezed without loss (Debian's zopfli).
+python3 "$(dirname "$0")/png8.py" "$out"/*.png > /dev/null
+for png in "$out"/*.png; do zopflipng -y "$png" "$png" > /dev/null; done
+
 echo "make-card-images: wrote $(ls "$out"/*.png | wc -l) images to resources/CommonImage/CardImage"

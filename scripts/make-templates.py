@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the three interface templates under resources/Layout as scene files:
+"""Writes the interface templates under resources/Layout as scene files:
 
   Layout/Title/Layout_Title.json                 the editor screen
+  Layout/Drill/Layout_Drill.json                 the drill screen
   Layout/Popup_RangeCopy/Popup_RangeCopy.json    the range copy popup
   Layout/Popup_Setting/Popup_Setting.json        the settings popup
 
@@ -105,9 +106,9 @@ def target(w, h):
     return node("ClickTarget", (0, 0, -2), components=[box(w, h)])
 
 
-def rect(name, x, y, z, w, h, colour, alpha=1.0):
+def rect(name, x, y, z, w, h, colour, alpha=1.0, active=True):
     """A plain rectangle from the 100 x 100 white sprite."""
-    return node(name, (x, y, z), (w / 100, h / 100, 1), [sprite("L4/WhiteRect", colour, alpha)])
+    return node(name, (x, y, z), (w / 100, h / 100, 1), [sprite("L4/WhiteRect", colour, alpha)], active=active)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -138,6 +139,8 @@ def cell_template():
         children=[
             rect("Back", 0, 0, 0.5, CELL_W, CELL_H, CELL_EMPTY),
             node("Combo", children=[strip, node("Parent")]),
+            # The mistake map's colour for the hand, over its strips and under its name.
+            rect("Mistake", 0, 0, -0.5, CELL_W, CELL_H, CELL_EMPTY, active=False),
             node("HandName", (0, 0, -1), components=[text("AA", 15.5, "#ffffff")]),
             target(CELL_DX, CELL_DY),
         ],
@@ -277,9 +280,48 @@ def message():
     """A short message in the free strip under the action band, shown for a few seconds, where it
     covers neither a cell of the chart nor a control."""
     centre_x = CHART_LEFT + (13 * CELL_DX - 1) / 2 + 0.5
+    # The hit area is on only while the message offers an action (undoing a whole-slot change);
+    # it is taller than the strip, for a finger, and stops short of the action band above.
     return node("Message", (centre_x, -345, -6), active=False, children=[
         rect("Back", 0, 0, 0, 900, 26, "#3a1f24", 0.96),
         node("Text", (0, 0, -1), components=[text("", 15)]),
+        node("ClickTarget", (0, 0, -2), components=[box(900, 40)], active=False),
+    ])
+
+
+# The mistake map's scale: the share of wrong answers of a hand, from none to all, and the colour
+# of a hand never answered. The code blends between the stops; the legend shows them.
+MISTAKE_NONE = "#2b323c"
+MISTAKE_STOPS = [("0", "#2f9e5b"), ("25", "#9bbf3a"), ("50", "#e0b43a"), ("75", "#e57a32"), ("100", "#d8383a")]
+
+
+def mistake_legend():
+    """The mistake map's key, in the strip under the action band while the map is on."""
+    centre_x = CHART_LEFT + (13 * CELL_DX - 1) / 2 + 0.5
+    children = [
+        node("Title", (-300, 0, -1), components=[text("Wrong answers", 14, TEXT, anchor="MiddleRight", alignment="Right")]),
+        rect("NoneChip", -280, 0, 0, 16, 16, MISTAKE_NONE),
+        node("None", (-266, 0, -1), components=[text("not drilled", 14, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]),
+    ]
+    for k, (step, colour) in enumerate(MISTAKE_STOPS):
+        x = -130 + 78 * k
+        children.append(rect("Chip" + step, x, 0, 0, 16, 16, colour))
+        children.append(node("Stop" + step, (x + 14, 0, -1),
+                             components=[text(step + " %", 14, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]))
+    return node("MistakeLegend", (centre_x, -345, -1), children=children, active=False)
+
+
+def header_button(name, x, w, caption, colour):
+    return node(name, (x, 338, 0), children=[face(w, 34, colour), label(caption, 16), target(w, 34)])
+
+
+def mistake_toggle():
+    return node("Mistakes", (532, 338, 0), children=[
+        face(110, 34, FACE),
+        node("Selected", (0, 0, -0.5), children=[face(110, 34, "#24476f", name="Fill"), ring(110, 34, ACCENT)],
+             active=False),
+        label("Mistakes", 15),
+        target(110, 34),
     ])
 
 
@@ -311,7 +353,9 @@ def layout_title():
             ],
         )
     )
-    ui.append(button("Undo", PANEL_X, -133, 156, 52, "Undo"))
+    # Undo and Redo side by side, in the columns of the suit toggles.
+    ui.append(button("Undo", PANEL_X - 40, -133, 76, 52, "Undo", size=16))
+    ui.append(button("Redo", PANEL_X + 40, -133, 76, 52, "Redo", size=16))
     ui.append(legend())
 
     chart_w = 13 * CELL_DX - 1
@@ -338,10 +382,122 @@ def layout_title():
                      children=[face(40, 34, FACE), node("Icon", (0, 0, -1), components=[sprite("Layout/UI/Gear", TEXT)]),
                                target(40, 34)]),
                 button("Load", 373, 338, 190, 34, "Load range", size=16),
+                header_button("Drill", 200, 130, "Drill", "#7a4fd0"),
+                mistake_toggle(),
+                mistake_legend(),
                 live_numbers(),
                 hand_readout(),
                 message(),
             ],
+        },
+    }
+
+
+# ---------------------------------------------------------------------------------------------
+# The drill screen. Everything the code reaches stands under "Drill", so a script names a control
+# as "Drill/Raise". The deal is on the left, what the answer was on the right, the answer buttons
+# under the deal and the drill's settings under the feedback.
+
+DEAL_X, FEEDBACK_X, PANEL_Y = -320, 320, 70
+
+
+def drill_button(name, x, y, w, h, caption, colour, key=None, size=22):
+    children = [face(w, h, colour), label(caption, size, pos=(0, 7 if key else 0))]
+    if key:
+        children.append(label(key, 12, "#ffffffb0", name="Key", pos=(0, 7 - size * 0.5 - 9)))
+    children.append(target(w, h))
+    return node(name, (x, y, 0), children=children)
+
+
+def share_row(action, y, colour):
+    steps = []
+    for k, step in enumerate(STEPS):
+        steps.append(node(step, (-520 + 60 * k, 0, 0), children=[
+            face(56, 40, FACE),
+            node("Selected", (0, 0, -0.5), children=[face(56, 40, colour, name="Fill"), ring(56, 40, "#ffffff")],
+                 active=False),
+            label(step, 16),
+            target(56, 40),
+        ]))
+    caption = node("Label", (-600, 0, -1), components=[text(action, 15, ACTION_TEXT[action], anchor="MiddleLeft",
+                                                                alignment="Left")])
+    return node(action, (0, y, 0), children=[caption] + steps)
+
+
+def drill_cell():
+    """A chart cell, drawn by the same component as the editor's, twice as large. Its hit area
+    has no collider: the cell only shows a mix."""
+    cell = cell_template()
+    cell["name"] = "Cell"
+    cell["position"] = [FEEDBACK_X, 112, -1]
+    cell["scale"] = [2.5, 2.5, 1]
+    for child in cell["children"]:
+        if child["name"] == "ClickTarget":
+            child.pop("components", None)
+        if child["name"] == "Mistake":
+            cell["children"].remove(child)
+    return cell
+
+
+def layout_drill():
+    cards = node("Cards", (DEAL_X - 70, 120, 0), children=[
+        node("First", (-70, 0, 0), components=[sprite("CommonImage/CardImage/As")]),
+        node("Second", (70, 0, -0.1), components=[sprite("CommonImage/CardImage/Kd")]),
+    ])
+    number = node("Number", (DEAL_X + 190, 120, 0), children=[
+        node("Caption", (0, 62, -1), components=[text("Number", 16, TEXT_DIM)]),
+        node("Text", (0, 0, -1), components=[text("37", 64, "#ffffff")]),
+        node("Range", (0, -52, -1), components=[text("1–100", 13, TEXT_DIM)]),
+    ])
+    band = node("Band", (FEEDBACK_X, 12, -1), children=[
+        rect("Raise", -125, 0, 0, 250, 22, RAISE),
+        rect("Call", 62, 0, -0.1, 125, 22, CALL),
+        rect("Fold", 187, 0, -0.2, 125, 22, FOLD),
+        rect("Marker", 0, 0, -0.5, 4, 36, "#ffffff"),
+    ])
+    feedback = node("Feedback", children=[
+        node("Verdict", (FEEDBACK_X, 238, -1), components=[text("Right", 34, "#4cc26a")]),
+        node("Detail", (FEEDBACK_X, 196, -1), components=[text("", 16)]),
+        drill_cell(),
+        band,
+        node("BandText", (FEEDBACK_X, -22, -1), components=[text("", 15, TEXT_DIM)]),
+    ], active=False)
+    next_button = drill_button("Next", FEEDBACK_X, -95, 200, 60, "Next", ACCENT, key="Enter", size=20)
+    next_button["active"] = False
+    shares = node("Shares", (0, 0, 0), children=[
+        share_row("Raise", -270, RAISE),
+        share_row("Call", -320, CALL),
+        node("Fold", (-200, -295, -1), components=[text("Fold 100 %", 15, ACTION_TEXT["Fold"])]),
+        drill_button("Answer", -75, -295, 120, 92, "Answer", ACCENT, key="Enter", size=18),
+    ], active=False)
+    drill = node("Drill", children=[
+        node("Back", (-588, 330, 0), children=[face(96, 34, FACE), label("← Back", 15), target(96, 34)]),
+        node("Title", (-526, 330, -1), components=[text("Drill · Slot 1", 19, TEXT, anchor="MiddleLeft", alignment="Left")]),
+        node("Score", (636, 330, -1), components=[text("", 17, TEXT, anchor="MiddleRight", alignment="Right")]),
+        node("DealPanel", (DEAL_X, PANEL_Y, 40), children=[face(600, 420, PANEL)]),
+        node("FeedbackPanel", (FEEDBACK_X, PANEL_Y, 40), children=[face(600, 420, PANEL)]),
+        cards,
+        node("Hand", (DEAL_X - 70, 10, -1), components=[text("AKo", 24, "#ffffff")]),
+        number,
+        node("Prompt", (DEAL_X, -110, -1), components=[text("Raise, call or fold?", 17, TEXT_DIM)]),
+        node("Waiting", (FEEDBACK_X, PANEL_Y, -1), components=[text("", 17, TEXT_DIM)]),
+        drill_button("Raise", DEAL_X - 200, -200, 190, 76, "Raise", RAISE, key="R"),
+        drill_button("Call", DEAL_X, -200, 190, 76, "Call", CALL, key="C"),
+        drill_button("Fold", DEAL_X + 200, -200, 190, 76, "Fold", FOLD, key="F"),
+        shares,
+        feedback,
+        next_button,
+        drill_button("Mode", FEEDBACK_X - 152, -200, 290, 52, "Answers: by number", FACE, size=16),
+        drill_button("Delay", FEEDBACK_X + 152, -200, 290, 52, "Next deal: on tap", FACE, size=16),
+        node("Notice", (FEEDBACK_X, -265, -1), components=[text("", 15, "#ffb86b")]),
+        node("Keys", (FEEDBACK_X, -330, -1), components=[text("", 13, TEXT_DIM)]),
+    ])
+    return {
+        "format": 1,
+        "root": {
+            "name": "Layout_Drill",
+            "components": [{"type": "Layout_Drill"}],
+            "children": [rect("Background", 0, 0, 50, 2600, 1200, BACKGROUND), drill],
         },
     }
 
@@ -476,6 +632,7 @@ def is_flat(value):
 
 TEMPLATES = {
     "Title/Layout_Title.json": layout_title,
+    "Drill/Layout_Drill.json": layout_drill,
     "Popup_RangeCopy/Popup_RangeCopy.json": popup_range_copy,
     "Popup_Setting/Popup_Setting.json": popup_setting,
 }

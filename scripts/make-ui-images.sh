@@ -38,7 +38,8 @@ face 190 34 8                       # Load
 face 40 34 8                        # Settings
 face 76 84 10;  ring 76 84 10 3     # suit toggles
 face 156 72 10; ring 156 72 10 3    # out-of-range toggle
-face 156 52 10                      # Undo, Reset
+face 156 52 10                      # Reset
+face 76 52 10                       # Undo, Redo
 face 100 56 10                      # mix displays
 face 56 56 10                       # percentage buttons
 # Popups.
@@ -47,6 +48,14 @@ face 600 380 18; ring 600 380 18 2  # settings panel
 face 180 52 10                      # Close
 face 200 60 12; ring 200 60 12 3    # language buttons
 face 44 44 22                       # back button (round)
+# The drill: the editor's header controls, then the drill screen.
+face 130 34 8                       # Drill
+face 110 34 8;  ring 110 34 8 2     # mistake map toggle
+face 600 420 18                     # deal and feedback panels
+face 190 76 12                      # Raise, Call, Fold
+face 56 40 8;   ring 56 40 8 2      # share steps
+face 120 92 12                      # Answer
+face 290 52 10                      # settings
 
 # The slot buttons of the range copy popup: a light slate face, a shade lighter at the top.
 convert -size 220x64 gradient:'#687b94'-'#52627a' -alpha set \
@@ -78,3 +87,9 @@ banner() {
 }
 banner QuendrixBanner "Quendrix のアプリ" "ほかのアプリもチェック"
 banner QuendrixBanner_en "Apps by Quendrix" "See our other apps"
+
+# ImageMagick writes 16 bits a sample for some of these; the app draws 8, so they are cut to 8
+# bits as the desktop's reader cuts them and squeezed without loss (Debian's zopfli), which
+# roughly halves what the page downloads.
+python3 "$(dirname "$0")/png8.py" $(find "$root" -name '*.png') > /dev/null
+for png in $(find "$root" -name '*.png'); do zopflipng -y "$png" "$png" > /dev/null; done

@@ -8,6 +8,7 @@
 #include "bench/support/MixedSlot.h"
 #include "range/HandChart.h"
 #include "range/RangeText.h"
+#include "range/SlotText.h"
 
 namespace {
 
@@ -64,5 +65,20 @@ void BM_BuildFullMixedSlotFromTexts(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildFullMixedSlotFromTexts)->Unit(benchmark::kMicrosecond);
+
+// The whole slot text as Ctrl+V and `range import -` read it: the three action lines, the Fold
+// line checked against Raise and Call, and a marks line.
+void BM_ReadFullMixedSlotText(benchmark::State& state) {
+  OutOfRangeMap flags = HandChart::FreshOutOfRange();
+  for (const char* hand : {"72o", "32o", "82o", "42o"}) *flags.Find(hand) = true;
+  const std::string text = SlotText::Write(FullMixedSlot(), flags);
+  state.counters["text_bytes"] = static_cast<double>(text.size());
+  for (auto _ : state) {
+    auto read = SlotText::Read(text);
+    if (!read) state.SkipWithError(read.error.Message().c_str());
+    benchmark::DoNotOptimize(read);
+  }
+}
+BENCHMARK(BM_ReadFullMixedSlotText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Peak resident memory of loading hostile images and bundles, each in a child process of its
-// own (this program run again with --bounds-child), through the same calls the app makes: a
-// bundle fetched through L4_Asset from a filled download cache, then every sprite of it
-// loaded; a packaged PNG loaded by resource path. Reported per case: the child's peak RSS
+// Peak resident memory of loading hostile images, sounds and bundles, each in a child process of
+// its own (this program run again with --bounds-child), through the same calls the app makes: a
+// bundle fetched through L4_Asset from a filled download cache, then every sprite and sound
+// clip of it loaded; a packaged PNG loaded by resource path. Sound is decoded by the mixer on
+// SDL's dummy driver, as in a run without a sound card. Reported per case: the child's peak RSS
 // (ru_maxrss from wait4), whether the bundle or sprite loaded, and whether the cached copy is
 // still in the cache afterwards. A child that dies (std::bad_alloc) reports exit code 134.
 #include <benchmark/benchmark.h>
@@ -25,9 +26,10 @@
 #include "engine/resources/Sprite.h"
 #include "l4/services/L4_Asset.h"
 #include "l4/services/L4_AssetBundleLoader.h"
-#include "tests/support/ZipBuilder.h"
+#include "tests/support/OggFixture.h"
 #include "tests/support/PngFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ZipBuilder.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ constexpr const char* kUrl = "http://127.0.0.1:9/pack.zip";
 // The child: 0 when the asset loaded, 3 when it was refused.
 int RunChild(const std::string& kind, const fs::path& dir) {
   engine::Log::SetStderrEnabled(false);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   engine::Engine engine;
   if (kind == "packaged") {
     engine::Resources::SetRoot(dir / "resources");
@@ -59,7 +62,16 @@ int RunChild(const std::string& kind, const fs::path& dir) {
   if (!loaded) return 3;
   L4_Asset::Add("all", L4_Asset::AssetType::AssetBundle, "pack");
   (void)L4_Asset::LoadAllSprite("all");
-  return 0;
+  // A bundle of sounds ("sounds:N") holds the clips se/clip0 to se/clip<N-1>; a refused one
+  // makes the run a refusal.
+  int refused = 0;
+  const int clips = kind.starts_with("sounds:") ? std::stoi(kind.substr(7)) : 0;
+  for (int i = 0; i < clips; ++i) {
+    const std::string name = "clip" + std::to_string(i);
+    L4_Asset::Add(name, L4_Asset::AssetType::AssetBundle, "pack", "se/" + name);
+    if (!L4_Asset::LoadAudioClip(name)) ++refused;
+  }
+  return refused > 0 ? 3 : 0;
 }
 
 struct ChildRun {
@@ -95,7 +107,7 @@ void Report(benchmark::State& state, const ChildRun& run, bool cachedAfter) {
   state.counters["cached_after"] = cachedAfter ? 1 : 0;
 }
 
-void RunBundle(benchmark::State& state, const std::string& bundle) {
+void RunBundle(benchmark::State& state, const std::string& bundle, const std::string& kind = "bundle") {
   const testsupport::TempDir temp("rb-bench-bounds-");
   const engine::BundleCache cache(temp.path() / "bundles");
   state.counters["bundle_kb"] = static_cast<double>(bundle.size()) / 1024.0;
@@ -103,7 +115,7 @@ void RunBundle(benchmark::State& state, const std::string& bundle) {
   bool cachedAfter = false;
   for (auto _ : state) {
     cache.Store(kUrl, L4_AssetBundleLoader::kCacheVersion, bundle);
-    run = Spawn("bundle", temp.path());
+    run = Spawn(kind, temp.path());
     cachedAfter = cache.Has(kUrl, L4_AssetBundleLoader::kCacheVersion);
   }
   Report(state, run, cachedAfter);
@@ -127,6 +139,40 @@ void BM_BundleThatInflates(benchmark::State& state) {
   RunBundle(state, bundle);
 }
 BENCHMARK(BM_BundleThatInflates)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Sound that decodes to far more than its file: an Ogg of 8 kHz silence whose last page claims
+// 100 s while its packets hold two hours (one packet repeated; the zip folds the repeats into a
+// few KB), and twenty 643-byte WAV files at 1 Hz that each play 599 s (resampled to the
+// mixer's rate, 206 MB each). Beside them a plain 1.5 s Ogg, which loads.
+std::string OggBundle(uint64_t repeats, std::optional<int64_t> claimed) {
+  return ZipBuilder::Build(
+      {{"se/clip0.ogg",
+        testsupport::MakeOgg({.seconds = 1.5, .repeats = repeats, .claimedFrames = claimed})}});
+}
+
+void BM_BundleWithPlainOgg(benchmark::State& state) {
+  RunBundle(state, OggBundle(0, std::nullopt), "sounds:1");
+}
+BENCHMARK(BM_BundleWithPlainOgg)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_BundleWithOggHoldingTwoHours(benchmark::State& state) {
+  RunBundle(state, OggBundle(2 * 3600 * 8000 / 256, 100 * 8000), "sounds:1");
+}
+BENCHMARK(BM_BundleWithOggHoldingTwoHours)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_BundleWithTwentySlowWavs(benchmark::State& state) {
+  // 8-bit mono PCM at 1 Hz: 599 frames of one byte after a 44-byte header.
+  std::string wav = "RIFF" + std::string(4, '\0') + "WAVEfmt " + std::string("\x10\0\0\0\x01\0\x01\0", 8) +
+                    std::string("\x01\0\0\0\x01\0\0\0\x01\0\x08\0", 12) + "data" +
+                    std::string("\x57\x02\0\0", 4) + std::string(599, '\x80');
+  const auto riff = static_cast<uint32_t>(wav.size() - 8);
+  for (int i = 0; i < 4; ++i) wav[4 + static_cast<size_t>(i)] = static_cast<char>(riff >> (8 * i));
+  std::vector<ZipBuilder::Entry> entries;
+  for (int i = 0; i < 20; ++i) entries.push_back({"se/clip" + std::to_string(i) + ".wav", wav});
+  state.counters["wav_bytes"] = static_cast<double>(wav.size());
+  RunBundle(state, ZipBuilder::Build(entries), "sounds:20");
+}
+BENCHMARK(BM_BundleWithTwentySlowWavs)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PackagedImage(benchmark::State& state) {
   const testsupport::TempDir temp("rb-bench-bounds-");

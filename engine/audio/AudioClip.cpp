@@ -60,7 +60,15 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::span<cons
       Log::Warning("AudioClip: 「" + name + "」 could not be decoded: " + Sdl().SDL_GetError());
       return nullptr;
     }
-    // The chunk holds the samples converted to the mixer's format.
+    // The chunk holds the samples converted to the mixer's format, within the budget that
+    // DeclaredSoundLength checked from the file; a chunk past it is refused all the same.
+    if (chunk->alen > kMaxDecodedSoundBytes) {
+      const Uint32 held = chunk->alen;
+      MixerApi::Loaded().FreeChunk(chunk);
+      Log::Warning("AudioClip: 「" + name + "」 is refused: decoded it takes " + std::to_string(held) +
+                   " bytes; a clip may take at most " + std::to_string(kMaxDecodedSoundBytes));
+      return nullptr;
+    }
     double frames = static_cast<double>(chunk->alen / static_cast<Uint32>(AudioDevice::bytesPerFrame()));
     double length = frames / AudioDevice::frequency();
     return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), length, chunk));

@@ -132,6 +132,7 @@ double Engine::SecondsUntilNextFrame() const {
 
 void Engine::Step(double dt) {
   frameRequested_ = false;
+  inputPending_ = false;
   unscaledDeltaTime = dt;
   deltaTime = dt * timeScale;
   time += deltaTime;

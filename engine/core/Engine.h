@@ -70,6 +70,14 @@ class Engine {
   // Asks for a frame as soon as the loop can run one: input was queued, the picture was lost,
   // a screenshot is wanted. Cleared when the next frame begins.
   void RequestFrame() { frameRequested_ = true; }
+  // Asks for a frame to handle queued input (pointer, keys): the loop runs it as soon as the
+  // floor between frames allows, instead of at the next tick of the frame rate.
+  void RequestInputFrame() {
+    frameRequested_ = true;
+    inputPending_ = true;
+  }
+  // Whether input came since the last frame began.
+  bool inputPending() const { return inputPending_; }
   // Real seconds until the engine next has work for a frame, so that a loop with nothing to do
   // can wait on the platform's events for that long: 0 when a frame is wanted now (a frame was
   // requested, components wait to start, routines wait for the next frame, nodes wait to be
@@ -106,6 +114,7 @@ class Engine {
   std::vector<Ref<Node>> pendingDestroy_;
   bool quitRequested_ = false;
   bool frameRequested_ = true;
+  bool inputPending_ = false;
   bool tearingDown_ = false;
 };
 

@@ -21,13 +21,20 @@ struct FrameLoopOptions {
   // Longest delta handed to a frame, so that a stall (a debugger, a suspended laptop) does
   // not make every timed wait expire at once. A wait the loop chose itself is added to it.
   double maxDelta = 0.25;
+  // Input (a pointer press, move or release, a key) is handled and its frame presented as soon
+  // as it arrives, no sooner than `inputGap` after the last frame, instead of at the next tick
+  // of the frame rate: a painted cell shows at once. Animations and timed waits stay on the
+  // frame rate's clock. See FramePacer.
+  bool answerInputAtOnce = true;
+  double inputGap = 0.004;
   // Runs once right before each frame, after the events were handled; it may request a quit,
   // and then that frame does not run.
   std::function<void()> beforeFrame;
 };
 
 // Runs frames until the engine is asked to quit. Without fixedStep, frames get the measured
-// delta, no more often than the engine's target frame rate, and, with waitForEvents, only when
+// delta (FramePacer's rule), no more often than the engine's target frame rate save for frames
+// that answer input, and, with waitForEvents, only when
 // the engine has work for them (Engine::SecondsUntilNextFrame): in between, the loop waits in
 // `pump`, so input wakes it at once.
 void RunFrameLoop(Engine& engine, const EventPump& pump, FrameLoopOptions options = {});

@@ -149,7 +149,7 @@ bool EventSystem::UpdateHover(int pointerId, PointerEventData& data, Node* targe
   return true;
 }
 
-bool EventSystem::SweepHover(int pointerId, Vec2 from, Vec2 to) {
+bool EventSystem::SweepHover(int pointerId, Vec2 from, Vec2 to, bool held) {
   // The camera is orthographic, so the screen maps to the world by an affine map: a straight
   // screen path is a straight world path, and a parameter along one is the same along the other.
   const Vec3 worldFrom = ToWorld(from);
@@ -203,6 +203,7 @@ bool EventSystem::SweepHover(int pointerId, Vec2 from, Vec2 to) {
     data.worldPosition = worldFrom + (worldTo - worldFrom) * span.t;
     if (!std::isfinite(data.worldPosition.z)) data.worldPosition.z = 0;
     data.pointerCurrentRaycast = span.node;
+    data.pointerDown = held;
     if (it != pointers_.end()) {
       data.pointerPress = it->second.press;
       if (hovered) data.pointerEnter = hovered;
@@ -216,10 +217,14 @@ bool EventSystem::SweepHover(int pointerId, Vec2 from, Vec2 to) {
 void EventSystem::Process(const PointerEvent& event) {
   const int id = event.pointerId;
   const std::optional<Vec2> from = std::exchange(pointers_[id].lastScreen, event.screen);
+  // PointerInput has already taken this event's change of state: a release's way there and its
+  // hover change still belong to the press.
+  const bool held =
+      event.kind == PointerEvent::Up || event.kind == PointerEvent::Cancel || PointerInput::IsPointerDown(id);
   // A press lands where it is: a finger or a pen touching down elsewhere did not pass over what
   // lies between (a mouse reports its way there as moves first).
   if ((event.kind == PointerEvent::Move || event.kind == PointerEvent::Up) && from && *from != event.screen)
-    if (!SweepHover(id, *from, event.screen)) return;
+    if (!SweepHover(id, *from, event.screen, held)) return;
   auto hit = Raycast(event.screen);
   Node* hitNode = hit ? hit->node : nullptr;
   PointerEventData data;
@@ -230,6 +235,7 @@ void EventSystem::Process(const PointerEvent& event) {
     if (PhysicsRaycaster* raycaster = PhysicsRaycaster::Main())
       data.worldPosition = raycaster->ScreenToWorld(event.screen);
   data.pointerCurrentRaycast = hitNode;
+  data.pointerDown = held;
   {
     auto it = pointers_.find(id);
     if (it != pointers_.end()) {
@@ -261,6 +267,7 @@ void EventSystem::Process(const PointerEvent& event) {
       state.press.reset();
       state.click.reset();
       data.pointerPress = press;
+      data.pointerDown = false;
       Send<PointerUpHandler>(press.get(), data, &PointerUpHandler::OnPointerUp);
       if (!StillCurrent()) return;
       if (event.kind == PointerEvent::Up && click) {
@@ -272,6 +279,7 @@ void EventSystem::Process(const PointerEvent& event) {
       }
       const bool forget = id != 0 || event.kind == PointerEvent::Cancel;
       if (forget) {
+        data.pointerDown = false;
         if (!UpdateHover(id, data, nullptr)) return;
         pointers_.erase(id);
       }

@@ -32,6 +32,8 @@ class Node;
 //     at the press. A finger (pointer id other than 0) is then forgotten: exit for its hovered
 //     chain. The mouse keeps hovering.
 //   - Cancel: like Up without the click, and the pointer is forgotten (mouse too).
+// Every event's data say whether the pointer's button is held (PointerEventData::pointerDown):
+// for a Down and for the way to an Up it is; the exits of a forgotten pointer come after it.
 // Handlers are all components of the target node that implement the interface, called over a
 // snapshot of the node's components; handlers may create, deactivate or destroy nodes.
 class EventSystem : public ComponentT<EventSystem> {
@@ -71,7 +73,8 @@ class EventSystem : public ComponentT<EventSystem> {
   bool UpdateHover(int pointerId, PointerEventData& data, Node* target);
   // The hover changes along the path from the pointer's last position to `to`, up to but not
   // including the end point itself. Returns false as UpdateHover does.
-  bool SweepHover(int pointerId, Vec2 from, Vec2 to);
+  // `held` is whether the pointer's button was held along the way.
+  bool SweepHover(int pointerId, Vec2 from, Vec2 to, bool held);
   Vec3 ToWorld(Vec2 screenPx) const;
   bool StillCurrent() const;
 

@@ -48,13 +48,13 @@ void Offer(const std::vector<KeyInputState::Listener>& listeners, Ask ask) {
 // due, and a key pressed then would otherwise wait for the next mouse move to be handled.
 void KeyInput::Enqueue(const KeyEvent& event) {
   State().queue.emplace_back(event);
-  Engine::Current().RequestFrame();
+  Engine::Current().RequestInputFrame();
 }
 
 void KeyInput::EnqueueText(std::string utf8) {
   if (utf8.empty()) return;
   State().queue.emplace_back(std::move(utf8));
-  Engine::Current().RequestFrame();
+  Engine::Current().RequestInputFrame();
 }
 
 void KeyInput::EnqueueChord(const KeyChord& chord) {

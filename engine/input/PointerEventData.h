@@ -14,6 +14,9 @@ struct PointerEventData {
   Ref<Node> pointerCurrentRaycast;  // the node whose collider the pointer is over now
   Ref<Node> pointerPress;           // the node that took the press of this pointer
   Ref<Node> pointerEnter;           // the node the pointer is hovering
+  // Whether the pointer's button is held (a finger or pen touches) for this event. An enter or
+  // exit without it is a mouse hovering; the way to a release is still part of the press.
+  bool pointerDown = false;
 };
 
 }  // namespace engine

@@ -31,7 +31,7 @@ PointerInputState& State() { return Engine::Current().Statics<PointerInputState>
 
 void PointerInput::Enqueue(const PointerEvent& event) {
   State().queue.push_back(event);
-  Engine::Current().RequestFrame();
+  Engine::Current().RequestInputFrame();
 }
 
 size_t PointerInput::pendingCount() { return State().queue.size(); }

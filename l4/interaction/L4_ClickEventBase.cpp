@@ -8,7 +8,11 @@ const engine::WaitSeconds L4_ClickEventBase::antiChainClickWait{1.0};
 // The single-precision value nearest to 0.01, as the guard has always used.
 const engine::WaitSeconds L4_ClickEventBase::firstClickWaitWait{0.01f};
 
-void L4_ClickEventBase::MainAction(const engine::PointerEventData& /*eventData*/) {
+void L4_ClickEventBase::MainAction(const engine::PointerEventData& /*eventData*/) { Dispatch(true); }
+
+void L4_ClickEventBase::HoverAction(const engine::PointerEventData& /*eventData*/) { Dispatch(false); }
+
+void L4_ClickEventBase::Dispatch(bool arm) {
   if (firstClickWait) {
     engine::Log::Warning("初期タップウェイト");
     return;
@@ -21,8 +25,10 @@ void L4_ClickEventBase::MainAction(const engine::PointerEventData& /*eventData*/
     engine::Log::Warning("高速タップ防止");
     return;
   }
-  if (!enableChainClick) antiChainClickRoutine = StartRoutine(AntiChainClick());
-  antiHighSpeedClickRoutine = StartRoutine(AntiHighSpeedClick());
+  if (arm) {
+    if (!enableChainClick) antiChainClickRoutine = StartRoutine(AntiChainClick());
+    antiHighSpeedClickRoutine = StartRoutine(AntiHighSpeedClick());
+  }
   // A copy: a callback may register, replace or add callbacks on this component, which then
   // apply from the next event on.
   const auto callbacks = action;

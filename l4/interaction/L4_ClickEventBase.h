@@ -17,6 +17,8 @@
 //   - the high-speed lock: after an accepted event, events are dropped until three frames have
 //     passed. Pointer events come before routines in a frame, so the lock still holds for the
 //     events of the third frame and lifts for the fourth.
+// The locks are armed by presses, releases, clicks, and enters and exits while a pointer button
+// is held; a mouse hovering with no button held arms none (HoverAction).
 // Handler map and guards belong to one component; components of other kinds on the same node
 // (a cell's press, enter and release) do not block each other.
 class L4_ClickEventBase : public engine::Component {
@@ -29,6 +31,11 @@ class L4_ClickEventBase : public engine::Component {
 
   // The guarded dispatch of one event. eventData is accepted and not read.
   void MainAction(const engine::PointerEventData& eventData);
+  // The dispatch of an enter or exit while no pointer button is held (a mouse hovering): the
+  // guards in force still drop it, but an accepted hover arms none of them. A hover is no
+  // input to guard against, and a lock it set would drop the enter of a stroke that crosses
+  // the same cell within three frames of the press, leaving the cell unpainted.
+  void HoverAction(const engine::PointerEventData& eventData);
 
   // Sets the callback of `uniqueId`: a new id goes to the end of the order, a known id keeps its
   // place and gets the new callback.
@@ -44,6 +51,8 @@ class L4_ClickEventBase : public engine::Component {
   void OnDisable() override;
 
  private:
+  // Checks the guards and runs the callbacks; `arm` starts the chain and high-speed locks.
+  void Dispatch(bool arm);
   engine::Routine AntiChainClick();
   engine::Routine AntiHighSpeedClick();
   engine::Routine FirstClickWait();

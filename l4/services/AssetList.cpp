@@ -7,6 +7,7 @@
 void AssetList::Initialize() {
   L4_Asset::Initialize();
   L4_Asset::Add("Layout_Title", L4_Asset::AssetType::Resources, "Layout/Title");
+  L4_Asset::Add("Layout_Drill", L4_Asset::AssetType::Resources, "Layout/Drill");
   L4_Asset::Add("Popup_Setting", L4_Asset::AssetType::Resources, "Layout/Popup_Setting");
   L4_Asset::Add("Popup_RangeCopy", L4_Asset::AssetType::Resources, "Layout/Popup_RangeCopy");
   L4_Asset::Add("Ura", L4_Asset::AssetType::Resources, "CommonImage/CardImage");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundHeader.h"
 #include "engine/bundle/BundleCache.h"
 #include "engine/bundle/ZipArchive.h"
 #include "engine/core/Engine.h"
@@ -69,26 +70,40 @@ bool IsPng(std::string_view entry) {
   return tail == ".png";
 }
 
+bool IsSound(std::string_view entry) {
+  if (entry.size() < 4) return false;
+  std::string tail(entry.substr(entry.size() - 4));
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".wav" || tail == ".ogg";
+}
+
 // A bundle checked whole: the archive and what it will hold once its images are decoded.
 struct CheckedBundle {
   engine::ZipArchive archive;
   uint64_t bytes = 0;
 };
 
-// Adds up what the images of an opened archive will take, from their headers alone; an image
-// the decoder would refuse fails the whole bundle, so that a bundle is either sound or not
-// loaded (and not cached).
+// Adds up what the images and sound clips of an opened archive will take decoded, from what
+// their files hold before any is decoded; an image or clip the decoder would refuse fails the
+// whole bundle, so that a bundle is either sound or not loaded (and not cached).
 engine::Result<CheckedBundle> CheckImages(engine::ZipArchive archive,
                                           const L4_AssetBundleLoader::MemoryLimits& limits) {
   uint64_t total = archive.totalBytes();
   for (const std::string& entry : archive.names()) {
-    if (!IsPng(entry)) continue;
-    auto size = engine::ImageDecoder::ReadPngSize(Bytes(*archive.Read(entry)), entry);
-    if (!size) return engine::Error{size.error()};
-    total += size->bytes();
+    if (IsPng(entry)) {
+      auto size = engine::ImageDecoder::ReadPngSize(Bytes(*archive.Read(entry)), entry);
+      if (!size) return engine::Error{size.error()};
+      total += size->bytes();
+    } else if (IsSound(entry)) {
+      auto held = engine::DecodedSoundBytes(Bytes(*archive.Read(entry)));
+      if (!held) return engine::Fail("the sound " + entry + " is refused: " + held.error());
+      total += *held;
+    } else {
+      continue;
+    }
     if (total > limits.bundleBytes)
       return engine::Fail("the bundle would hold more than " + std::to_string(limits.bundleBytes) +
-                          " bytes with its images decoded");
+                          " bytes with its images and sounds decoded");
   }
   return CheckedBundle{std::move(archive), total};
 }

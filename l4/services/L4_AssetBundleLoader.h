@@ -32,12 +32,13 @@ class Sprite;
 // the URL and version alone. A cached copy that fails these checks is dropped from the cache.
 //
 // Memory is bounded per bundle and for all loaded bundles together, since they stay loaded for
-// the whole run: what a bundle holds counts its inflated entries and its images as decoded
-// (from their headers, before any is decoded).
+// the whole run: what a bundle holds counts its inflated entries and its images and sound clips
+// as decoded (from what their files hold, before any is decoded).
 class L4_AssetBundleLoader : public engine::ComponentT<L4_AssetBundleLoader> {
  public:
   struct MemoryLimits {
-    // One bundle: its inflated entries and decoded images together (one entry at most this).
+    // One bundle: its inflated entries, decoded images and decoded clips together (one entry at
+    // most this).
     uint64_t bundleBytes = uint64_t{64} << 20;
     // Every bundle loaded by one loader together.
     uint64_t totalBytes = uint64_t{128} << 20;

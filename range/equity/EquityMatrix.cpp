@@ -49,3 +49,9 @@ EquityMatrix::EquityMatrix(const EquityTable& table) : values_(static_cast<size_
     }
   }
 }
+
+std::shared_ptr<const EquityMatrix> EquityMatrix::Load(const std::string& path, std::string& error) {
+  const std::optional<EquityTable> table = EquityTable::Load(path, error);
+  if (!table) return nullptr;
+  return std::make_shared<const EquityMatrix>(*table);
+}

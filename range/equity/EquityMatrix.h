@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,9 @@ class EquityMatrix {
   static constexpr double kHalfBoards = 3424608.0;
 
   explicit EquityMatrix(const EquityTable& table);
+  // The table file read, checked and expanded; nothing, with the reason in `error`, when it
+  // cannot be read or is damaged.
+  static std::shared_ptr<const EquityMatrix> Load(const std::string& path, std::string& error);
 
   const float* Row(int combo) const { return values_.data() + static_cast<size_t>(combo) * kStride; }
   // The two cards (as HandEvaluator numbers them) of the combo at position p of a ComboWeights.

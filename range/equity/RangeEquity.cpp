@@ -5,6 +5,8 @@
 namespace {
 
 using Floats = float __attribute__((vector_size(16)));
+using Halves = float __attribute__((vector_size(8)));
+using Doubles = double __attribute__((vector_size(16)));
 
 }  // namespace
 
@@ -13,9 +15,9 @@ RangeEquity::RangeEquity(std::shared_ptr<const EquityMatrix> matrix) : matrix_(s
 void RangeEquity::SetVillain(const ComboWeights& villain) {
   constexpr int kLanes = 4;
   constexpr int kVectors = EquityMatrix::kStride / kLanes;
-  alignas(16) std::array<float, EquityMatrix::kStride> weights{};
-  std::copy(villain.begin(), villain.end(), weights.begin());
-  const Floats* w = reinterpret_cast<const Floats*>(weights.data());
+  alignas(16) std::array<double, EquityMatrix::kStride> weightsD{};
+  std::copy(villain.begin(), villain.end(), weightsD.begin());
+  const Doubles* wd = reinterpret_cast<const Doubles*>(weightsD.data());
 
   // The villain weight holding each card: a hero combo faces all of the villain's weight but what
   // holds either of its cards (the combo holding both counted twice there, so added back).
@@ -32,24 +34,19 @@ void RangeEquity::SetVillain(const ComboWeights& villain) {
     const auto [a, b] = EquityMatrix::Cards(p);
     faced_[static_cast<size_t>(p)] = total - byCard[static_cast<size_t>(a)] - byCard[static_cast<size_t>(b)] +
                                      villain[static_cast<size_t>(p)];
-    // Floats are summed eight vectors at a time (two products a lane) and each partial sum is
-    // added to a double, so rounding stays near float precision of one product: well below 1e-6
-    // of the equity.
+    // Each product of a count (below 2^22) and a float weight is exact in a double, and so are
+    // sums of them far beyond a row's; the figure is then the exact value to double precision.
     const Floats* row = reinterpret_cast<const Floats*>(matrix_->Row(p));
-    double sum = 0;
-    int i = 0;
-    for (; i + 8 <= kVectors; i += 8) {
-      const Floats s0 = row[i] * w[i] + row[i + 1] * w[i + 1];
-      const Floats s1 = row[i + 2] * w[i + 2] + row[i + 3] * w[i + 3];
-      const Floats s2 = row[i + 4] * w[i + 4] + row[i + 5] * w[i + 5];
-      const Floats s3 = row[i + 6] * w[i + 6] + row[i + 7] * w[i + 7];
-      sum += static_cast<double>(s0[0]) + s0[1] + s0[2] + s0[3] + s1[0] + s1[1] + s1[2] + s1[3] + s2[0] +
-             s2[1] + s2[2] + s2[3] + s3[0] + s3[1] + s3[2] + s3[3];
+    Doubles s0{}, s1{}, s2{}, s3{};
+    for (int i = 0; i < kVectors; i += 2) {
+      const Floats a = row[i], b = row[i + 1];
+      s0 += __builtin_convertvector(Halves{a[0], a[1]}, Doubles) * wd[2 * i];
+      s1 += __builtin_convertvector(Halves{a[2], a[3]}, Doubles) * wd[2 * i + 1];
+      s2 += __builtin_convertvector(Halves{b[0], b[1]}, Doubles) * wd[2 * i + 2];
+      s3 += __builtin_convertvector(Halves{b[2], b[3]}, Doubles) * wd[2 * i + 3];
     }
-    for (; i < kVectors; ++i) {
-      const Floats s = row[i] * w[i];
-      sum += static_cast<double>(s[0]) + s[1] + s[2] + s[3];
-    }
+    const Doubles total2 = (s0 + s1) + (s2 + s3);
+    const double sum = total2[0] + total2[1];
     halfBoards_[static_cast<size_t>(p)] = sum;
   }
 }

@@ -12,7 +12,7 @@
 // over the pairs of combos (h, v) that share no card, eq being the share of the 1,712,304 boards
 // the hero's combo wins, ties counting half.
 //
-// The villain's range is set once (a pass over the whole matrix, about a millisecond); then each
+// The villain's range is set once (a pass over the whole matrix, a third of a millisecond); then each
 // hero combo's sum against it and the villain weight it can face are kept, so the equity of any
 // hero range, or of each of its hands, is a pass over 1,326 numbers. A stroke on the hero's range
 // costs no more than that.

@@ -6,8 +6,9 @@ namespace {
 
 TEST(CommandLineTest, ReadsEveryOption) {
   std::string error;
-  auto options = CommandLine::Parse(
-      {"--data-dir", "d", "--size", "2400x1080", "--headless", "--script", "s.txt", "--fixed-step"}, &error);
+  auto options = CommandLine::Parse({"--data-dir", "d", "--size", "2400x1080", "--headless", "--script",
+                                     "s.txt", "--fixed-step", "--seed", "18446744073709551615"},
+                                    &error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->dataDir, "d");
   EXPECT_EQ(options->width, 2400);
@@ -15,11 +16,13 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_TRUE(options->headless);
   EXPECT_EQ(options->scriptFile, "s.txt");
   EXPECT_TRUE(options->fixedStep);
+  EXPECT_EQ(options->seed, 18446744073709551615ull);
   auto defaults = CommandLine::Parse({}, &error);
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->width, 1280);
   EXPECT_EQ(defaults->height, 720);
   EXPECT_FALSE(defaults->headless || defaults->fixedStep || defaults->help);
+  EXPECT_FALSE(defaults->seed);
 }
 
 TEST(CommandLineTest, RefusesBadArguments) {
@@ -35,6 +38,10 @@ TEST(CommandLineTest, RefusesBadArguments) {
       {{"--size"}, "--size needs WxH"},
       {{"--data-dir"}, "--data-dir needs a folder"},
       {{"--script", ""}, "--script needs a file"},
+      {{"--seed"}, "--seed needs a number"},
+      {{"--seed", "-1"}, "--seed needs a whole number"},
+      {{"--seed", "18446744073709551616"}, "--seed needs a whole number"},
+      {{"--seed", "12x"}, "--seed needs a whole number"},
       {{"--fullscreen"}, "unknown argument \"--fullscreen\""},
       {{"extra"}, "unknown argument \"extra\""},
   };

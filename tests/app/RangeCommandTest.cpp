@@ -160,9 +160,9 @@ TEST_F(RangeCommandTest, BadCommandLinesExitTwoWithTheReason) {
     std::string reason;
   };
   const std::vector<Case> cases = {
-      {{}, "range needs export, import, stats or render"},
+      {{}, "range needs export, import, stats, render or equity"},
       {{"draw", "--slot", "1"}, "unknown range command \"draw\""},
-      {{"--slot", "1"}, "range needs export, import, stats or render"},
+      {{"--slot", "1"}, "range needs export, import, stats, render or equity"},
       {{"export"}, "export needs --slot N"},
       {{"stats", "--slot", "5"}, "--slot needs a slot number from 1 to 4, not \"5\""},
       {{"stats", "--slot", "1x"}, "not \"1x\""},

@@ -127,7 +127,7 @@ TEST_F(EditorKeysTest, CopyGivesTheActionLinesAndTheMarksOfTheSlotOnScreen) {
   EXPECT_EQ(Value("KK", 0, "Raise"), 1.0f);
   EXPECT_TRUE(*Layout_Title::CopyOutOfRange().Find("KK"));
   EXPECT_FALSE(*Layout_Title::CopyOutOfRange().Find("AA"));
-  EXPECT_EQ(Message(), "Pasted into slot 2");
+  EXPECT_EQ(Message(), "Slot 2 replaced — Undo");
 }
 
 TEST_F(EditorKeysTest, APasteIsOneUndoableChangeThatKeepsTheMarks) {

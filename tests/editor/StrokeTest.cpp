@@ -74,6 +74,31 @@ TEST_F(StrokeTest, HoverWithoutPressPaintsNothing) {
   EXPECT_EQ(Saves(), 0);
 }
 
+// Mend: the mouse hovers along a row to where it presses and strokes back at once; the hover's
+// enters arm no lock, so the stroke paints every cell it crosses, within the same frame or the
+// next.
+TEST_F(StrokeTest, StrokeBackOverJustHoveredCellsPaintsThemAll) {
+  TouchController::SetParameter("Call", 1);
+  for (int framesBetween : {0, 1, 2}) {
+    SCOPED_TRACE(framesBetween);
+    const std::vector<std::string> row =
+        framesBetween == 1   ? std::vector<std::string>{"KK", "KQs", "KJs", "KTs"}
+        : framesBetween == 2 ? std::vector<std::string>{"QQ", "QJs", "QTs", "Q9s"}
+                             : std::vector<std::string>{"AA", "AKs", "AQs", "AJs"};
+    for (const auto& hand : row) Send(engine::PointerEvent::Move, hand);
+    if (framesBetween > 0) Frame(framesBetween);
+    Send(engine::PointerEvent::Down, row.back());
+    for (auto it = row.rbegin() + 1; it != row.rend(); ++it) Send(engine::PointerEvent::Move, *it);
+    Send(engine::PointerEvent::Up, row.front());
+    Frame(5);
+    for (const auto& hand : row) {
+      SCOPED_TRACE(hand);
+      for (const auto& [combo, mix] : Cell(hand).parameter) EXPECT_EQ(mix, CellMix(0, 1, 0));
+    }
+  }
+  EXPECT_EQ(HighSpeedDrops(), 0);
+}
+
 TEST_F(StrokeTest, NoSuitSelectedStillClearsMarksAndSaves) {
   TouchController::isSelectedOutOfRange() = true;
   Drag({"AA", "AKs"});

@@ -29,6 +29,8 @@
 struct FlowOptions {
   std::string size = "1280x720";
   std::string lang = "en_US.UTF-8";
+  // Added to the command line after the usual options (such as "--seed", "7").
+  std::vector<std::string> extraArgs = {};
 };
 
 class FlowFixture : public ::testing::Test {
@@ -67,9 +69,10 @@ class FlowFixture : public ::testing::Test {
     const std::map<std::string, std::string> env = {
         {"LANG", options.lang}, {"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}};
     Result result;
-    result.code = testsupport::Process::Run(
-        {app_, "--headless", "--fixed-step", "--size", options.size, "--data-dir", dataDir, "--script", path},
-        &result.out, &result.err, env);
+    std::vector<std::string> args = {app_,         "--headless", "--fixed-step", "--size", options.size,
+                                     "--data-dir", dataDir,      "--script",     path};
+    args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
+    result.code = testsupport::Process::Run(args, &result.out, &result.err, env);
     EXPECT_EQ(result.code, 0) << result.err;
     return result;
   }

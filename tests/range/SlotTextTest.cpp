@@ -2,6 +2,7 @@
 // line checked, the marks line, and what a refusal says.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <charconv>
 #include <random>
 #include <string>
@@ -145,6 +146,29 @@ TEST(SlotTextTest, DecimalsSurviveTheStoreExactly) {
       ASSERT_LE(number.size(), 6u) << number;
     }
   }
+}
+
+// A slot may hold floats that are not on the four-decimal grid (stored by an earlier version, or
+// written by hand): its lines still agree with each other, read back, and write again the same.
+TEST(SlotTextTest, AnyStoredFloatsExportLinesThatReadBack) {
+  std::mt19937 random(4711);
+  std::uniform_real_distribution<float> share(0.0f, 1.0f);
+  RangeParams range = HandChart::FreshRange();
+  for (auto& [hand, combos] : range) {
+    for (auto& [combo, mix] : combos) {
+      const float raise = share(random), call = (1.0f - raise) * share(random);
+      mix.Set(HandChart::kRaise, raise);
+      mix.Set(HandChart::kCall, call);
+      mix.Set(HandChart::kFold, 1.0f - raise - call);
+    }
+  }
+  const std::string text = SlotText::Write(range, HandChart::FreshOutOfRange());
+  const RangeTextResult<SlotText::Contents> back = SlotText::Read(text);
+  ASSERT_TRUE(back) << back.error.Message();
+  const std::array<ComboWeights, 3> kept = RangeText::SlotWeights(range);
+  for (size_t action = 0; action < 3; ++action)
+    EXPECT_EQ(RangeText::WeightsOf(back->range, HandChart::kActionNames[action]), kept[action]);
+  EXPECT_EQ(SlotText::Write(back->range, HandChart::FreshOutOfRange()), text);
 }
 
 TEST(SlotTextTest, PaintedSlotsAndTheirMarksReadBackAsTheyWere) {

@@ -131,8 +131,8 @@ class LiveResizeTest : public ::testing::Test {
       args.push_back(std::to_string(int(std::lround(p.x))));
       args.push_back(std::to_string(int(std::lround(p.y))));
     };
-    // The way to the stroke's start crosses other cells, and each cell entered holds a
-    // three-frame lock against another enter: a hand takes longer than that before it presses.
+    // The way to the stroke's start crosses other cells; hovering arms no lock, and a hand
+    // rests a moment before it presses.
     engine::Vec2 from = CellPixel(row, 0);
     moveTo(from);
     Hand(args);

@@ -6,6 +6,7 @@
 
 #include "app/AppComponents.h"
 #include "editor/CellPaths.h"
+#include "editor/DrillPaths.h"
 #include "editor/TitlePaths.h"
 #include "engine/core/Node.h"
 #include "engine/render/SpriteRenderer.h"
@@ -35,6 +36,8 @@ TEST_F(NodePathsTest, EveryPathTheCodeUsesIsInThePackagedTemplates) {
   const Table tables[] = {
       {"editor screen", "Layout/Title/Layout_Title", "", &TitlePaths::All},
       {"hand cell", "Layout/Title/Layout_Title", TitlePaths::kTableBase, &CellPaths::All},
+      {"drill screen", "Layout/Drill/Layout_Drill", "", &DrillPaths::All},
+      {"drill's cell", "Layout/Drill/Layout_Drill", DrillPaths::kCell, &CellPaths::All},
       {"range copy popup", "Layout/Popup_RangeCopy/Popup_RangeCopy", "", &RangeCopyPaths::All},
       {"settings popup", "Layout/Popup_Setting/Popup_Setting", "", &SettingPaths::All},
       {"start scene", "Start/StartScene", "", &StartScenePaths::All},

@@ -68,16 +68,16 @@ void WebBackend::Run(Engine& engine, RenderSystem& render, std::function<void()>
 double WebBackend::Frame(double nowMs) {
   if (!engine_ || engine_->quitRequested()) return -1;
   if (beforeFrame_) beforeFrame_();
-  // The first frame, and the first after an idle spell, count as one frame's worth of time:
-  // the time the page slept is not time the engine should make up at once.
-  double dt = lastFrameMs_ < 0 ? 1.0 / 60.0 : std::clamp((nowMs - lastFrameMs_) / 1000.0, 0.0, 0.25);
-  lastFrameMs_ = nowMs;
+  // The same rule as the desktop's loop: the time since the last frame, of which a sleep until
+  // a timed wait was due is made up in full, and a longer stall (a hidden page) only up to the
+  // cap.
+  const double dt = pacer_.BeginFrame(nowMs / 1000.0);
   engine_->Step(dt);
   const bool drew = render_->framesDrawn() != drawnBefore_;
   drawnBefore_ = render_->framesDrawn();
   if (drew) PresentDamage();
   const double wait = engine_->SecondsUntilNextFrame();
-  if (wait > 0) lastFrameMs_ = -1;
+  pacer_.EndFrame(wait);
   return std::isinf(wait) ? -1 : wait * 1000.0;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/FramePacer.h"
 #include "engine/platform/web/WebTextRasterizer.h"
 #include "engine/render/software/SoftwareRenderer.h"
 
@@ -55,7 +56,7 @@ class WebBackend {
   Engine* engine_ = nullptr;
   RenderSystem* render_ = nullptr;
   std::function<void()> beforeFrame_;
-  double lastFrameMs_ = -1;
+  FramePacer pacer_;
   uint64_t drawnBefore_ = 0;
 };
 

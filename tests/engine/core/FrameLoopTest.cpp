@@ -159,4 +159,50 @@ TEST(FrameLoopPacingTest, FixedStepsAndLoopsThatDoNotWaitForEventsNeverWaitLonge
   }
 }
 
+// Input that arrives while the loop sleeps is answered after the input gap, not at the next tick
+// of the frame rate; a frame wanted for anything else still waits for the tick.
+TEST(FrameLoopPacingTest, InputRunsAFrameAfterTheGapAndOtherRequestsWaitForTheTick) {
+  for (bool input : {true, false}) {
+    SCOPED_TRACE(input ? "input" : "another request");
+    Engine fresh;
+    // A slow frame rate, so that the tick is far from the input gap whatever the machine's load.
+    fresh.targetFrameRate = 2;
+    // Stands in for a drawing: after each frame nothing is left to draw, so the loop can sleep.
+    fresh.AddHook(Engine::Phase::Draw, [&fresh] {
+      fresh.scene().SetDrawn(true);
+      fresh.scene().ClearStructureChanged();
+    });
+    int calls = 0;
+    uint64_t framesAtRequest = 0;
+    std::vector<double> waitsAfterRequest;
+    // The request comes in the first pump that may sleep for good, right after the first frame,
+    // as input arriving at once would; then the pump sleeps what it is allowed, bounded.
+    auto pump = [&](double maxWait) {
+      if (++calls > 200 || (framesAtRequest > 0 && fresh.frameCount > framesAtRequest)) {
+        fresh.RequestQuit();
+        return;
+      }
+      if (framesAtRequest == 0 && fresh.frameCount >= 1 && std::isinf(maxWait)) {
+        framesAtRequest = fresh.frameCount;
+        if (input)
+          fresh.RequestInputFrame();
+        else
+          fresh.RequestFrame();
+        return;
+      }
+      if (framesAtRequest > 0) waitsAfterRequest.push_back(maxWait);
+      if (maxWait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(maxWait, 0.5)));
+    };
+    RunFrameLoop(fresh, pump);
+    ASSERT_GT(framesAtRequest, 0u);
+    EXPECT_EQ(fresh.frameCount, framesAtRequest + 1) << "one frame answered the request";
+    ASSERT_FALSE(waitsAfterRequest.empty());
+    if (input)
+      EXPECT_LE(waitsAfterRequest.front(), 0.004 + 1e-6) << "input waits for the gap only";
+    else
+      EXPECT_GT(waitsAfterRequest.front(), 0.1) << "a request other than input waits for the tick";
+    for (double w : waitsAfterRequest) EXPECT_LE(w, 0.5 + 1e-6);
+  }
+}
+
 }  // namespace

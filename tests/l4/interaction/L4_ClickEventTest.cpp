@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include "l4/interaction/L4_ClickEvent.h"
 #include "l4/interaction/L4_OnPointerClick.h"
 #include "l4/interaction/L4_OnPointerEnter.h"
+#include "l4/interaction/L4_OnPointerExit.h"
 #include "l4/interaction/L4_OnPointerPress.h"
 #include "l4/interaction/L4_OnPointerUp.h"
 #include "tests/support/EngineFixture.h"
@@ -152,6 +154,57 @@ TEST_F(ClickFixture, HighSpeedLockHoldsForThreeFramesPerComponent) {
   Send(PointerEvent::Up, 1);
   Frames(1);
   EXPECT_EQ(calls.back(), "release0");  // the release goes to the pressed cell
+}
+
+// Mend: a mouse hovering over cells with no button held arms no lock, so a stroke that crosses
+// those cells again within three frames of the hover enters and leaves every one of them. Each
+// path hovers from cell to cell, waits some frames, presses on the last hovered cell and strokes
+// over the others.
+TEST_F(ClickFixture, HoverBeforeAPressArmsNoLockForTheStroke) {
+  struct Path {
+    std::vector<int> hover;
+    int framesBeforePress;
+    std::vector<int> stroke;
+  };
+  const Path paths[] = {
+      {{0, 1, 2, 3}, 0, {2, 1, 0}},  // hover and press in one frame
+      {{0, 1, 2, 3}, 1, {2, 1, 0}}, {{0, 1, 2, 3}, 2, {2, 1, 0}},
+      {{3, 2, 1, 0}, 0, {1, 2, 3}}, {{0, 1, 2, 1, 0}, 1, {1, 2, 3}},  // back and forth before the press
+  };
+  for (int i = 0; i < 4; ++i) {
+    Node* cell = Cell("cell" + std::to_string(i), i);
+    L4_ClickEvent::SetOnPressEvent(cell, Call("press" + std::to_string(i)), true);
+    L4_ClickEvent::SetOnEnterEvent(cell, Call("enter" + std::to_string(i)), true);
+    L4_ClickEvent::SetOnExitEvent(cell, Call("exit" + std::to_string(i)), true);
+    L4_ClickEvent::SetOnReleaseEvent(cell, Call("release" + std::to_string(i)), true);
+  }
+  Settle();
+  for (const Path& path : paths) {
+    SCOPED_TRACE(::testing::PrintToString(path.hover) + " then " + ::testing::PrintToString(path.stroke));
+    // Off the cells and past every lock of the previous path.
+    Send(PointerEvent::Move, 10);
+    Frames(5);
+    calls.clear();
+    warnings.clear();
+    for (int column : path.hover) Send(PointerEvent::Move, column);
+    if (path.framesBeforePress > 0) Frames(path.framesBeforePress);
+    const int pressed = path.hover.back();
+    Send(PointerEvent::Down, pressed);
+    Strings expected{"press" + std::to_string(pressed)};
+    int from = pressed;
+    for (int column : path.stroke) {
+      Send(PointerEvent::Move, column);
+      expected.push_back("exit" + std::to_string(from));
+      expected.push_back("enter" + std::to_string(column));
+      from = column;
+    }
+    Send(PointerEvent::Up, from);
+    expected.push_back("release" + std::to_string(pressed));
+    Frames(1);
+    const auto press = std::find(calls.begin(), calls.end(), expected.front());
+    EXPECT_EQ(Strings(press, calls.end()), expected);
+    EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
+  }
 }
 
 TEST_F(ClickFixture, ActivationWaitIsTheOnlyWarningWhenLocksOverlap) {

@@ -333,7 +333,8 @@ TEST_F(BundleFixture, ABundleWithAnImageTooLargeIsRefusedAndNotKeptInTheCache) {
   EXPECT_TRUE(warned);
 }
 
-// What bundles hold counts their inflated entries and their images as decoded, per bundle and
+// What bundles hold counts their inflated entries and their images and clips as decoded (a clip
+// as 48 kHz stereo float samples: 3 s at 8 kHz are 1,152,000 bytes), per bundle and
 // for all loaded bundles together; a bundle refused for want of room stays sound in the cache.
 TEST_F(BundleFixture, LoadedBundlesStayWithinTheirMemoryLimits) {
   // Two bundles of 1.5 MiB are one byte too many.
@@ -345,6 +346,12 @@ TEST_F(BundleFixture, LoadedBundlesStayWithinTheirMemoryLimits) {
   // 512 x 512 pixels are 1 MiB decoded: with 1.5 MiB of text that is past one bundle's limit.
   server.Serve("/image.zip",
                ZipBuilder::Build({{"a.txt", half}, {"ui/zero.png", testsupport::ZeroPng(512, 512)}}));
+  const auto wav = testsupport::MakeWav(3, 8000);
+  const std::string sound(wav.begin(), wav.end());
+  server.Serve("/sound.zip", ZipBuilder::Build({{"a.txt", half}, {"se/tone.wav", sound}}));
+  std::string slow = sound;
+  slow[24] = 1, slow[25] = 0, slow[26] = 0, slow[27] = 0;  // 1 Hz
+  server.Serve("/slow.zip", ZipBuilder::Build({{"se/slow.wav", slow}}));
   struct Case {
     const char* bundle;
     bool loaded;
@@ -352,6 +359,11 @@ TEST_F(BundleFixture, LoadedBundlesStayWithinTheirMemoryLimits) {
   };
   const std::vector<Case> cases = {
       {"a", true, ""},
+      {"sound", false, "L4_AssetBundleLoader: sound: the bundle would hold more than 2097152 bytes"},
+      {"slow", false,
+       "L4_AssetBundleLoader: slow: the sound se/slow.wav is refused: its sample rate is 1 Hz; a clip needs "
+       "at "
+       "least 8000"},
       {"big", false, "L4_AssetBundleLoader: big: zip: archive is larger than 2097152 bytes"},
       {"image", false, "L4_AssetBundleLoader: image: the bundle would hold more than 2097152 bytes"},
       {"b", false,

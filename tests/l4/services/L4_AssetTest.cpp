@@ -165,9 +165,10 @@ TEST(AssetListTable, FillsTheRegistryWithTheScreensAndTheCards) {
   Engine engine;  // packaged resources: the real card images
   AssetList::Initialize();
   const auto& added = L4_Asset::GetAddedList();
-  EXPECT_EQ(added.size(), 56u);
+  EXPECT_EQ(added.size(), 57u);
   for (const auto& [name, kind] : added) EXPECT_EQ(kind, Kind::Resources) << name;
-  for (const char* name : {"Layout_Title", "Popup_Setting", "Popup_RangeCopy", "Ura", "2c", "As", "Ts", "Qh"})
+  for (const char* name :
+       {"Layout_Title", "Layout_Drill", "Popup_Setting", "Popup_RangeCopy", "Ura", "2c", "As", "Ts", "Qh"})
     EXPECT_TRUE(L4_Asset::IsAdded(name)) << name;
   EXPECT_FALSE(L4_Asset::IsAdded("1s"));
   EXPECT_FALSE(L4_Asset::IsAdded("as"));
