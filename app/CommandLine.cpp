@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "range/QuotedText.h"
+
 namespace {
 
 // Screens larger than this are not real; the bound also keeps width × height × 4 far from
@@ -79,16 +81,18 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       uint64_t seed = 0;
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
       if (ec != std::errc() || end != text.data() + text.size())
-        return fail("--seed needs a whole number from 0 to 18446744073709551615, not \"" + text + "\"");
+        return fail("--seed needs a whole number from 0 to 18446744073709551615, not " +
+                    QuotedText::Quoted(text));
       options.seed = seed;
     } else if (arg == "--size") {
       std::string size;
       if (!value(size)) return fail("--size needs WxH, such as 1280x720");
       if (!ParseSize(size, options.width, options.height))
-        return fail("--size needs WxH with sides from 1 to " + std::to_string(kMaxSide) + ", not \"" + size +
-                    "\"");
+        return fail("--size needs WxH with sides from 1 to " + std::to_string(kMaxSide) + ", not " +
+                    QuotedText::Quoted(size));
     } else {
-      return fail("unknown argument \"" + arg + "\"");
+      // An argument is quoted short and with control bytes escaped, however long or odd it is.
+      return fail("unknown argument " + QuotedText::Quoted(arg));
     }
   }
   return options;

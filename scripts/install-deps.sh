@@ -14,7 +14,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 )
 if [ "$mode" != app ]; then
-  packages+=(xvfb xdotool imagemagick clang-14 libclang-rt-14-dev python3 emscripten node-acorn chromium)
+  packages+=(xvfb xdotool imagemagick clang-14 libclang-rt-14-dev python3 emscripten node-acorn chromium firefox-esr)
   # The Debian package's checks (desktop entry, AppStream data, lintian, the manual) and
   # rsvg-convert for scripts/make-icons.py.
   packages+=(desktop-file-utils appstream lintian man-db librsvg2-bin)
@@ -59,12 +59,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt_get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The browser tests drive the machine's chromium with playwright-core, installed from the npm
-# registry into the tests' own folder (its lock file records no download addresses).
+# The browser tests drive the machine's chromium with playwright-core and its firefox-esr with
+# puppeteer-core, installed from the npm registry into the tests' own folder (its lock file
+# records no download addresses).
 [ "$mode" = app ] && exit 0
 web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
-if [ ! -f "$web_tests/node_modules/playwright-core/package.json" ]; then
-  echo "Installing playwright-core for the browser tests"
+if [ ! -f "$web_tests/node_modules/playwright-core/package.json" ] ||
+   [ ! -f "$web_tests/node_modules/puppeteer-core/package.json" ]; then
+  echo "Installing playwright-core and puppeteer-core for the browser tests"
   (cd "$web_tests" && npm ci --no-audit --no-fund)
 fi
 # The equity tests compare the project's hand evaluator with pokersolver, installed the same way.

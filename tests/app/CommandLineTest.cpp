@@ -50,6 +50,12 @@ TEST(CommandLineTest, RefusesBadArguments) {
     EXPECT_FALSE(CommandLine::Parse(c.args, &error)) << c.message;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+  // A huge or odd argument is quoted short, its control bytes escaped.
+  std::string error;
+  EXPECT_FALSE(CommandLine::Parse({std::string(10 << 20, 'x')}, &error));
+  EXPECT_EQ(error, "unknown argument \"" + std::string(40, 'x') + "…\"");
+  EXPECT_FALSE(CommandLine::Parse({"--size", std::string("1\0\x1b\xff", 4)}, &error));
+  EXPECT_NE(error.find("not \"1\\x00\\x1b\\xff\""), std::string::npos) << error;
 }
 
 }  // namespace

@@ -12,15 +12,30 @@
 namespace {
 
 // clang-format off
+// A paste comes first from the browser's own paste event, which the paste key fires before the
+// program reads the keys: its text needs no permission and no prompt in any browser. Without one
+// (a paste asked for some other way), the asynchronous clipboard is read, where a browser may ask
+// the user first (Firefox shows a Paste button for text another site copied). An answer that
+// never comes (a prompt left open) ends in a message after a while, so a paste is never silent.
 EM_JS(void, rb_clipboard_read, (int request), {
+  let answered = false;
   const done = (ok, text) => {
+    if (answered) return;
+    answered = true;
     Module._rb_web_clipboard_done(request, ok ? 1 : 0, Module.rb.newString(text));
     if (Module.rb.backend) Module.rb.backend.wake();
   };
+  const pasted = Module.rb.lastPaste;
+  Module.rb.lastPaste = null;
+  if (pasted && performance.now() - pasted.at < 2000) {
+    done(true, pasted.text);
+    return;
+  }
   if (!navigator.clipboard || !navigator.clipboard.readText) {
     done(false, "this browser gives the page no clipboard");
     return;
   }
+  setTimeout(() => done(false, "the browser did not hand over the clipboard"), 20000);
   navigator.clipboard.readText().then(text => done(true, text), e => done(false, "the clipboard cannot be read: " + e));
 });
 EM_JS(int, rb_clipboard_write, (const char* text), {
@@ -42,6 +57,12 @@ EM_JS(void, rb_keys_attach, (), {
   };
   window.addEventListener("keydown", e => send(e, true));
   window.addEventListener("keyup", e => send(e, false));
+  // The text of the browser's paste event, for the read that the paste key is about to ask for.
+  document.addEventListener("paste", e => {
+    const text = e.clipboardData ? e.clipboardData.getData("text/plain") : "";
+    Module.rb.lastPaste = {text : text, at : performance.now()};
+    e.preventDefault();
+  });
 });
 // clang-format on
 
