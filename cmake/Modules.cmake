@@ -81,24 +81,44 @@ function(rb_module)
   endif()
 endfunction()
 
-# rb_test(NAME <name> DEPS <targets...> [LABELS ...] [TIMEOUT <seconds>] [ENV <VAR=value...>])
+# rb_test(NAME <name> DEPS <targets...> [PER_FILE] [LABELS ...] [TIMEOUT <seconds>] [ENV <VAR=value...>])
 # One GoogleTest executable from every .cpp in the calling folder, registered with CTest (300 s
-# unless TIMEOUT says otherwise; ENV adds to the test's environment).
+# unless TIMEOUT says otherwise; ENV adds to the test's environment). PER_FILE registers one
+# CTest entry per source file instead, <name>.<File> running the suites named <File> (and
+# <File>/... for parameterised ones), so that ctest -j runs a slow folder's files side by side;
+# <name>.others runs whatever suite no file is named after, so that none is left out.
 function(rb_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "DEPS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "PER_FILE" "NAME;TIMEOUT" "DEPS;LABELS;ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${T_NAME} ${srcs})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   rb_warnings(${T_NAME})
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set(entries "")
+  if(T_PER_FILE)
+    set(covered "")
+    foreach(src IN LISTS srcs)
+      get_filename_component(stem ${src} NAME_WE)
+      add_test(NAME ${T_NAME}.${stem} COMMAND ${T_NAME} "--gtest_filter=${stem}.*:${stem}/*.*"
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      list(APPEND entries ${T_NAME}.${stem})
+      string(APPEND covered ":${stem}.*:${stem}/*.*")
+    endforeach()
+    string(SUBSTRING "${covered}" 1 -1 covered)
+    add_test(NAME ${T_NAME}.others COMMAND ${T_NAME} "--gtest_filter=-${covered}"
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    list(APPEND entries ${T_NAME}.others)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set(entries ${T_NAME})
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+  set_tests_properties(${entries} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_FRAMEBUFFER_ACCELERATION=0;RB_RESOURCES=${PROJECT_SOURCE_DIR}/resources;${T_ENV}")
   if(T_LABELS)
-    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+    set_tests_properties(${entries} PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()
 

@@ -33,7 +33,6 @@ target_include_directories(Boost::headers SYSTEM INTERFACE ${rb_web_include})
 
 # Exceptions are caught at the routine boundary, as on the desktop. The toolchain's libc++ lacks
 # floating-point from_chars and has the coroutine types only under std::experimental: the shims
-# are in the engine (CharConvCompat.h, engine/routine/Coroutine.h).
-add_compile_options(-fwasm-exceptions -include ${PROJECT_SOURCE_DIR}/engine/platform/web/CharConvCompat.h
-  -Wno-deprecated-experimental-coroutine)
+# are in the engine (engine/core/CharConv.h, engine/routine/Coroutine.h).
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)

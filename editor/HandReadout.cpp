@@ -5,6 +5,7 @@
 
 #include "editor/CellController.h"
 #include "editor/CellPaths.h"
+#include "editor/EquityPanel.h"
 #include "editor/HandHover.h"
 #include "editor/Layout_Title.h"
 #include "editor/TitlePaths.h"
@@ -86,6 +87,11 @@ HandReadout::Content HandReadout::Describe(const CellController& cell, bool japa
   if (cell.isOutOfRange) content.note = japanese ? "レンジ外" : "Out of range";
   RangeStats::Sums totals;
   const std::optional<int> chartCell = RangeText::CellOf(cell.handName);
+  // The hand's equity against the villain of the equity control, when there is one.
+  if (const std::optional<double> equity = chartCell ? EquityPanel::HandEquity(*chartCell) : std::nullopt) {
+    if (!content.note.empty()) content.note += " \u00b7 ";
+    content.note += (japanese ? "エクイティ " : "Equity ") + EquityPanel::Percent(*equity);
+  }
   for (const auto& entry : cell.parameter) {
     // Plain names rather than a structured binding: clang before 16 cannot capture a binding in a
     // lambda, and the browser build compiles with clang 14.

@@ -6,6 +6,7 @@
 #include "editor/CellController.h"
 #include "editor/EditorKeys.h"
 #include "editor/EditorMessage.h"
+#include "editor/EquityPanel.h"
 #include "editor/HandReadout.h"
 #include "editor/Layout_Drill.h"
 #include "editor/ListMaker.h"
@@ -71,6 +72,7 @@ void ShowLiveNumbers() {
   Painted().pending = false;
   const Layout_Title::State& s = Layout_Title::state();
   if (Layout_Title* screen = s.self.get()) LiveNumbers::Show(screen->node(), s.cellControllers, s.japanese);
+  EquityPanel::Refresh();
   // A hand painted differently is a new question for the drill; the map shows it so at once.
   if (MistakeMap::on()) MistakeMap::Refresh();
 }
@@ -514,6 +516,7 @@ void Layout_Title::OnActiveLayout() {
   PrepareSnapshot();
   SetImage();
   MistakeMap::Refresh();
+  EquityPanel::Open(node());
 }
 
 void Layout_Title::WireControls() {
@@ -608,6 +611,7 @@ void Layout_Title::TabPressed(int32_t rangeNumber) {
   SelectRange(rangeNumber);
   if (Layout_Title* screen = self().get()) screen->SetImage();
   MistakeMap::Refresh();
+  EquityPanel::SlotChanged();
 }
 
 void Layout_Title::Localize() {

@@ -5,6 +5,7 @@
 #include "drill/DrillDeck.h"
 #include "drill/DrillStore.h"
 #include "editor/CellController.h"
+#include "editor/EquityPanel.h"
 #include "editor/Layout_Title.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
@@ -29,6 +30,8 @@ bool& MistakeMap::on() { return State().on; }
 
 void MistakeMap::Toggle() {
   on() = !on();
+  // The two maps colour the same cells: one at a time.
+  if (on()) EquityPanel::HideMap();
   Refresh();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/CharConv.h"
 #include "range/HandChart.h"
 #include "range/JsonEvents.h"
 
@@ -188,7 +189,7 @@ void RangeJson::AppendNumber(std::string& out, float value) {
   // Fixed notation without a precision is the shortest plain decimal that reads back to the
   // same float. Its longest forms, some fifty characters for the smallest floats, fit.
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  const auto result = engine::ToCharsFixed(buffer, buffer + sizeof buffer, value);
   assert(result.ec == std::errc());
   out.append(buffer, result.ptr);
 }
@@ -326,8 +327,7 @@ std::optional<float> RangeJson::ParseFloat(std::string_view text) {
   if (i != text.size()) return std::nullopt;
   // from_chars reads "." whatever the locale and rounds once, straight from the decimal text.
   float value = 0.0f;
-  const auto result =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  const auto result = engine::FromChars(text.data(), text.data() + text.size(), value);
   if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
   if (!std::isfinite(value) || (nonZero && value == 0.0f)) return std::nullopt;
   return negative ? -value : value;

@@ -141,6 +141,9 @@ def cell_template():
             node("Combo", children=[strip, node("Parent")]),
             # The mistake map's colour for the hand, over its strips and under its name.
             rect("Mistake", 0, 0, -0.5, CELL_W, CELL_H, CELL_EMPTY, active=False),
+            # The equity map's colour for the hand and its number under the name.
+            rect("Equity", 0, 0, -0.5, CELL_W, CELL_H, CELL_EMPTY, active=False),
+            node("EquityValue", (0, -10, -1), components=[text("", 12, "#ffffff")], active=False),
             node("HandName", (0, 0, -1), components=[text("AA", 15.5, "#ffffff")]),
             target(CELL_DX, CELL_DY),
         ],
@@ -225,8 +228,8 @@ def legend():
     """The colour key of the chart's bars, between the tool's options and the history buttons."""
     rows = []
     for k, (name, colour) in enumerate(ACTIONS):
-        y = 24 - 30 * k
-        rows.append(rect(name + "Chip", PANEL_X - 52, y, 0, 16, 16, colour))
+        y = 49 - 18 * k
+        rows.append(rect(name + "Chip", PANEL_X - 52, y, 0, 14, 14, colour))
         rows.append(node(name, (PANEL_X - 36, y, -1),
                          components=[text(name, 15, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]))
     return node("Legend", children=rows)
@@ -311,6 +314,44 @@ def mistake_legend():
     return node("MistakeLegend", (centre_x, -345, -1), children=children, active=False)
 
 
+# The equity map's scale, from a hand that never wins to one that always does; the code blends
+# between the stops (EquityPanel::ColourFor), the key shows them.
+EQUITY_STOPS = [("0", "#2c4f9e"), ("25", "#3a7fb0"), ("50", "#5b6775"), ("75", "#b86e2c"), ("100", "#c23b2f")]
+
+
+def equity_panel():
+    """The equity control under the colour key: the hero's action and the villain's slot, the
+    villain's action beside the map toggle, and the figure."""
+    small = lambda name, x, y, caption: node(name, (x, y, 0), children=[face(76, 30, FACE), label(caption, 14), target(76, 30)])
+    return node("Equity", children=[
+        small("Hero", PANEL_X - 40, -24, "Raise"),
+        small("Vs", PANEL_X + 40, -24, "vs 2"),
+        node("Map", (PANEL_X - 40, -58, 0), children=[
+            face(76, 30, FACE),
+            node("Selected", (0, 0, -0.5), children=[face(76, 30, "#24476f", name="Fill"), ring(76, 30, ACCENT)],
+                 active=False),
+            label("Map", 14),
+            target(76, 30),
+        ]),
+        small("VsAction", PANEL_X + 40, -58, "Raise"),
+        node("Figure", (PANEL_X, -90, -1), components=[text("Equity \u2026", 15)]),
+    ])
+
+
+def equity_legend():
+    """The equity map's key, in the strip under the action band while the map is on."""
+    centre_x = CHART_LEFT + (13 * CELL_DX - 1) / 2 + 0.5
+    children = [
+        node("Title", (-200, 0, -1), components=[text("Equity vs 2 Raise", 14, TEXT, anchor="MiddleRight", alignment="Right")]),
+    ]
+    for k, (step, colour) in enumerate(EQUITY_STOPS):
+        x = -160 + 78 * k
+        children.append(rect("Chip" + step, x, 0, 0, 16, 16, colour))
+        children.append(node("Stop" + step, (x + 14, 0, -1),
+                             components=[text(step + " %", 14, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]))
+    return node("EquityLegend", (centre_x, -345, -1), children=children, active=False)
+
+
 def header_button(name, x, w, caption, colour):
     return node(name, (x, 338, 0), children=[face(w, 34, colour), label(caption, 16), target(w, 34)])
 
@@ -357,6 +398,7 @@ def layout_title():
     ui.append(button("Undo", PANEL_X - 40, -133, 76, 52, "Undo", size=16))
     ui.append(button("Redo", PANEL_X + 40, -133, 76, 52, "Redo", size=16))
     ui.append(legend())
+    ui.append(equity_panel())
 
     chart_w = 13 * CELL_DX - 1
     chart_h = 13 * CELL_DY - 1
@@ -385,6 +427,7 @@ def layout_title():
                 header_button("Drill", 200, 130, "Drill", "#7a4fd0"),
                 mistake_toggle(),
                 mistake_legend(),
+                equity_legend(),
                 live_numbers(),
                 hand_readout(),
                 message(),

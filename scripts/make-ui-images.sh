@@ -51,6 +51,7 @@ face 44 44 22                       # back button (round)
 # The drill: the editor's header controls, then the drill screen.
 face 130 34 8                       # Drill
 face 110 34 8;  ring 110 34 8 2     # mistake map toggle
+face 76 30 8;   ring 76 30 8 2      # the equity control's buttons and map toggle
 face 600 420 18                     # deal and feedback panels
 face 190 76 12                      # Raise, Call, Fold
 face 56 40 8;   ring 56 40 8 2      # share steps

@@ -21,7 +21,6 @@ Engine::Engine() {
 Engine::~Engine() {
   // Nothing is torn down through the lifecycle at exit: nodes are freed without OnDisable or
   // OnDestroy, then the class-wide state goes, newest first.
-  tearingDown_ = true;
   scene_.roots_.clear();
   while (!staticsOrder_.empty()) {
     auto last = std::move(staticsOrder_.back());

@@ -91,7 +91,6 @@ class Engine {
   // Bookkeeping used by Node and Component.
   void QueueStart(Component* component);
   void QueueDestroy(Node* node);
-  bool tearingDown() const { return tearingDown_; }
 
  private:
   void RunStarts();
@@ -115,7 +114,6 @@ class Engine {
   bool quitRequested_ = false;
   bool frameRequested_ = true;
   bool inputPending_ = false;
-  bool tearingDown_ = false;
 };
 
 }  // namespace engine

@@ -18,13 +18,6 @@ std::unique_ptr<Node> Node::CreateDetached(std::string name) {
   return std::make_unique<Node>(std::move(name));
 }
 
-int Node::SiblingIndex() const {
-  const auto& list = parent_ ? parent_->children_ : (scene_ ? scene_->roots_ : children_);
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == this) return static_cast<int>(i);
-  return -1;
-}
-
 bool Node::activeInHierarchy() const {
   for (const Node* n = this; n; n = n->parent_)
     if (!n->activeSelf_) return false;

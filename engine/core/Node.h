@@ -34,7 +34,6 @@ class Node : public Object {
   Node* parent() const { return parent_; }
   size_t childCount() const { return children_.size(); }
   Node* child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
-  int SiblingIndex() const;
 
   // Creates a child at the end of the children.
   Node* AddChild(std::string name);
@@ -69,12 +68,6 @@ class Node : public Object {
   T* GetComponent() const {
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
-  }
-  template <class T>
-  T* GetComponentInParent() const {
-    for (const Node* n = this; n; n = n->parent_)
-      if (auto* t = n->GetComponent<T>()) return t;
     return nullptr;
   }
   template <class T, class... Args>

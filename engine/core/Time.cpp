@@ -1,16 +1,9 @@
 #include "engine/core/Time.h"
 
-#include <chrono>
-
 #include "engine/core/Engine.h"
 
 namespace engine {
-namespace {
-const auto g_processStart = std::chrono::steady_clock::now();
-}
-
 float Time::time() { return static_cast<float>(Engine::Current().time); }
-double Time::timeAsDouble() { return Engine::Current().time; }
 float Time::deltaTime() { return static_cast<float>(Engine::Current().deltaTime); }
 float Time::unscaledDeltaTime() { return static_cast<float>(Engine::Current().unscaledDeltaTime); }
 float Time::timeScale() { return Engine::Current().timeScale; }
@@ -18,8 +11,5 @@ void Time::SetTimeScale(float scale) { Engine::Current().timeScale = scale; }
 uint64_t Time::frameCount() { return Engine::Current().frameCount; }
 int Time::targetFrameRate() { return Engine::Current().targetFrameRate; }
 void Time::SetTargetFrameRate(int fps) { Engine::Current().targetFrameRate = fps; }
-double Time::realtimeSinceStartup() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_processStart).count();
-}
 
 }  // namespace engine

@@ -8,7 +8,6 @@ namespace engine {
 class Time {
  public:
   static float time();  // scaled seconds since the engine started, at this frame
-  static double timeAsDouble();
   static float deltaTime();  // scaled length of this frame
   static float unscaledDeltaTime();
   static float timeScale();
@@ -16,7 +15,6 @@ class Time {
   static uint64_t frameCount();
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);
-  static double realtimeSinceStartup();
 };
 
 }  // namespace engine

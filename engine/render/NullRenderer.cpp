@@ -7,7 +7,6 @@ namespace engine {
 TextureId NullRenderer::CreateTexture(const PixelImage& image) {
   TextureId id = next_++;
   textures_[id] = Vec2{float(image.width()), float(image.height())};
-  ++created_;
   return id;
 }
 
@@ -21,11 +20,6 @@ void NullRenderer::BeginFrame(Color) { frame_.clear(); }
 void NullRenderer::DrawQuads(TextureId texture, std::span<const ScreenQuad> quads) {
   assert(texture == 0 || textures_.count(texture));
   frame_.push_back({texture, std::vector<ScreenQuad>(quads.begin(), quads.end())});
-}
-
-Vec2 NullRenderer::TextureSize(TextureId texture) const {
-  auto it = textures_.find(texture);
-  return it == textures_.end() ? Vec2{} : it->second;
 }
 
 }  // namespace engine

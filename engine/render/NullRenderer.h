@@ -35,10 +35,7 @@ class NullRenderer : public Renderer {
   // The batches of the last frame begun.
   const std::vector<Batch>& lastFrame() const { return frame_; }
   int presentedFrames() const { return presented_; }
-  int texturesCreated() const { return created_; }
   size_t liveTextures() const { return textures_.size(); }
-  // Size of a live texture, or {0, 0}.
-  Vec2 TextureSize(TextureId texture) const;
 
  private:
   int width_;
@@ -47,7 +44,6 @@ class NullRenderer : public Renderer {
   std::map<TextureId, Vec2> textures_;
   TextureId next_ = 1;
   int presented_ = 0;
-  int created_ = 0;
 };
 
 }  // namespace engine

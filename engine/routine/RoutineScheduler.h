@@ -19,7 +19,6 @@ class RoutineScheduler {
   void ResumeDue(uint64_t frame, double now);
   // Runs one step of the routine and cleans up when it finished or was stopped meanwhile.
   static void RunStep(const std::shared_ptr<RoutineState>& state);
-  size_t waitingCount() const { return frameWaiters_.size() + timeWaiters_.size(); }
   // Frame time from `now` until the next routine is due: 0 when one waits for the next frame,
   // the time left of the nearest timed wait, +infinity when none waits at all.
   double SecondsUntilDue(double now) const;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Result.h"
 #include "engine/input/Key.h"
 
@@ -26,7 +27,7 @@ std::vector<std::string> Tokens(std::string_view line) {
 
 std::optional<double> Number(std::string_view text) {
   double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, ec] = FromChars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }

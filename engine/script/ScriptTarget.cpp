@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/input/Collider.h"
@@ -13,7 +14,7 @@ namespace engine {
 namespace {
 
 bool ParseFloat(std::string_view text, float& value) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, ec] = FromChars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/CharConv.h"
+
 namespace {
 
 // Decimal digits of a magnitude, without sign.
@@ -66,8 +68,7 @@ std::string L4_Text::NumberFormat(float number, int32_t rightCount) {
   // and to_chars does no rounding at all.
   char buffer[160];
   const auto written =
-      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(static_cast<double>(remainder)),
-                    std::chars_format::fixed, 150);
+      engine::ToCharsFixed(buffer, buffer + sizeof buffer, std::fabs(static_cast<double>(remainder)), 150);
   assert(written.ec == std::errc());
   const std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
   const std::string_view decimals = text.substr(text.find('.') + 1);

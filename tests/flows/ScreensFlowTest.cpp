@@ -1,5 +1,8 @@
 // The app on screens of several shapes: the metrics start-up chose, and screenshots of the
-// editor and both popups that stay in the test's build folder for a person to look at.
+// editor and both popups compared with reference pictures (the screenshots stay in the test's
+// build folder for a person to look at).
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,57 +30,69 @@ TEST_F(ScreensFlowTest, StartUpChoosesTheBaseSizeAndRootScaleByTheScreensShape) 
   }
 }
 
-// Each screenshot must be the screen's size and show a real picture: a blank or one-colour
-// frame (a missing template, a black-out that never lifted) has a handful of colours, the
-// editor with its labels has thousands.
-TEST_F(ScreensFlowTest, ScreenshotsOfTheEditorAndThePopups) {
-  struct Size {
-    const char* text;
-    int width;
-    int height;
-  };
-  const Size sizes[] = {{"1280x720", 1280, 720}, {"2400x1080", 2400, 1080}, {"1600x1200", 1600, 1200}};
-  for (const Size& size : sizes) {
-    SCOPED_TRACE(size.text);
-    const std::string tag = std::string("-") + size.text + ".png";
-    std::filesystem::remove_all(dataDir);
-    // A little painting first, so the chart shows all three actions and an out-of-range hand.
-    Run({"wait 40", "tap Raise/75/ClickTarget", "tap Call/25/ClickTarget",
-         "drag Table/Parent/AA/ClickTarget Table/Parent/KK/ClickTarget Table/Parent/QQ/ClickTarget "
-         "Table/Parent/AKs/ClickTarget",
-         "tap Raise/25/ClickTarget", "tap Call/50/ClickTarget",
-         "drag Table/Parent/JJ/ClickTarget Table/Parent/AQs/ClickTarget Table/Parent/KQs/ClickTarget",
-         "tap Suit/s/ClickTarget", "tap Call/100/ClickTarget",
-         "drag Table/Parent/AKo/ClickTarget Table/Parent/A5s/ClickTarget Table/Parent/76s/ClickTarget",
-         "tap OutOfRange/Button/ClickTarget",
-         "drag Table/Parent/72o/ClickTarget Table/Parent/32o/ClickTarget", "wait 2",
-         "screenshot " + ScreenPath("editor-en" + tag), "tap Load/ClickTarget", "wait 3",
-         "screenshot " + ScreenPath("rangecopy-en" + tag), "tap Popup_RangeCopy/Close/ClickTarget",
-         "tap Setting/ClickTarget", "wait 3", "screenshot " + ScreenPath("setting-en" + tag),
-         "tap Language/Japanese/ClickTarget", "wait 3", "screenshot " + ScreenPath("setting-ja" + tag),
-         "tap ButtonBack/ClickTarget", "wait 3", "screenshot " + ScreenPath("editor-ja" + tag),
-         // Load's click locks for a second after the first.
-         "wait 1s", "tap Load/ClickTarget", "wait 3", "screenshot " + ScreenPath("rangecopy-ja" + tag),
-         "quit"},
-        {.size = size.text});
-    for (const char* name :
-         {"editor-en", "rangecopy-en", "setting-en", "setting-ja", "editor-ja", "rangecopy-ja"}) {
-      SCOPED_TRACE(name);
-      const auto picture = Look(ScreenPath(name + tag));
-      ASSERT_TRUE(picture);
-      EXPECT_EQ(picture->width, size.width);
-      EXPECT_EQ(picture->height, size.height);
-      EXPECT_GT(picture->colours, 500u);
-    }
-    // A popup dims the editor behind it; a popup that failed to open would leave the editor's
-    // own brightness.
-    for (const char* language : {"-en", "-ja"}) {
-      SCOPED_TRACE(language);
-      const double editor = Look(ScreenPath("editor" + std::string(language) + tag))->meanLuma;
-      for (const char* popup : {"rangecopy", "setting"}) {
-        EXPECT_LT(Look(ScreenPath(popup + std::string(language) + tag))->meanLuma, editor * 0.8) << popup;
+// The pixels in which a screenshot differs from its reference, beyond what rounding in the
+// drawing may move (the fonts' anti-aliasing, a blend one step off). A development build draws
+// its frame counter in a corner, a few hundred pixels, which the allowance below takes in.
+size_t DifferingPixels(const engine::Image& shot, const engine::Image& reference) {
+  constexpr int kChannelSlack = 40;
+  size_t differing = 0;
+  for (size_t i = 0; i + 3 < shot.rgba.size(); i += 4) {
+    for (size_t c = 0; c < 3; ++c) {
+      if (std::abs(int(shot.rgba[i + c]) - int(reference.rgba[i + c])) > kChannelSlack) {
+        ++differing;
+        break;
       }
     }
+  }
+  return differing;
+}
+
+// The editor with all three actions and an out-of-range hand painted, both popups, in English and
+// Japanese, at 1280 x 720, each compared with its picture in tests/flows/reference: a layout
+// that moved, a label that went missing, a colour that changed or a popup that did not open all
+// show as more differing pixels than the allowance (a tenth of a percent). Set
+// RB_UPDATE_REFERENCES=1 to write the references anew from this run, after looking at them.
+TEST_F(ScreensFlowTest, ScreenshotsOfTheEditorAndThePopupsMatchTheirReferences) {
+  const std::string tag = "-1280x720.png";
+  // A little painting first, so the chart shows all three actions and an out-of-range hand.
+  Run({"wait 40", "tap Raise/75/ClickTarget", "tap Call/25/ClickTarget",
+       "drag Table/Parent/AA/ClickTarget Table/Parent/KK/ClickTarget Table/Parent/QQ/ClickTarget "
+       "Table/Parent/AKs/ClickTarget",
+       "tap Raise/25/ClickTarget", "tap Call/50/ClickTarget",
+       "drag Table/Parent/JJ/ClickTarget Table/Parent/AQs/ClickTarget Table/Parent/KQs/ClickTarget",
+       "tap Suit/s/ClickTarget", "tap Call/100/ClickTarget",
+       "drag Table/Parent/AKo/ClickTarget Table/Parent/A5s/ClickTarget Table/Parent/76s/ClickTarget",
+       "tap OutOfRange/Button/ClickTarget", "drag Table/Parent/72o/ClickTarget Table/Parent/32o/ClickTarget",
+       "wait 2", "screenshot " + ScreenPath("editor-en" + tag), "tap Load/ClickTarget", "wait 3",
+       "screenshot " + ScreenPath("rangecopy-en" + tag), "tap Popup_RangeCopy/Close/ClickTarget",
+       "tap Setting/ClickTarget", "wait 3", "screenshot " + ScreenPath("setting-en" + tag),
+       "tap Language/Japanese/ClickTarget", "wait 3", "screenshot " + ScreenPath("setting-ja" + tag),
+       "tap ButtonBack/ClickTarget", "wait 3", "screenshot " + ScreenPath("editor-ja" + tag),
+       // Load's click locks for a second after the first.
+       "wait 1s", "tap Load/ClickTarget", "wait 3", "screenshot " + ScreenPath("rangecopy-ja" + tag),
+       "quit"});
+  const std::filesystem::path references = RB_FLOW_REFERENCES;
+  const bool update = std::getenv("RB_UPDATE_REFERENCES") != nullptr;
+  for (const char* name :
+       {"editor-en", "rangecopy-en", "setting-en", "setting-ja", "editor-ja", "rangecopy-ja"}) {
+    SCOPED_TRACE(name);
+    const std::string shotPath = ScreenPath(name + tag);
+    const std::filesystem::path referencePath = references / (name + tag);
+    if (update) {
+      std::filesystem::copy_file(shotPath, referencePath, std::filesystem::copy_options::overwrite_existing);
+      continue;
+    }
+    const auto shot = testsupport::ReadPng(shotPath);
+    const auto reference = testsupport::ReadPng(referencePath);
+    ASSERT_TRUE(shot) << shot.error();
+    ASSERT_TRUE(reference) << reference.error();
+    ASSERT_EQ((*shot)->width, (*reference)->width);
+    ASSERT_EQ((*shot)->height, (*reference)->height);
+    const size_t pixels = size_t((*shot)->width) * size_t((*shot)->height);
+    EXPECT_LE(DifferingPixels(**shot, **reference), pixels / 1000)
+        << shotPath << " differs from " << referencePath.string()
+        << "; when the change is meant, look at the new pictures and write them as the references with "
+           "RB_UPDATE_REFERENCES=1 ctest -R test_flows.ScreensFlowTest";
   }
 }
 

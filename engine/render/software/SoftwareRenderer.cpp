@@ -215,7 +215,6 @@ std::optional<PixelImage> SoftwareRenderer::ReadPixels() {
 void SoftwareRenderer::Present() {
   presented_ = std::move(drawn_);
   drawn_.clear();
-  ++framesPresented_;
   clip_ = {0, 0, width_, height_};
 }
 

@@ -36,7 +36,6 @@ class SoftwareRenderer : public Renderer {
   const uint8_t* pixels() const { return pixels_.data(); }
   // The rectangles the last presented frame changed (the whole buffer after BeginFrame).
   const std::vector<PixelBox>& presentedBoxes() const { return presented_; }
-  uint64_t framesPresented() const { return framesPresented_; }
 
  private:
   struct Texture {
@@ -55,7 +54,6 @@ class SoftwareRenderer : public Renderer {
   PixelBox clip_;
   std::vector<PixelBox> drawn_;
   std::vector<PixelBox> presented_;
-  uint64_t framesPresented_ = 0;
   std::unordered_map<TextureId, Texture> textures_;
   // The texel column of each pixel column of the textured rectangle being drawn; kept from one
   // rectangle to the next for its memory.

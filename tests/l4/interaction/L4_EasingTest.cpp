@@ -85,119 +85,63 @@ TEST(L4_EasingTest, QuinticJumpGoesOutAndBack) {
   EXPECT_EQ(L4_Easing::QuinticJump(0.5f, 2.0f, 32.0f, 1.0f), L4_Easing::QuinticIn(0.5f, 34.0f, -32.0f, 1.0f));
 }
 
-// Reference values computed step by step through volatile floats: every intermediate is a
-// rounded single-precision value, so the curves must match to the last bit, which a fused
-// multiply-add or a different order of operations would break.
-float RefLinear(float t, float b, float c, float d) {
-  volatile float m = t * c;
-  volatile float q = m / d;
-  return q + b;
-}
-float RefQuadraticIn(float t, float b, float c, float d) {
-  volatile float p = t / d;
-  volatile float pc = p * c;
-  volatile float ppc = p * pc;
-  return b + ppc;
-}
-float RefQuadraticOut(float t, float b, float c, float d) {
-  volatile float p = t / d;
-  volatile float pc = p * c;
-  volatile float pm2 = p - 2.0f;
-  volatile float prod = pc * pm2;
-  return b - prod;
-}
-float RefQuadraticInOut(float t, float b, float c, float d) {
-  volatile float hd = d * 0.5f;
-  volatile float q = t / hd;
-  if (q < 1.0f) {
-    volatile float hc = c * 0.5f;
-    volatile float hcq = hc * q;
-    volatile float qq = q * hcq;
-    return qq + b;
-  }
-  volatile float r = q - 1.0f;
-  volatile float rm2 = r - 2.0f;
-  volatile float rr = r * rm2;
-  volatile float inner = rr - 1.0f;
-  volatile float nc = c * -0.5f;
-  volatile float prod = nc * inner;
-  return prod + b;
-}
-float RefQuarticIn(float t, float b, float c, float d) {
-  volatile float p = t / d;
-  volatile float v = p * c;
-  v = p * v;
-  v = p * v;
-  v = p * v;
-  return b + v;
-}
-float RefQuarticOut(float t, float b, float c, float d) {
-  volatile float q = t / d;
-  volatile float r = q - 1.0f;
-  volatile float v = r * r;
-  v = r * v;
-  v = r * v;
-  volatile float w = v - 1.0f;
-  volatile float prod = w * c;
-  return b - prod;
-}
-float RefQuinticIn(float t, float b, float c, float d) {
-  volatile float p = t / d;
-  volatile float v = p * c;
-  v = p * v;
-  v = p * v;
-  v = p * v;
-  v = p * v;
-  return b + v;
-}
-float RefQuinticOut(float t, float b, float c, float d) {
-  volatile float q = t / d;
-  volatile float r = q - 1.0f;
-  volatile float v = r * r;
-  v = r * v;
-  v = r * v;
-  v = r * v;
-  volatile float w = 1.0f + v;
-  volatile float prod = w * c;
-  return b + prod;
-}
-
-TEST(L4_EasingTest, BitExactAgainstStepwiseSinglePrecision) {
-  struct Case {
-    const char* name;
-    L4_EasingFunc curve;
-    float (*reference)(float, float, float, float);
-  };
-  const std::vector<Case> cases = {
-      {"Linear", L4_Easing::Linear, RefLinear},
-      {"QuadraticIn", L4_Easing::QuadraticIn, RefQuadraticIn},
-      {"QuadraticOut", L4_Easing::QuadraticOut, RefQuadraticOut},
-      {"QuadraticInOut", L4_Easing::QuadraticInOut, RefQuadraticInOut},
-      {"QuarticIn", L4_Easing::QuarticIn, RefQuarticIn},
-      {"QuarticOut", L4_Easing::QuarticOut, RefQuarticOut},
-      {"QuinticIn", L4_Easing::QuinticIn, RefQuinticIn},
-      {"QuinticOut", L4_Easing::QuinticOut, RefQuinticOut},
-  };
+// Golden values: each curve at awkward points (thirds, tenths, mixed magnitudes), as the bits
+// of the float it must give. They were worked out apart from this code, one rounded
+// single-precision operation at a time in the order of the curves' formulas, so a fused
+// multiply-add, another order of operations or a double-precision step would change the last
+// bits. QuinticJump's halves are the table's QuinticOut and QuinticIn.
+TEST(L4_EasingTest, EveryCurveGivesItsGoldenValuesToTheLastBit) {
   struct Point {
     float t, b, c, d;
   };
-  // Awkward values (thirds, tenths, mixed magnitudes) so that rounding differences would show.
-  const std::vector<Point> points = {{0.1f, 0.3f, 0.7f, 0.3f},
-                                     {0.2f, -1.1f, 1234.567f, 0.7f},
-                                     {1.0f / 3.0f, 100.1f, -0.013f, 1.1f},
-                                     {0.123f, 1e-3f, 3.0f, 0.2f},
-                                     {0.9f, 7.7f, 0.1f, 0.95f}};
+  const Point points[] = {{0.1f, 0.3f, 0.7f, 0.3f},
+                          {0.2f, -1.1f, 1234.567f, 0.7f},
+                          {1.0f / 3.0f, 100.1f, -0.013f, 1.1f},
+                          {0.123f, 1e-3f, 3.0f, 0.2f},
+                          {0.9f, 7.7f, 0.1f, 0.95f}};
+  struct Case {
+    const char* name;
+    L4_EasingFunc curve;
+    uint32_t bits[5];
+  };
+  const Case cases[] = {
+      {"Linear", L4_Easing::Linear, {0x3F088888u, 0x43AFD114u, 0x42C8312Fu, 0x3FEC49BBu, 0x40F96E7Cu}},
+      // 0.533333302, 351.633423, 100.096062, 1.84600008, 7.79473686
+      {"QuadraticIn",
+       L4_Easing::QuadraticIn,
+       {0x3EC16C17u, 0x42C75CABu, 0x42C83297u, 0x3F915DCDu, 0x40F945A3u}},
+      // 0.377777785, 99.6809921, 100.098808, 1.13567507, 7.78975058
+      {"QuadraticOut",
+       L4_Easing::QuadraticOut,
+       {0x3F305B06u, 0x4416E580u, 0x42C82FC7u, 0x40239AD4u, 0x40F99754u}},
+      // 0.688888907, 603.585938, 100.093315, 2.55632496, 7.79972267
+      {"QuadraticInOut",
+       L4_Easing::QuadraticInOut,
+       {0x3EE93E94u, 0x43487644u, 0x42C831FAu, 0x40072546u, 0x40F9950Fu}},
+      // 0.455555558, 200.461975, 100.09761, 2.11164999, 7.79944563
+      {"QuarticIn", L4_Easing::QuarticIn, {0x3E9E0652u, 0x40E4108Du, 0x42C83325u, 0x3EDC3E41u, 0x40F8FA47u}},
+      // 0.30864197, 7.12702036, 100.099892, 0.43016246, 7.78055143
+      {"QuarticOut",
+       L4_Easing::QuarticOut,
+       {0x3F5C9A3Bu, 0x44640658u, 0x42C82E1Du, 0x403BD87Cu, 0x40F99998u}},
+      // 0.86172837, 912.099121, 100.090065, 2.93508816, 7.79999924
+      {"QuinticIn", L4_Easing::QuinticIn, {0x3E9B132Du, 0x3FA012EBu, 0x42C8332Fu, 0x3E87A58Cu, 0x40F8D78Cu}},
+      // 0.302880675, 1.25057733, 100.099968, 0.264934897, 7.77631187
+      {"QuinticOut",
+       L4_Easing::QuinticOut,
+       {0x3F6866D2u, 0x447AFAC9u, 0x42C82DA3u, 0x403E709Fu, 0x40F99999u}},
+      // 0.907818913, 1003.91852, 100.089134, 2.97562385, 7.79999971
+      {"QuinticJump",
+       L4_Easing::QuinticJump,
+       {0x3F6866D2u, 0x447AFAC9u, 0x42C82DA3u, 0x402F2C13u, 0x40F72873u}},
+      // 0.907818913, 1003.91852, 100.089134, 2.73706508, 7.72368765
+  };
   for (const Case& k : cases) {
-    for (const Point& p : points) {
-      SCOPED_TRACE(std::string(k.name) + " t=" + std::to_string(p.t));
-      EXPECT_EQ(Bits(k.curve(p.t, p.b, p.c, p.d)), Bits(k.reference(p.t, p.b, p.c, p.d)));
+    for (size_t i = 0; i < 5; ++i) {
+      const Point& p = points[i];
+      SCOPED_TRACE(std::string(k.name) + " at point " + std::to_string(i));
+      EXPECT_EQ(Bits(k.curve(p.t, p.b, p.c, p.d)), k.bits[i]);
     }
-  }
-  // The jump is built from the table's entries, so its halves are bit-identical to them.
-  for (const Point& p : points) {
-    const float expected =
-        p.t < p.d * 0.5f ? RefQuinticOut(p.t, p.b, p.c, p.d) : RefQuinticIn(p.t, p.b + p.c, -p.c, p.d);
-    EXPECT_EQ(Bits(L4_Easing::QuinticJump(p.t, p.b, p.c, p.d)), Bits(expected));
   }
 }
 

@@ -1,15 +1,14 @@
 #pragma once
 
-// What the web toolchain's libc++ (14) lacks of C++20 and the shared code uses: std::bit_cast,
-// and std::from_chars / std::to_chars for floating point (it has them for integers only). The
-// web build includes this header in every source (cmake/Web.cmake), so the shared code reads
-// and writes numbers the same way on every platform.
+// Floating-point from_chars and to_chars as the C++ standard gives them, on every toolchain the
+// project builds with. The web toolchain's libc++ (14) has them for integers only, so there the
+// functions below fall back to the C library; everywhere else they are the standard's. Shared
+// code reads and writes numbers through these, the same way on every platform.
 //
-// from_chars takes what from_chars takes in its default (general) format: an optional '-',
-// digits with an optional fraction and exponent, or inf, infinity and nan; the longest such
-// prefix is converted by the C library, whose strtod rounds correctly, and only "." is a decimal
-// point (the page never changes the C locale).
-#include <bit>
+// The fallback's from_chars takes what from_chars takes in its default (general) format: an
+// optional '-', digits with an optional fraction and exponent, or inf, infinity and nan; the
+// longest such prefix is converted by the C library, whose strtod rounds correctly, and only "."
+// is a decimal point (the page never changes the C locale).
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -20,9 +19,11 @@
 #include <string>
 #include <system_error>
 
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 17000
+namespace engine {
 
-namespace rb_charconv {
+// The fallback, built on every platform so that the desktop's tests can hold it against the
+// standard library's.
+namespace charconv_fallback {
 
 inline bool StartsWithNoCase(const char* first, const char* last, const char* word) {
   const size_t n = std::strlen(word);
@@ -67,7 +68,9 @@ std::from_chars_result Parse(const char* first, const char* last, T& value) {
   char* stop = nullptr;
   const T parsed =
       sizeof(T) == sizeof(float) ? T(std::strtof(text.c_str(), &stop)) : T(std::strtod(text.c_str(), &stop));
-  if (errno == ERANGE) return {end, std::errc::result_out_of_range};
+  // The C library also says ERANGE for a subnormal result, which from_chars gives as it is; only
+  // a number too large, or too small to be told from zero, is out of range.
+  if (errno == ERANGE && (parsed == 0 || std::isinf(parsed))) return {end, std::errc::result_out_of_range};
   value = parsed;
   return {end, std::errc{}};
 }
@@ -123,32 +126,43 @@ inline std::to_chars_result FixedShortest(char* first, char* last, float value) 
   return Copy(first, last, out.data(), out.size());
 }
 
-}  // namespace rb_charconv
+}  // namespace charconv_fallback
 
-namespace std {
-inline from_chars_result from_chars(const char* first, const char* last, float& value,
-                                    chars_format = chars_format::general) {
-  return rb_charconv::Parse(first, last, value);
-}
-inline from_chars_result from_chars(const char* first, const char* last, double& value,
-                                    chars_format = chars_format::general) {
-  return rb_charconv::Parse(first, last, value);
-}
-inline to_chars_result to_chars(char* first, char* last, float value, chars_format format) {
-  if (format != chars_format::fixed) return {last, errc::not_supported};
-  return rb_charconv::FixedShortest(first, last, value);
-}
-inline to_chars_result to_chars(char* first, char* last, double value, chars_format format, int precision) {
-  if (format != chars_format::fixed) return {last, errc::not_supported};
-  return rb_charconv::FixedWithPrecision(first, last, value, precision);
-}
-#if !defined(__cpp_lib_bit_cast)
-template <class To, class From>
-constexpr To bit_cast(const From& from) noexcept {
-  static_assert(sizeof(To) == sizeof(From));
-  return __builtin_bit_cast(To, from);
-}
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 17000
+#define RB_CHARCONV_FALLBACK 1
 #endif
-}  // namespace std
 
+// from_chars in the general format.
+inline std::from_chars_result FromChars(const char* first, const char* last, float& value) {
+#ifdef RB_CHARCONV_FALLBACK
+  return charconv_fallback::Parse(first, last, value);
+#else
+  return std::from_chars(first, last, value, std::chars_format::general);
 #endif
+}
+inline std::from_chars_result FromChars(const char* first, const char* last, double& value) {
+#ifdef RB_CHARCONV_FALLBACK
+  return charconv_fallback::Parse(first, last, value);
+#else
+  return std::from_chars(first, last, value, std::chars_format::general);
+#endif
+}
+// to_chars in fixed notation without a precision: the shortest plain decimal that reads back to
+// the same float.
+inline std::to_chars_result ToCharsFixed(char* first, char* last, float value) {
+#ifdef RB_CHARCONV_FALLBACK
+  return charconv_fallback::FixedShortest(first, last, value);
+#else
+  return std::to_chars(first, last, value, std::chars_format::fixed);
+#endif
+}
+// to_chars in fixed notation with `precision` decimals.
+inline std::to_chars_result ToCharsFixed(char* first, char* last, double value, int precision) {
+#ifdef RB_CHARCONV_FALLBACK
+  return charconv_fallback::FixedWithPrecision(first, last, value, precision);
+#else
+  return std::to_chars(first, last, value, std::chars_format::fixed, precision);
+#endif
+}
+
+}  // namespace engine
