@@ -14,7 +14,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 )
 if [ "$mode" != app ]; then
-  packages+=(xvfb xdotool imagemagick clang-14 libclang-rt-14-dev python3 emscripten node-acorn chromium firefox-esr)
+  packages+=(xvfb xdotool libx11-dev libxtst-dev imagemagick clang-14 libclang-rt-14-dev python3 emscripten node-acorn chromium firefox-esr)
   # The Debian package's checks (desktop entry, AppStream data, lintian, the manual) and
   # rsvg-convert for scripts/make-icons.py.
   packages+=(desktop-file-utils appstream lintian man-db librsvg2-bin)

@@ -62,7 +62,8 @@ namespace engine {
   X(, SDL_RWFromConstMem)             \
   X(, SDL_RWclose)                    \
   X(, SDL_LoadWAV_RW)                 \
-  X(, SDL_FreeWAV)
+  X(, SDL_FreeWAV)                    \
+  X(, SDL_GetWindowSize)
 
 // The SDL library, opened when a backend first needs it (see SharedLibrary) rather than linked.
 // SDL brings the window system's libraries with it (X11, Wayland, PulseAudio, D-Bus and some
