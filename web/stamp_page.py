@@ -16,6 +16,9 @@ import sys
 # What the page loads, in the order it needs them, and what the service worker keeps: the icons
 # are the browser's business when the page is installed, so a visit does not bring them.
 LOADED = ["rangebrush.js", "rangebrush.wasm", "resources.pack"]
+# Fetched by the program itself on first use, not at start-up; kept by the service worker too, so
+# the equity figures work offline.
+LATER = ["preflop-equity.bin"]
 COPIED = ["manifest.webmanifest", "icons/icon-192.png", "icons/icon-512.png"]
 HASH_DIGITS = 16
 
@@ -36,7 +39,7 @@ def main(source, out):
         os.makedirs(os.path.dirname(os.path.join(out, name)), exist_ok=True)
         shutil.copyfile(os.path.join(source, name), os.path.join(out, name))
     files = {}
-    for name in LOADED + ["manifest.webmanifest"]:
+    for name in LOADED + LATER + ["manifest.webmanifest"]:
         with open(os.path.join(out, name), "rb") as f:
             files[name] = digest(f.read())
     with open(os.path.join(source, "index.html"), encoding="utf-8") as f:
