@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "drill/DrillRandom.h"
@@ -28,6 +29,9 @@ struct DrillScreens {
   engine::Ref<Layout_Drill> current;
   // A screen change asked for and not shown yet.
   bool changing = false;
+  // The hand each slot dealt last, so that leaving the drill and coming back does not deal it
+  // again at once either.
+  std::map<int32_t, int32_t> lastHand;
 };
 
 DrillScreens& Screens() { return engine::Engine::Current().Statics<DrillScreens>(); }
@@ -117,6 +121,7 @@ void Layout_Drill::OnActiveLayout() {
   LayoutShown();
   Screens().current = this;
   slot_ = Layout_Title::selectedRangeNumber();
+  if (auto last = Screens().lastHand.find(slot_); last != Screens().lastHand.end()) last_ = last->second;
   japanese_ = UserData::GetLocalizeSetting(Store()) == "Japanese";
   mode_ = DrillStore::GetAnswerMode(Store());
   delay_ = DrillStore::GetNextDelay(Store());
@@ -230,6 +235,7 @@ void Layout_Drill::Deal() {
   deal_ = deck_.DealNext(record_, last_, DrillRandom::ForRun());
   if (deal_) {
     last_ = deal_->hand;
+    Screens().lastHand[slot_] = deal_->hand;
     const std::string& hand = HandChart::handList()[static_cast<size_t>(deal_->hand / HandChart::kRows)]
                                                    [static_cast<size_t>(deal_->hand % HandChart::kRows)];
     engine::Log::Info("drill: dealt " + DrillDeck::ComboName(hand, deal_->combo) + " number " +

@@ -40,6 +40,8 @@ constexpr float kDimmedFaceAlpha = 0.45f;
 // How long the notice after a whole-slot change offers its undo: longer than a plain message, as
 // it asks for a decision.
 constexpr double kReplacedNoticeSeconds = 6.0;
+// How long the notice of a damaged slot stays: long enough to read the backup's key.
+constexpr double kDamagedNoticeSeconds = 10.0;
 
 // Backup keys for the texts of a slot that could not be read. Every key the app itself uses
 // starts with "RangeData_", "RangeOutOfRangeData_", "LocalizeSetting" or "L4_Sound_", so a key
@@ -344,28 +346,32 @@ void Layout_Title::KeepUnreadableSlot(int32_t rangeNumber) {
   const std::string rangeText = store.GetString(rangeKey, "");
   // A range that is missing or empty is a slot that was never saved: nothing to keep.
   if (rangeText.empty()) return;
-  const std::string flagsText = store.GetString(flagsKey, "");
+  const bool hasFlags = !store.GetString(flagsKey, "").empty();
 
+  // The stored values are copied as the store holds them, not as read back here: what could
+  // not be read may hold bytes (a NUL, bytes that are no text) a reading does not give back.
   const int32_t copyNumber = NextBackupNumber(store, rangeKey, flagsKey);
   const std::string rangeBackup = BackupKey(rangeKey, copyNumber);
   const std::string flagsBackup = BackupKey(flagsKey, copyNumber);
   engine::Result<void> kept = [&]() -> engine::Result<void> {
     engine::KeyValueStore::Transaction transaction(store);
-    if (engine::Result<void> saved = store.SetString(rangeBackup, rangeText); !saved) return saved;
-    if (!flagsText.empty()) {
-      if (engine::Result<void> saved = store.SetString(flagsBackup, flagsText); !saved) return saved;
+    if (engine::Result<void> saved = store.CopyEntry(rangeKey, rangeBackup); !saved) return saved;
+    if (hasFlags) {
+      if (engine::Result<void> saved = store.CopyEntry(flagsKey, flagsBackup); !saved) return saved;
     }
     return transaction.Commit();
   }();
   if (!kept) {
     engine::Log::Error("Layout_Title: slot " + std::to_string(rangeNumber) +
                        " could not be read, and its stored texts could not be kept either: " + kept.error());
+    SayDamaged(rangeNumber, false, "");
     return;
   }
   std::string message = "Layout_Title: slot " + std::to_string(rangeNumber) +
                         " could not be read and is reset; its stored texts were kept under " + rangeBackup;
-  if (!flagsText.empty()) message += " and " + flagsBackup;
+  if (hasFlags) message += " and " + flagsBackup;
   engine::Log::Warning(message);
+  SayDamaged(rangeNumber, false, rangeBackup);
 }
 
 void Layout_Title::KeepUnreadableFlags(int32_t rangeNumber) {
@@ -384,16 +390,39 @@ void Layout_Title::KeepUnreadableFlags(int32_t rangeNumber) {
   }
   if (flagsBackup.empty()) {
     flagsBackup = BackupKey(flagsKey, nextNumber);
-    if (engine::Result<void> saved = store.SetString(flagsBackup, flagsText); !saved) {
+    if (engine::Result<void> saved = store.CopyEntry(flagsKey, flagsBackup); !saved) {
       engine::Log::Error(
           "Layout_Title: the out-of-range flags of slot " + std::to_string(rangeNumber) +
           " could not be read, and their stored text could not be kept either: " + saved.error());
+      SayDamaged(rangeNumber, true, "");
       return;
     }
   }
   engine::Log::Warning("Layout_Title: the out-of-range flags of slot " + std::to_string(rangeNumber) +
                        " could not be read and every hand loads in range; their stored text was kept under " +
                        flagsBackup);
+  SayDamaged(rangeNumber, true, flagsBackup);
+}
+
+void Layout_Title::SayDamaged(int32_t rangeNumber, bool marksOnly, const std::string& backupKey) {
+  Layout_Title* screen = self().get();
+  if (!screen) return;
+  const std::string slot = std::to_string(rangeNumber);
+  std::string text;
+  // The backup key comes early, so that the message's one line never cuts it off.
+  if (state().japanese) {
+    text = marksOnly ? "スロット" + slot + "のレンジ外の印を読み込めず解除しました。"
+                     : "スロット" + slot + "を読み込めずリセットしました。";
+    text += backupKey.empty() ? "壊れたデータは保存できませんでした"
+                              : "壊れたデータはバックアップ " + backupKey + " に保存しました";
+  } else {
+    text = marksOnly ? "Slot " + slot + "'s out-of-range marks were unreadable and cleared; "
+                     : "Slot " + slot + " was unreadable and is reset; ";
+    text += backupKey.empty() ? "the damaged text could not be kept"
+                              : "the damaged text is backed up as " + backupKey;
+  }
+  EditorMessage::Show(*screen, EditorMessage::OneLine(std::move(text)), EditorMessage::Kind::Error,
+                      kDamagedNoticeSeconds);
 }
 
 bool Layout_Title::WriteSlotIntoCells(int32_t rangeNumber) {

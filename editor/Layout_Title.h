@@ -176,6 +176,9 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   // Keeps the flags text of a slot whose range loads but whose flags cannot be read under a
   // backup key (once per distinct text), before the next save writes readable flags over it.
   static void KeepUnreadableFlags(int32_t rangeNumber);
+  // The editor's notice that slot's range (or only its marks) could not be read, naming the
+  // backup key its stored text was kept under (empty: it could not be kept).
+  static void SayDamaged(int32_t rangeNumber, bool marksOnly, const std::string& backupKey);
   static CellController* CellOf(const engine::Ref<engine::Node>& node);
   // CopyRangeInto and CopyOutOfRangeInto: one field of every cell into map, in cellTF order.
   template <typename Map, typename Value>

@@ -484,6 +484,8 @@ std::array<ComboWeights, 3> RangeText::SlotWeights(const RangeParams& range) {
 }
 
 std::string RangeText::Export(const RangeParams& range, std::string_view action, Form form) {
+  // Raise is its own weight rounded, which Export does anyway; Call and Fold depend on Raise.
+  if (action == HandChart::kRaise) return Export(WeightsOf(range, action), form);
   for (size_t i = 0; i < HandChart::kActionNames.size(); ++i) {
     if (action == HandChart::kActionNames[i]) return Export(SlotWeights(range)[i], form);
   }

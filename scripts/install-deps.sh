@@ -14,7 +14,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 )
 if [ "$mode" != app ]; then
-  packages+=(xvfb xdotool imagemagick clang-14 libclang-rt-14-dev python3 emscripten node-acorn chromium firefox-esr)
+  packages+=(xvfb xdotool libx11-dev libxtst-dev imagemagick clang-14 libclang-rt-14-dev python3 emscripten node-acorn chromium firefox-esr)
 fi
 
 missing=()

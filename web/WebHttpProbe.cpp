@@ -7,10 +7,14 @@
 //   Module._rb_web_bundle_probe(name, url)          a bundle through L4_Asset: "loaded" or "failed";
 //                                                   "loaded" is followed by " W x H R,G,B,A" for each
 //                                                   of its sprites: its size and top-left pixel
+//   Module._rb_web_editor_message()                 the editor's message as shown now ("" when none),
+//                                                   into Module.rb.editorMessage
 #include <emscripten/emscripten.h>
 
 #include <string>
 
+#include "editor/EditorMessage.h"
+#include "editor/Layout_Title.h"
 #include "engine/core/Engine.h"
 #include "engine/resources/Image.h"
 #include "engine/resources/Sprite.h"
@@ -27,6 +31,9 @@ EM_JS(void, rb_http_probe_begin, (), {
 });
 EM_JS(void, rb_http_probe_end, (int ok, const char* text, int length), {
   Module.rb.httpProbe = {ok : !!ok, text : UTF8ToString(text, length), atMs : performance.now()};
+});
+EM_JS(void, rb_editor_message_is, (const char* text, int length), {
+  Module.rb.editorMessage = UTF8ToString(text, length);
 });
 // clang-format on
 
@@ -62,4 +69,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rb_web_bundle_probe(const char* name, const
         Report(true, text);
       },
       [] { Report(false, "failed"); }, 1);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void rb_web_editor_message() {
+  Layout_Title* screen = Layout_Title::self().get();
+  const std::string text = screen ? EditorMessage::shown(*screen) : "";
+  rb_editor_message_is(text.c_str(), int(text.size()));
 }

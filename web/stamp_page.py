@@ -16,10 +16,9 @@ import sys
 # What the page loads, in the order it needs them, and what the service worker keeps: the icons
 # are the browser's business when the page is installed, so a visit does not bring them.
 LOADED = ["rangebrush.js", "rangebrush.wasm", "resources.pack"]
-# Fetched by the program itself on first use, not at start-up; kept by the service worker too, so
-# the equity figures work offline.
-LATER = ["preflop-equity.bin"]
 COPIED = ["manifest.webmanifest", "icons/icon-192.png", "icons/icon-512.png"]
+# Beside the page and fetched only when first needed: the service worker keeps them once they came.
+LATER = ["preflop-equity.bin"]
 HASH_DIGITS = 16
 
 
@@ -39,7 +38,7 @@ def main(source, out):
         os.makedirs(os.path.dirname(os.path.join(out, name)), exist_ok=True)
         shutil.copyfile(os.path.join(source, name), os.path.join(out, name))
     files = {}
-    for name in LOADED + LATER + ["manifest.webmanifest"]:
+    for name in LOADED + ["manifest.webmanifest"]:
         with open(os.path.join(out, name), "rb") as f:
             files[name] = digest(f.read())
     with open(os.path.join(source, "index.html"), encoding="utf-8") as f:
@@ -51,9 +50,15 @@ def main(source, out):
     page_bytes = page.encode("utf-8")
     files["index.html"] = digest(page_bytes)
     write(os.path.join(out, "index.html"), page_bytes)
-    version = digest(json.dumps(files, sort_keys=True).encode("utf-8"))
+    later = {}
+    for name in LATER:
+        if os.path.exists(os.path.join(out, name)):
+            with open(os.path.join(out, name), "rb") as f:
+                later[name] = digest(f.read())
+    version = digest(json.dumps([files, later], sort_keys=True).encode("utf-8"))
     with open(os.path.join(source, "sw.js"), encoding="utf-8") as f:
-        worker = f.read().replace("@FILES@", json.dumps(files, indent=2, sort_keys=True)).replace("@VERSION@", version)
+        worker = f.read().replace("@FILES@", json.dumps(files, indent=2, sort_keys=True))
+    worker = worker.replace("@LATER@", json.dumps(later, indent=2, sort_keys=True)).replace("@VERSION@", version)
     write(os.path.join(out, "sw.js"), worker.encode("utf-8"))
 
 

@@ -6,10 +6,14 @@
 // index.html), and it is used from the next load on.
 // This version: @VERSION@
 const FILES = @FILES@;
+// Files the page fetches only when it first needs them (the equity table): kept under their hash
+// when they first come, not brought on a first visit.
+const LATER = @LATER@;
 const CACHE = 'rangebrush-files';
 
 const scope = new URL(self.registration.scope);
-const urlOf = name => new URL(name + '?v=' + FILES[name], scope).href;
+const hashOf = name => FILES[name] || LATER[name];
+const urlOf = name => new URL(name + '?v=' + hashOf(name), scope).href;
 
 async function sha256(buffer) {
   const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', buffer));
@@ -26,11 +30,33 @@ async function fetchMissing() {
     if (await cache.match(url)) return;
     const response = await fetch(url);
     if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
-    const body = await response.clone().arrayBuffer();
-    const hash = (await sha256(body)).substring(0, FILES[name].length);
-    if (hash !== FILES[name]) throw new Error(name + ': the download does not match its hash');
-    await cache.put(url, response);
+    await cache.put(url, await checked(name, response));
   }));
+}
+
+// The response again once its body is known to be the file of this version; throws otherwise.
+async function checked(name, response) {
+  const body = await response.arrayBuffer();
+  const hash = (await sha256(body)).substring(0, hashOf(name).length);
+  if (hash !== hashOf(name)) throw new Error(name + ': the download does not match its hash');
+  return new Response(body, {status: response.status, statusText: response.statusText, headers: response.headers});
+}
+
+// A file of LATER: from the cache, or from the network and then kept (when it is the right one).
+async function later(name, request) {
+  const cache = await caches.open(CACHE);
+  const cached = await cache.match(urlOf(name));
+  if (cached) return cached;
+  const response = await fetch(request);
+  if (!response.ok) return response;
+  try {
+    const good = await checked(name, response);
+    await cache.put(urlOf(name), good.clone());
+    return good;
+  } catch (e) {
+    // Another version's file (the page is older than the server): used, never kept.
+    return fetch(request);
+  }
 }
 
 self.addEventListener('install', event => event.waitUntil(fetchMissing()));
@@ -44,7 +70,7 @@ self.addEventListener('message', event => {
 // Once this version is the one in use, the files of older versions go, and the pages open
 // without a worker (a first visit) come under this one.
 self.addEventListener('activate', event => event.waitUntil((async () => {
-  const keep = new Set(Object.keys(FILES).map(urlOf));
+  const keep = new Set(Object.keys(FILES).concat(Object.keys(LATER)).map(urlOf));
   const cache = await caches.open(CACHE);
   for (const request of await cache.keys())
     if (!keep.has(request.url)) await cache.delete(request);
@@ -60,10 +86,14 @@ self.addEventListener('fetch', event => {
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
   let name = url.pathname.substring(scope.pathname.length);
   if (name === '' && request.mode === 'navigate') name = 'index.html';
-  if (!(name in FILES)) return;
+  if (!(name in FILES) && !(name in LATER)) return;
   // A hashed address of another version is not this version's file.
   const asked = url.searchParams.get('v');
-  if (asked !== null && asked !== FILES[name]) return;
+  if (asked !== null && asked !== hashOf(name)) return;
+  if (name in LATER) {
+    event.respondWith(later(name, request));
+    return;
+  }
   event.respondWith((async () => {
     const cached = await caches.match(urlOf(name), {cacheName: CACHE});
     return cached || fetch(request);

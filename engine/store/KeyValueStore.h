@@ -27,6 +27,15 @@ class KeyValueStore {
   virtual Result<void> SetInt(std::string_view key, int64_t value) = 0;
   virtual bool HasKey(std::string_view key) = 0;
   virtual Result<void> DeleteKey(std::string_view key) = 0;
+  // Copies the stored value of `from` to `to` exactly as it is stored, whatever it holds: bytes
+  // that are no valid text, a NUL, a value of a type the store's readers do not give back. A
+  // damaged entry is kept that way before the app writes over it. Nothing happens when `from`
+  // has no value. This form goes through GetString, which is exact for stores that keep any
+  // bytes; stores whose values can be more than that keep their own form.
+  virtual Result<void> CopyEntry(std::string_view from, std::string_view to) {
+    if (!HasKey(from)) return {};
+    return SetString(to, GetString(from));
+  }
 
   // Work the store put off so that writes return quickly (the SQLite file folds its journal
   // back into the database here). The app runs it when it is idle; it never makes a write

@@ -470,7 +470,7 @@ SqliteKeyValueStore::SqliteKeyValueStore(fs::path path, sqlite3* db, int lockFd,
 SqliteKeyValueStore::~SqliteKeyValueStore() {
   // A Transaction holds a reference to its store and must end first.
   assert(depth_ == 0);
-  for (sqlite3_stmt* statement : {get_, has_, set_, delete_, begin_, commit_, rollback_}) {
+  for (sqlite3_stmt* statement : {get_, has_, set_, delete_, copy_, begin_, commit_, rollback_}) {
     sqlite3_finalize(statement);
   }
   // Closing the last connection checkpoints the WAL into the file and removes it (when no other
@@ -495,6 +495,9 @@ Result<void> SqliteKeyValueStore::Prepare() {
       {&set_,
        "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
       {&delete_, "DELETE FROM prefs WHERE key = ?1"},
+      {&copy_,
+       "INSERT INTO prefs(key, value) SELECT ?2, value FROM prefs WHERE key = ?1 "
+       "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
       {&begin_, "BEGIN IMMEDIATE"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
@@ -607,6 +610,14 @@ Result<void> SqliteKeyValueStore::DeleteKey(std::string_view key) {
   StatementUse use(delete_);
   int rc = BindText(delete_, 1, key);
   return RunWrite(rc == SQLITE_OK ? delete_ : nullptr, key, "delete");
+}
+
+Result<void> SqliteKeyValueStore::CopyEntry(std::string_view from, std::string_view to) {
+  if (Result<void> ready = Ready(to, "save"); !ready) return ready;
+  StatementUse use(copy_);
+  int rc = BindText(copy_, 1, from);
+  if (rc == SQLITE_OK) rc = BindText(copy_, 2, to);
+  return RunWrite(rc == SQLITE_OK ? copy_ : nullptr, to, "save");
 }
 
 Result<void> SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_view key,

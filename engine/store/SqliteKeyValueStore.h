@@ -81,6 +81,8 @@ class SqliteKeyValueStore : public KeyValueStore {
   Result<void> SetInt(std::string_view key, int64_t value) override;
   bool HasKey(std::string_view key) override;
   Result<void> DeleteKey(std::string_view key) override;
+  // In SQL, so the value keeps its bytes and its SQLite type (a BLOB stays a BLOB).
+  Result<void> CopyEntry(std::string_view from, std::string_view to) override;
 
   // Journal pages not yet folded into the database.
   bool HasDeferredWork() const override { return journalPages_ > 0; }
@@ -126,6 +128,7 @@ class SqliteKeyValueStore : public KeyValueStore {
   sqlite3_stmt* has_ = nullptr;
   sqlite3_stmt* set_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* copy_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;

@@ -59,6 +59,7 @@ TEST_F(DrillScreenTest, TheDrillOpensOnTheSlotInUseAndBackKeepsTheEditorAsItWas)
   EXPECT_EQ(TextOf(Drill(), DrillPaths::kTitle), "Drill · Slot 2");
   EXPECT_EQ(Layout_Drill::Current()->slot(), 2);
 
+  const int32_t dealtLast = Layout_Drill::Current()->deal()->hand;
   Tap(Drill()->Find(DrillPaths::kBackTarget));
   Frames(40);
   ASSERT_TRUE(Editor());
@@ -70,8 +71,9 @@ TEST_F(DrillScreenTest, TheDrillOpensOnTheSlotInUseAndBackKeepsTheEditorAsItWas)
   Tap(Editor()->Find(TitlePaths::kUndoTarget));
   EXPECT_NE(Stored(UserData::RangeKey(2)), painted);
 
-  // Escape goes back too.
+  // Coming back does not deal the last hand again at once; Escape goes back too.
   OpenDrill();
+  EXPECT_NE(Layout_Drill::Current()->deal()->hand, dealtLast);
   Key("escape");
   Frames(40);
   EXPECT_TRUE(Editor());

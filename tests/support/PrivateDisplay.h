@@ -20,8 +20,9 @@ namespace testsupport {
 // at once pick different ones; $RB_XVFB_DISPLAY, when set, is the only number tried.
 class PrivateDisplay {
  public:
+  // `extra` are more arguments for the server (such as "-wr", a white root window).
   explicit PrivateDisplay(const std::string& screen = "1280x720", int first = 120 + int(::getpid() % 97),
-                          int step = 11) {
+                          int step = 11, const std::vector<std::string>& extra = {}) {
     const std::string xvfb = FindProgram("Xvfb");
     if (xvfb.empty()) return;
     std::vector<int> numbers;
@@ -33,8 +34,10 @@ class PrivateDisplay {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
       const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
       if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-      auto candidate = std::make_unique<Process>(std::vector<std::string>{
-          xvfb, ":" + std::to_string(n), "-screen", "0", screen + "x24", "-nolisten", "tcp"});
+      std::vector<std::string> argv{
+          xvfb, ":" + std::to_string(n), "-screen", "0", screen + "x24", "-nolisten", "tcp"};
+      argv.insert(argv.end(), extra.begin(), extra.end());
+      auto candidate = std::make_unique<Process>(argv);
       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       while (candidate->Running() && !std::filesystem::exists(socket) &&
              std::chrono::steady_clock::now() < end)

@@ -87,6 +87,11 @@ describe('the page kept for offline use', () => {
     await waitIdle(page);
     await waitSaved(page);
     await waitControlled(page);
+    // A file the page fetches only when it needs it (the equity table) is kept once it came.
+    const tableBytes = () => page.evaluate(() => fetch('preflop-equity.bin').then(r => r.ok ? r.arrayBuffer() : null)
+                                                 .then(b => b && b.byteLength, () => 'failed'));
+    const online = await tableBytes();
+    assert.ok(online > 0, `the table came: ${online}`);
 
     await context.setOffline(true);
     try {
@@ -95,6 +100,7 @@ describe('the page kept for offline use', () => {
       assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'served by the worker');
       // The network is really off for the page and its worker: what the worker does not keep fails.
       assert.equal(await page.evaluate(() => fetch('sw.js').then(() => 'fetched', () => 'failed')), 'failed');
+      assert.equal(await tableBytes(), online, 'the equity table is there offline');
       // The page starts on slot 1.
       for (let c = 0; c < 13; c += 4) assert.ok(near(await cellColour(page, 0, c), RAISE), `slot 1, cell ${c}`);
       await fingers.tap(controls.tab(3));

@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/sdl/SdlX11Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 
@@ -66,6 +67,7 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
     backend->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.width, options.height, SDL_WINDOW_RESIZABLE);
     if (!backend->window_) return Fail(std::string("cannot open the window: ") + SDL_GetError());
+    SdlX11Window::KeepPictureOnResize(backend->window_);
     if (accelerated) {
       backend->sdlRenderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
       if (!backend->sdlRenderer_) return Fail(std::string("cannot create a renderer: ") + SDL_GetError());
@@ -130,6 +132,10 @@ void SdlBackend::Handle(const SDL_Event& event, Engine& engine, RenderSystem* re
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
       UpdateScreenSize(width(), height());
       if (render) render->MarkDirty();
+      // The new size's first frame is drawn as soon as this event is handled, as for input, not
+      // at the next tick of the frame rate: until it is presented the window shows the old
+      // picture, cut or with an empty margin.
+      engine.RequestInputFrame();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       // A window that keeps its picture shows it again as it is; only a renderer that does not

@@ -25,10 +25,10 @@ EM_JS(char*, rb_store_entry, (int index, int which, int* isInt), {
 });
 EM_JS(void, rb_store_loaded_done, (), { Module.rb.loaded = []; });
 // Stages one change of the next commit: kind 0 deletes, 1 puts a string, 2 an integer given as
-// decimal text.
+// decimal text, 3 copies the stored value of the key given as value, exactly as IndexedDB holds it.
 EM_JS(void, rb_store_stage, (const char* key, int kind, const char* value), {
   const k = UTF8ToString(key);
-  const v = kind == 0 ? undefined : kind == 1 ? UTF8ToString(value) : BigInt(UTF8ToString(value));
+  const v = kind == 0 ? undefined : kind == 2 ? BigInt(UTF8ToString(value)) : UTF8ToString(value);
   Module.rb.staged.push([ k, kind, v ]);
 });
 EM_JS(int, rb_store_commit, (), { return Module.rb.commit() ? 1 : 0; });
@@ -85,7 +85,30 @@ Result<void> WebKeyValueStore::SetInt(std::string_view key, int64_t value) {
 
 Result<void> WebKeyValueStore::DeleteKey(std::string_view key) { return Write(key, std::nullopt); }
 
+Result<void> WebKeyValueStore::CopyEntry(std::string_view from, std::string_view to) {
+  Map& map = Target();
+  auto source = map.find(from);
+  if (source == map.end()) return {};
+  // The program's reading of a value may not be all of it (a text with a NUL, a value that is
+  // no text at all), so IndexedDB's own value is copied, unless this transaction changed the
+  // source already: its stored value is then not the one the copy is of.
+  auto committed = data_.find(from);
+  const bool raw = !pending_ || (committed != data_.end() && committed->second == source->second);
+  Value value = source->second;
+  if (!raw) return Write(to, std::move(value));
+  map.insert_or_assign(std::string(to), std::move(value));
+  if (pending_) {
+    copies_.insert_or_assign(std::string(to), std::string(from));
+    return {};
+  }
+  rb_store_stage(std::string(to).c_str(), 3, std::string(from).c_str());
+  if (!rb_store_commit())
+    return Fail("the browser offers no IndexedDB to this page, so the ranges are kept only until it closes");
+  return {};
+}
+
 Result<void> WebKeyValueStore::Write(std::string_view key, std::optional<Value> value) {
+  if (auto copy = copies_.find(key); copy != copies_.end()) copies_.erase(copy);
   Map& map = Target();
   auto it = map.find(key);
   // A write that changes nothing costs no IndexedDB transaction.
@@ -105,11 +128,17 @@ Result<void> WebKeyValueStore::Write(std::string_view key, std::optional<Value> 
     map.insert_or_assign(std::string(key), std::move(*value));
   else
     map.erase(it);
-  return Persist(before, after);
+  return Persist(before, after, {});
 }
 
-Result<void> WebKeyValueStore::Persist(const Map& before, const Map& after) {
+Result<void> WebKeyValueStore::Persist(const Map& before, const Map& after,
+                                       const std::map<std::string, std::string, std::less<>>& copies) {
   bool any = false;
+  // Copies first: their sources are as this commit found them (see CopyEntry).
+  for (const auto& [to, from] : copies) {
+    rb_store_stage(to.c_str(), 3, from.c_str());
+    any = true;
+  }
   for (const auto& [key, value] : before) {
     if (after.contains(key)) continue;
     rb_store_stage(key.c_str(), 0, nullptr);
@@ -117,7 +146,7 @@ Result<void> WebKeyValueStore::Persist(const Map& before, const Map& after) {
   }
   for (const auto& [key, value] : after) {
     auto old = before.find(key);
-    if (old != before.end() && old->second == value) continue;
+    if ((old != before.end() && old->second == value) || copies.contains(key)) continue;
     if (auto* s = std::get_if<std::string>(&value))
       rb_store_stage(key.c_str(), 1, s->c_str());
     else
@@ -135,14 +164,18 @@ void WebKeyValueStore::Begin() {
 
 Result<void> WebKeyValueStore::CommitTransaction() {
   if (--depth_ != 0) return {};
-  Result<void> persisted = Persist(data_, *pending_);
+  Result<void> persisted = Persist(data_, *pending_, copies_);
   data_ = std::move(*pending_);
   pending_.reset();
+  copies_.clear();
   return persisted;
 }
 
 void WebKeyValueStore::Rollback() {
-  if (--depth_ == 0) pending_.reset();
+  if (--depth_ == 0) {
+    pending_.reset();
+    copies_.clear();
+  }
 }
 
 }  // namespace engine

@@ -38,6 +38,9 @@ class WebKeyValueStore : public KeyValueStore {
   Result<void> SetInt(std::string_view key, int64_t value) override;
   bool HasKey(std::string_view key) override;
   Result<void> DeleteKey(std::string_view key) override;
+  // IndexedDB's own value is copied, so a text with a NUL or a value of another type stays as it
+  // was stored.
+  Result<void> CopyEntry(std::string_view from, std::string_view to) override;
 
  protected:
   void Begin() override;
@@ -50,11 +53,15 @@ class WebKeyValueStore : public KeyValueStore {
   WebKeyValueStore() = default;
   Map& Target() { return pending_ ? *pending_ : data_; }
   // Sends the entries that differ between `before` and `after` to IndexedDB as one commit.
-  static Result<void> Persist(const Map& before, const Map& after);
+  // `copies` (target to source) are staged as copies of IndexedDB's values.
+  static Result<void> Persist(const Map& before, const Map& after,
+                              const std::map<std::string, std::string, std::less<>>& copies);
   Result<void> Write(std::string_view key, std::optional<Value> value);
 
   Map data_;
   std::optional<Map> pending_;
+  // Copies made in the open transaction, target to source (see CopyEntry).
+  std::map<std::string, std::string, std::less<>> copies_;
   int depth_ = 0;
 };
 

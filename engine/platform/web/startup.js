@@ -1,11 +1,14 @@
 // The page's start-up, before the program runs: take the store's lock, read the store out of
-// IndexedDB, and unpack the resources into the program's file system, decoding their images.
-// The program starts only when all of that is done (a run dependency holds it back).
+// IndexedDB, decode the resources' images and unpack the resources into the program's file
+// system. The program starts only when all of that is done (a run dependency holds it back).
 Module.rb = Module.rb || {};
 (function(rb) {
   rb.owner = false;
   rb.loaded = [];
   rb.staged = [];
+  // Every entry's value exactly as IndexedDB holds it (any type a structured clone keeps), as
+  // of the last commit: a copy of an entry copies this, not the program's reading of it.
+  rb.stored = new Map();
   rb.images = new Map();
   rb.db = null;
   rb.commits = {started : 0, done : 0, failed : 0, lastDoneMs : 0};
@@ -75,6 +78,22 @@ Module.rb = Module.rb || {};
     retry = [];
     if (!rb.db) return false;
     if (!changes.length) return true;
+    // A copy (kind 3) takes the source's stored value now, and is tried again as that value.
+    for (let i = 0; i < changes.length; ++i) {
+      let change = changes[i];
+      if (change[1] == 3) {
+        if (!rb.stored.has(change[2])) {
+          changes.splice(i--, 1);
+          continue;
+        }
+        changes[i] = change = [ change[0], 1, rb.stored.get(change[2]) ];
+      }
+      if (change[1] == 0)
+        rb.stored.delete(change[0]);
+      else
+        rb.stored.set(change[0], change[2]);
+    }
+    if (!changes.length) return true;
     const commit = ++sequence;
     for (const change of changes) lastWriter.set(change[0], commit);
     let transaction;
@@ -118,16 +137,16 @@ Module.rb = Module.rb || {};
     return hash;
   }
 
-  // Writes the pack's files into the program's file system and decodes its images. Only the
-  // images the program needs to open are waited for; those the pack marks as later (an entry's
-  // third field) are decoded after them, in the background, and an image the program asks for
-  // before its bitmap is there is decoded by the program itself.
-  function unpack(buffer) {
+  // Reads the pack's index and decodes its images. Only the images the program needs to open are
+  // waited for; those the pack marks as later (an entry's third field) are decoded after them, in
+  // the background, and an image the program asks for before its bitmap is there is decoded by
+  // the program itself. Resolves to the files, for the program's file system.
+  function decodeImages(buffer) {
     const view = new DataView(buffer);
     const headerSize = view.getUint32(0, true);
     const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headerSize)));
     let at = 4 + headerSize;
-    const decodes = [], later = [];
+    const files = [], decodes = [], later = [];
     const decode = (path, bytes) => {
       const key = bytes.length + ':' + fnv1a(bytes);
       return createImageBitmap(new Blob([ bytes ], {type : 'image/png'}),
@@ -139,9 +158,7 @@ Module.rb = Module.rb || {};
       const path = entry[0], size = entry[1];
       const bytes = new Uint8Array(buffer, at, size);
       at += size;
-      const full = '/resources/' + path;
-      FS.mkdirTree(full.substring(0, full.lastIndexOf('/')));
-      FS.writeFile(full, bytes);
+      files.push([ path, bytes ]);
       if (path.endsWith('.png')) {
         if (entry[2])
           later.push([ path, bytes ]);
@@ -151,15 +168,26 @@ Module.rb = Module.rb || {};
     }
     return Promise.all(decodes).then(() => {
       rb.laterImages = Promise.all(later.map(item => decode(item[0], item[1])));
+      return files;
     });
   }
 
-  async function start() {
+  function writeFiles(files) {
+    for (const file of files) {
+      const path = file[0], bytes = file[1];
+      const full = '/resources/' + path;
+      FS.mkdirTree(full.substring(0, full.lastIndexOf('/')));
+      FS.writeFile(full, bytes);
+    }
+  }
+
+  async function openStore() {
     rb.owner = await takeLock();
     if (rb.owner) {
       try {
         rb.db = await openDatabase();
         rb.loaded = await readAll(rb.db);
+        rb.stored = new Map(rb.loaded);
       } catch (e) {
         // A browser without storage (some private modes) still runs the editor; nothing is kept.
         console.error('Store: IndexedDB cannot be opened, so nothing will be kept: ' + e);
@@ -168,17 +196,26 @@ Module.rb = Module.rb || {};
     } else if (rb.onElsewhere) {
       rb.onElsewhere();
     }
-    await unpack(await pack);
-    rb.marks.ready = performance.now();
-    if (rb.onReady) rb.onReady();
   }
+
+  // The store and the images are made ready while the program downloads and compiles, side by
+  // side; the program's file system exists only once it has compiled, so the files go in there,
+  // just before the program runs.
+  const prepared = Promise.all([ openStore(), pack.then(decodeImages) ]);
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
     addRunDependency('rb-start');
-    start().then(() => removeRunDependency('rb-start'), e => {
-      console.error('Range Brush cannot start: ' + e);
-      if (rb.onFailure) rb.onFailure(String(e));
-    });
+    prepared
+        .then(results => {
+          writeFiles(results[1]);
+          rb.marks.ready = performance.now();
+          if (rb.onReady) rb.onReady();
+          removeRunDependency('rb-start');
+        })
+        .catch(e => {
+          console.error('Range Brush cannot start: ' + e);
+          if (rb.onFailure) rb.onFailure(String(e));
+        });
   });
 })(Module.rb);

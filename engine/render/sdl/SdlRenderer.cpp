@@ -415,7 +415,13 @@ std::optional<PixelImage> SdlRenderer::ReadPixels() {
 
 bool SdlRenderer::ShowKeptPicture() {
   // A surface SDL made anew after a resize holds no picture yet; the resize redraws in full.
-  if (!window_ || !target_ || SDL_GetWindowSurface(window_) != target_) return false;
+  // The new surface may well be at the old one's address, so the size the picture was drawn at
+  // decides: showing a new, black surface would blank the window until the next frame.
+  if (!window_ || !target_) return false;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width != presentedWidth_ || height != presentedHeight_) return false;
+  if (SDL_GetWindowSurface(window_) != target_) return false;
   return SDL_UpdateWindowSurface(window_) == 0;
 }
 
@@ -429,6 +435,7 @@ void SdlRenderer::Present() {
   if (presentRects_.empty()) return;
   const int shown = SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(), int(presentRects_.size()));
   presentRects_.clear();
+  if (target_) presentedWidth_ = target_->w, presentedHeight_ = target_->h;
   if (shown != 0) Log::Error(std::string("SdlRenderer: cannot show the frame: ") + SDL_GetError());
 }
 

@@ -82,6 +82,9 @@ class SdlRenderer : public Renderer {
   TextureId next_ = 1;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  // The size of the window surface last presented: the picture the window keeps is of it.
+  int presentedWidth_ = -1;
+  int presentedHeight_ = -1;
 };
 
 }  // namespace engine

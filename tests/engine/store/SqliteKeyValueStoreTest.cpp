@@ -128,6 +128,41 @@ TEST(SqliteKeyValueStore, ValuesSurviveCloseAndReopen) {
   EXPECT_EQ(store->GetInt("missing", -5), -5);
 }
 
+// A copy keeps the stored value as it is: text with a NUL and bytes that are no UTF-8, an
+// integer, a BLOB another program wrote; copying a missing key writes nothing. Both stores.
+TEST(SqliteKeyValueStore, CopyEntryKeepsTheStoredValueExactly) {
+  TempDir dir;
+  const std::string bytes = std::string("{\"AA\":\0\xff\xfe", 9);
+  {
+    auto store = OpenOrFail(dir.path());
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->SetString("text", bytes));
+    ASSERT_TRUE(store->SetInt("number", 7));
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(testsupport::Exec(db, "INSERT INTO prefs VALUES('blob', x'00ff01')"), "");
+  sqlite3_close(db);
+  {
+    auto store = OpenOrFail(dir.path());
+    ASSERT_NE(store, nullptr);
+    for (const char* key : {"text", "number", "blob"})
+      ASSERT_TRUE(store->CopyEntry(key, std::string("Backup.") + key));
+    ASSERT_TRUE(store->CopyEntry("missing", "Backup.missing"));
+    EXPECT_FALSE(store->HasKey("Backup.missing"));
+    EXPECT_EQ(store->GetString("Backup.text"), bytes);
+    EXPECT_EQ(store->GetInt("Backup.number"), 7);
+  }
+  EXPECT_EQ(Query(dir.path() / "prefs.sqlite3",
+                  "SELECT typeof(value) || hex(value) FROM prefs WHERE key = 'Backup.blob'"),
+            std::vector<std::string>{"blob00FF01"});
+
+  MemoryKeyValueStore memory;
+  ASSERT_TRUE(memory.SetString("text", bytes));
+  ASSERT_TRUE(memory.CopyEntry("text", "Backup.text"));
+  EXPECT_EQ(memory.GetString("Backup.text"), bytes);
+}
+
 TEST(SqliteKeyValueStore, IntegerAndTextEntriesReadAcrossTypes) {
   TempDir dir;
   auto store = OpenOrFail(dir.path());
