@@ -68,6 +68,8 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
                                         options.width, options.height, SDL_WINDOW_RESIZABLE);
     if (!backend->window_) return Fail(std::string("cannot open the window: ") + SDL_GetError());
     SdlX11Window::KeepPictureOnResize(backend->window_);
+    // SDL also grows a window opened smaller than this.
+    SDL_SetWindowMinimumSize(backend->window_, kMinimumWidth, kMinimumHeight);
     if (accelerated) {
       backend->sdlRenderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
       if (!backend->sdlRenderer_) return Fail(std::string("cannot create a renderer: ") + SDL_GetError());
@@ -130,6 +132,14 @@ void SdlBackend::Handle(const SDL_Event& event, Engine& engine, RenderSystem* re
   switch (event.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      if (window_) {
+        // Without a window manager nothing holds the minimum size: a smaller size set from
+        // outside is grown back, and that size change follows as its own event.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w < kMinimumWidth || h < kMinimumHeight)
+          SDL_SetWindowSize(window_, std::max(w, kMinimumWidth), std::max(h, kMinimumHeight));
+      }
       UpdateScreenSize(width(), height());
       if (render) render->MarkDirty();
       // The new size's first frame is drawn as soon as this event is handled, as for input, not

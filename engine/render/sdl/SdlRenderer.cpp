@@ -427,6 +427,9 @@ bool SdlRenderer::ShowKeptPicture() {
 
 void SdlRenderer::Present() {
   if (!window_) {
+    // The rectangles are only for a window; without one they must still go, or a long run of
+    // partly redrawn frames would keep every one of them until exit.
+    presentRects_.clear();
     SDL_RenderPresent(renderer_);
     return;
   }
