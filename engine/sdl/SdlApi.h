@@ -63,7 +63,9 @@ namespace engine {
   X(, SDL_RWclose)                    \
   X(, SDL_LoadWAV_RW)                 \
   X(, SDL_FreeWAV)                    \
-  X(, SDL_GetWindowSize)
+  X(, SDL_GetWindowSize)              \
+  X(, SDL_SetWindowMinimumSize)       \
+  X(, SDL_SetWindowSize)
 
 // The SDL library, opened when a backend first needs it (see SharedLibrary) rather than linked.
 // SDL brings the window system's libraries with it (X11, Wayland, PulseAudio, D-Bus and some

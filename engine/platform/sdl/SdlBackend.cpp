@@ -72,7 +72,7 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
     if (!backend->window_) return Fail(std::string("cannot open the window: ") + Sdl().SDL_GetError());
     SdlX11Window::KeepPictureOnResize(backend->window_);
     // SDL also grows a window opened smaller than this.
-    SDL_SetWindowMinimumSize(backend->window_, kMinimumWidth, kMinimumHeight);
+    Sdl().SDL_SetWindowMinimumSize(backend->window_, kMinimumWidth, kMinimumHeight);
     if (accelerated) {
       backend->sdlRenderer_ = Sdl().SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED);
       if (!backend->sdlRenderer_)
@@ -140,9 +140,9 @@ void SdlBackend::Handle(const SDL_Event& event, Engine& engine, RenderSystem* re
         // Without a window manager nothing holds the minimum size: a smaller size set from
         // outside is grown back, and that size change follows as its own event.
         int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
+        Sdl().SDL_GetWindowSize(window_, &w, &h);
         if (w < kMinimumWidth || h < kMinimumHeight)
-          SDL_SetWindowSize(window_, std::max(w, kMinimumWidth), std::max(h, kMinimumHeight));
+          Sdl().SDL_SetWindowSize(window_, std::max(w, kMinimumWidth), std::max(h, kMinimumHeight));
       }
       UpdateScreenSize(width(), height());
       if (render) render->MarkDirty();
