@@ -67,6 +67,7 @@ test-web: web
 	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) RB_DESKTOP_BUILD=$(BUILD) node --test --test-concurrency=1 tests/web/
 	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) node bench/web/page.bench.mjs
 	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) node bench/web/startup.bench.mjs
+	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) node bench/web/equity.bench.mjs
 
 # Serves the page on 127.0.0.1 (WEB_PORT=... for another port), with the caching headers its
 # service worker expects: hashed addresses kept for good, the page and sw.js asked for each time.
