@@ -90,4 +90,28 @@ void BM_HandMapFromScratch(benchmark::State& state) {
 }
 BENCHMARK(BM_HandMapFromScratch)->Unit(benchmark::kMicrosecond);
 
+// What the expanded table adds to the process: resident memory before and after one is made
+// (the matrix, the class tables and the evaluator-free sums), as a counter.
+void BM_TableMemory(benchmark::State& state) {
+  auto residentKb = [] {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * 4.0;
+  };
+  double added = 0;
+  for (auto _ : state) {
+    const double before = residentKb();
+    std::string error;
+    auto table = EquityTable::Parse(TableBytes(), error);
+    auto matrix = std::make_shared<const EquityMatrix>(*table);
+    RangeEquity equity(matrix);
+    equity.SetVillain(Range(kVillain));
+    added = residentKb() - before;
+    benchmark::DoNotOptimize(equity.Of(Range(kHero)));
+  }
+  state.counters["added_MB"] = added / 1024.0;
+}
+BENCHMARK(BM_TableMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
