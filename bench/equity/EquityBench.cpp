@@ -2,7 +2,6 @@
 // into the matrix; the pass over the matrix when the villain changes; the figure after a stroke on
 // the hero's range (the painted range changes every iteration); the 169-hand map from scratch.
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 
 #include <fstream>
