@@ -176,6 +176,8 @@ void Layout_Drill::OnActiveLayout() {
 void Layout_Drill::OnDestroy() {
   if (keyListener_) engine::KeyInput::RemoveListener(keyListener_);
   keyListener_ = 0;
+  // Leaving with answers the store refused: one more try, so they are not lost with the screen.
+  if (unsaved_) Save();
 }
 
 void Layout_Drill::Wire() {
@@ -300,7 +302,9 @@ void Layout_Drill::Next() {
 void Layout_Drill::Save() {
   // Saved whole after every answer, as the slots are after every stroke: one write, its own
   // transaction. A store that refuses it keeps the record here; the next answer tries again.
-  if (engine::Result<void> saved = DrillStore::Save(Store(), slot_, record_); !saved) {
+  const engine::Result<void> saved = DrillStore::Save(Store(), slot_, record_);
+  unsaved_ = !saved;
+  if (!saved) {
     engine::Log::Error("drill: the record of slot " + std::to_string(slot_) +
                        " could not be saved: " + saved.error());
     SetNotice((japanese_ ? "保存できませんでした（次の回答で再試行します）: "

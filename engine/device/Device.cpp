@@ -3,7 +3,7 @@
 #if defined(__EMSCRIPTEN__)
 #include "engine/platform/web/WebSystem.h"
 #else
-#include <SDL.h>
+#include "engine/sdl/SdlApi.h"
 #endif
 
 #include <cassert>
@@ -77,9 +77,12 @@ SystemLanguage Device::Language() {
 #if defined(__EMSCRIPTEN__)
   language = LanguageFromLocale(web::BrowserLanguage());
 #else
-  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-    if (locales[0].language) language = LanguageFromLocale(locales[0].language);
-    SDL_free(locales);
+  // Without SDL (a machine that lacks it) the language stays the default.
+  if (const auto& sdl = SdlApi::Get(); sdl) {
+    if (SDL_Locale* locales = (*sdl)->SDL_GetPreferredLocales()) {
+      if (locales[0].language) language = LanguageFromLocale(locales[0].language);
+      (*sdl)->SDL_free(locales);
+    }
   }
 #endif
   return language;
