@@ -61,15 +61,10 @@ web: deps
 	  -DRB_WEB_OUT=$(CURDIR)/$(WEB_BUILD)
 	$(WEB_ENV) cmake --build $(WEB_BUILD)-obj -j $(JOBS)
 
-<<<<<<< HEAD
-# The page in the machine's chromium: the browser tests (a phone in landscape, by touch; the chart
-# against the desktop build's headless picture), then the page's benchmarks, then the release archive
-# (web-dist) written and checked.
-=======
 # The page in the machine's chromium and firefox-esr: the browser tests (a phone in landscape, by
 # touch; the chart against the desktop build's headless picture; the page kept offline; the same
-# editor in Firefox), then the page's benchmarks.
->>>>>>> main
+# editor in Firefox), then the page's benchmarks, then the release archive (web-dist) written and
+# checked.
 test-web: web
 	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) RB_DESKTOP_BUILD=$(BUILD) node --test --test-concurrency=1 tests/web/
 	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) node bench/web/page.bench.mjs
