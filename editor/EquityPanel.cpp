@@ -231,19 +231,8 @@ engine::Color EquityPanel::ColourFor(double equity) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
 }
 
-void EquityPanel::Open(engine::Node& screenRoot) {
-  auto press = [&screenRoot](const char* path, std::function<void()> action) {
-    if (engine::Node* node = screenRoot.Find(path))
-      L4_ClickEvent::SetOnPressEvent(node, std::move(action), true, 0);
-  };
-  press(kHeroTarget, [] { CycleHeroAction(); });
-  press(kVsTarget, [] { CycleVillain(); });
-  press(kVsActionTarget, [] { CycleVillainAction(); });
-  press(kMapTarget, [] { ToggleMap(); });
-
+void EquityPanel::StartReading() {
   PanelState& s = State();
-  ++s.generation;
-  ReadChoices();
   if (!s.file) {
     auto loaded = std::make_shared<Loaded>();
     s.loaded = loaded;
@@ -261,6 +250,21 @@ void EquityPanel::Open(engine::Node& screenRoot) {
           loaded->error = why;
         });
   }
+}
+
+void EquityPanel::Open(engine::Node& screenRoot) {
+  auto press = [&screenRoot](const char* path, std::function<void()> action) {
+    if (engine::Node* node = screenRoot.Find(path))
+      L4_ClickEvent::SetOnPressEvent(node, std::move(action), true, 0);
+  };
+  press(kHeroTarget, [] { CycleHeroAction(); });
+  press(kVsTarget, [] { CycleVillain(); });
+  press(kVsActionTarget, [] { CycleVillainAction(); });
+  press(kMapTarget, [] { ToggleMap(); });
+
+  PanelState& s = State();
+  ++s.generation;
+  ReadChoices();
   EquityPanel* panel = screenRoot.GetComponent<EquityPanel>();
   if (!panel) panel = screenRoot.AddComponent<EquityPanel>();
   if (!s.matrix) panel->StartRoutine(panel->WaitForTable());
@@ -268,7 +272,11 @@ void EquityPanel::Open(engine::Node& screenRoot) {
 }
 
 engine::Routine EquityPanel::WaitForTable() {
-  while (!State().file || !State().file->done()) {
+  // The table is read once the editor has settled: on a page its reading and expansion take the
+  // main thread for a few milliseconds, which the opening fades should not share.
+  co_await engine::WaitSeconds{kReadAfterSeconds};
+  StartReading();
+  while (!State().file->done()) {
     co_await engine::NextFrame{};
   }
   TakeLoaded();
