@@ -5,16 +5,18 @@
 #include "engine/resources/PngApi.h"
 #include "engine/sdl/SdlApi.h"
 
-namespace {
-
+// External, so that the compiler keeps every entry (and with it every reference) in the program.
 #define RB_ADDRESS_OF(prefix, name) reinterpret_cast<const void*>(&::prefix##name),
-const void* const kUsed[] = {RB_SDL_FUNCTIONS(RB_ADDRESS_OF) RB_PNG_FUNCTIONS(RB_ADDRESS_OF)};
+extern const void* const kRuntimeFunctions[] = {RB_SDL_FUNCTIONS(RB_ADDRESS_OF)
+                                                    RB_PNG_FUNCTIONS(RB_ADDRESS_OF)};
 #undef RB_ADDRESS_OF
 
-}  // namespace
-
 int main() {
-  // Never run; reading the table keeps the references from being optimised away.
-  const void* volatile first = kUsed[0];
-  return first == nullptr ? 1 : 0;
+  // Never run; the table is read through a volatile so that no entry is folded away.
+  int missing = 0;
+  for (const void* function : kRuntimeFunctions) {
+    const void* volatile address = function;
+    missing += address == nullptr;
+  }
+  return missing;
 }

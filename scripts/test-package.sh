@@ -48,6 +48,11 @@ for package in libc6 libsqlite3-0 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-
   [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] || fail "Depends lacks $package: $depends"
 done
 
+# The versions come from the functions the app calls: drawing uses SDL_RenderGeometry, new in
+# SDL 2.0.18, which only the list of opened libraries shows.
+sdl=$(grep -oE 'libsdl2-2\.0-0 \(>= [^)]+\)' <<<"$depends" | sed -E 's/.*>= ([^)]+)\)/\1/' || true)
+[ -n "$sdl" ] && dpkg --compare-versions "$sdl" ge 2.0.18 || fail "Depends asks for too old an SDL: $depends"
+
 root="$tmp/root"
 dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"

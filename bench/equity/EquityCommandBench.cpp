@@ -23,8 +23,8 @@ void BM_RangeCommandProcess(benchmark::State& state, std::vector<std::string> ar
   testsupport::TempDir dir("rb_bench_range_equity_");
   {
     auto store = engine::SqliteKeyValueStore::Open(dir.path());
-    const auto range = RangeText::BuildRange("22+,A2s+,K5s+,Q8s+,J8s+,T8s+,97s+,86s+,75s+,65s,54s,ATo+,KTo+,QTo+,JTo",
-                                             "A5o:0.5,K9o:0.25");
+    const auto range = RangeText::BuildRange(
+        "22+,A2s+,K5s+,Q8s+,J8s+,T8s+,97s+,86s+,75s+,65s,54s,ATo+,KTo+,QTo+,JTo", "A5o:0.5,K9o:0.25");
     if (!store || !range || !UserData::SaveRangeData(**store, 1, *range, HandChart::FreshOutOfRange())) {
       state.SkipWithError("cannot store the slot");
       return;
