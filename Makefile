@@ -14,7 +14,8 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs
 # The normal build's configuration, shared by `make build`/`make run` and `make test`.
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB_WERROR=ON
 
-.PHONY: all deps app-deps configure build run test test-normal test-asan fuzz bench format clean web web-run test-web equity-table
+.PHONY: all deps app-deps configure build run test test-normal test-asan fuzz bench format clean web web-run test-web equity-table \
+  package web-dist
 
 all: build
 
@@ -62,16 +63,24 @@ web: deps
 
 # The page in the machine's chromium and firefox-esr: the browser tests (a phone in landscape, by
 # touch; the chart against the desktop build's headless picture; the page kept offline; the same
-# editor in Firefox), then the page's benchmarks.
+# editor in Firefox), then the page's benchmarks, then the release archive (web-dist) written and
+# checked.
 test-web: web
 	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) RB_DESKTOP_BUILD=$(BUILD) node --test --test-concurrency=1 tests/web/
 	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) node bench/web/page.bench.mjs
 	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) node bench/web/startup.bench.mjs
+	RB_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) node bench/web/equity.bench.mjs
+	scripts/web-dist.sh $(WEB_BUILD) $(BUILD)
 
 # Serves the page on 127.0.0.1 (WEB_PORT=... for another port), with the caching headers its
 # service worker expects: hashed addresses kept for good, the page and sw.js asked for each time.
 web-run: web
 	node scripts/web-serve.mjs $(WEB_BUILD) $(WEB_PORT)
+
+# The page as a release artefact: $(BUILD)/rangebrush-web-VERSION.tar.gz with the page's files and
+# a note on serving them (headers, content types, the service worker's scope).
+web-dist: web
+	scripts/web-dist.sh $(WEB_BUILD) $(BUILD)
 
 # Enumerates every heads-up pre-flop matchup class over all boards and writes the packaged exact
 # equity table (EQUITY_JOBS threads, by default every core); the bytes do not depend on them.
@@ -79,6 +88,11 @@ EQUITY_JOBS ?= $(JOBS)
 equity-table: configure
 	cmake --build $(BUILD) -j $(JOBS) --target equity_table_tool
 	$(BUILD)/modules/tools/equity-table/equity_table_tool -j $(EQUITY_JOBS) resources/Equity/preflop-equity.bin
+
+# The Debian package: $(BUILD)/rangebrush_VERSION_ARCH.deb, from the normal build (CPack; its
+# dependencies come from dpkg-shlibdeps, in dpkg-dev).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	scripts/bench.sh $(BUILD)

@@ -39,6 +39,7 @@ const char* CommandLine::HelpText() {
          "  --fixed-step    advance exactly 1/60 s per frame and run frames back to back\n"
          "  --seed N        deal the drill's hands from seed N (0 to 2^64 - 1), so a run repeats\n"
          "  --help          show this text\n"
+         "  --version       print the version\n"
          "\n"
          "Script commands, one a line ('#' starts a comment):\n"
          "  wait N | wait Ns   press T | move T | release | tap T | drag T T...\n"
@@ -64,6 +65,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     };
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--fixed-step") {

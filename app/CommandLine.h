@@ -7,6 +7,7 @@
 
 // The app's command line:
 //   rangebrush [--data-dir DIR] [--size WxH] [--headless] [--script FILE] [--fixed-step] [--seed N]
+//   rangebrush --help | --version
 struct CommandLine {
   std::string dataDir;  // empty: the per-user data folder
   int width = 1280;
@@ -17,6 +18,7 @@ struct CommandLine {
   // The drill's deals come from this seed, so a run can be repeated; none: a fresh one.
   std::optional<uint64_t> seed;
   bool help = false;
+  bool version = false;
 
   static constexpr const char* kUsage =
       "usage: rangebrush [--data-dir DIR] [--size WxH] [--headless] [--script FILE] [--fixed-step] [--seed "

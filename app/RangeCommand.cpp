@@ -10,7 +10,7 @@
 #include <optional>
 #include <ostream>
 
-#include "app/AppComponents.h"
+#include "app/AppStart.h"
 #include "app/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
@@ -22,7 +22,6 @@
 #include "engine/script/ScriptRunner.h"
 #include "engine/store/MemoryKeyValueStore.h"
 #include "engine/store/SqliteKeyValueStore.h"
-#include "frame/StartScene.h"
 #include "range/HandChart.h"
 #include "range/QuotedText.h"
 #include "range/RangeJson.h"
@@ -359,8 +358,6 @@ std::unique_ptr<engine::KeyValueStore> CopySlots(engine::KeyValueStore& stored) 
 // The editor drawn headless, as the app draws it, on the slots given, with the slot's tab pressed.
 int Render(std::unique_ptr<engine::KeyValueStore> slots, const Options& options, std::ostream& err) {
   engine::Engine engine;
-  engine.SetStore(std::move(slots));
-
   auto opened =
       engine::SdlBackend::Open({.headless = true, .width = options.width, .height = options.height});
   if (!opened) {
@@ -368,12 +365,12 @@ int Render(std::unique_ptr<engine::KeyValueStore> slots, const Options& options,
     return RangeCommand::kExitFailed;
   }
   const std::unique_ptr<engine::SdlBackend> backend = std::move(*opened);
-  engine::RenderSystem render(engine, backend->renderer(), &backend->text());
-  RegisterAppComponents();
-  if (!StartScene::Load()) {
-    err << "rangebrush: cannot load the start scene " << StartScene::kPath << "\n";
+  auto started = AppStart::Start(engine, std::move(slots), &backend->renderer(), &backend->text(), {});
+  if (!started) {
+    err << "rangebrush: " << started.error() << "\n";
     return RangeCommand::kExitFailed;
   }
+  engine::RenderSystem& render = **started;
   // The editor opens through a black-out and a fade of 0.2 s each; a second leaves it settled.
   // The tab is pressed as a user presses it, through the pointer queue.
   engine::Script::Error scriptError{};

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppComponents.h"
+#include "app/AppStart.h"
+#include "app/AppVersion.h"
 #include "app/CommandLine.h"
 #include "app/RangeCommand.h"
 #include "drill/DrillRandom.h"
@@ -19,19 +20,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
-#include "engine/core/Node.h"
-#include "engine/device/Device.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/resources/NodeTemplate.h"
-#include "engine/resources/Resources.h"
 #include "engine/script/Script.h"
 #include "engine/script/ScriptRunner.h"
 #include "engine/store/SqliteKeyValueStore.h"
-#include "frame/L4.h"
-#include "frame/StartScene.h"
-#include "l4/services/L4_AssetBundleLoader.h"
 
 namespace {
 
@@ -41,21 +35,6 @@ std::optional<std::string> ReadFile(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// One line with what start-up made of the screen, written once the Initializer has measured it
-// (in the first frame), so a run's log shows the design size and the roots' scale it chose.
-void LogScreenMetricsOnce(engine::Engine& engine) {
-  auto hook = std::make_shared<int>(0);
-  *hook = engine.AddHook(engine::Engine::Phase::Late, [&engine, hook] {
-    engine::Node* root = engine.scene().FindRoot("L4_LayoutController");
-    const float scale = root ? root->transform().localScale().x : 1.0f;
-    std::ostringstream line;
-    line << "Range Brush: screen " << engine::Device::ScreenWidth() << "x" << engine::Device::ScreenHeight()
-         << ", base size " << L4::baseWidth() << "x" << L4::baseHeight() << ", root scale " << scale;
-    engine::Log::Info(line.str());
-    engine.RemoveHook(*hook);
-  });
 }
 
 int Run(const CommandLine& options) {
@@ -83,7 +62,6 @@ int Run(const CommandLine& options) {
     std::cerr << "rangebrush: " << store.error() << "\n";
     return 1;
   }
-  engine.SetStore(std::move(*store));
 
   auto opened = engine::SdlBackend::Open(
       {.headless = options.headless, .width = options.width, .height = options.height});
@@ -93,16 +71,14 @@ int Run(const CommandLine& options) {
   }
   auto backend = std::move(*opened);
   engine::Platform::Current().SetDataFolder(dataDir);
-  engine::RenderSystem render(engine, backend->renderer(), &backend->text());
-
-  RegisterAppComponents();
   // Downloaded asset bundles are cached beside the store, so a --data-dir run keeps them apart.
-  L4_AssetBundleLoader::SetCacheFolder(dataDir / "bundles");
-  if (!StartScene::Load()) {
-    std::cerr << "rangebrush: cannot load the start scene " << StartScene::kPath << "\n";
+  auto started = AppStart::Start(engine, std::move(*store), &backend->renderer(), &backend->text(),
+                                 {.bundleCache = dataDir / "bundles", .logScreenMetrics = true});
+  if (!started) {
+    std::cerr << "rangebrush: " << started.error() << "\n";
     return 1;
   }
-  LogScreenMetricsOnce(engine);
+  engine::RenderSystem& render = **started;
 
   std::unique_ptr<engine::ScriptRunner> runner;
   if (script) {
@@ -141,6 +117,10 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     std::cout << CommandLine::HelpText();
+    return 0;
+  }
+  if (options->version) {
+    std::cout << AppVersion::Line() << "\n";
     return 0;
   }
   return Run(*options);

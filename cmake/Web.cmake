@@ -3,7 +3,7 @@
 # names from their shared sources and the browser forms of the rest. Tests and benchmarks run
 # on the desktop build (configure this one with RB_TESTS and RB_BENCH off); the page is tested
 # in a browser.
-foreach(dir engine/audio engine/bundle engine/device engine/net engine/resources engine/store engine/render/sdl
+foreach(dir engine/audio engine/bundle engine/device engine/net engine/resources engine/sdl engine/store engine/render/sdl
             engine/platform/sdl app)
   list(FILTER rb_module_lists EXCLUDE REGEX "/${dir}/CMakeLists[.]txt$")
 endforeach()

@@ -51,6 +51,15 @@ struct PanelState {
   uint64_t generation = 1;
   bool villainEmpty = true;
   bool map = false;
+  // The choices as stored, read when the screen opens or changes slots: a stroke reads no store.
+  std::string heroAction = "Raise";
+  std::string vsAction = "Raise";
+  int32_t vsSlot = 2;
+  // The buttons' and the key's words are set again only after a choice or the language changed,
+  // the cells only while the map shows or right after it went.
+  bool controlsDirty = true;
+  bool japaneseShown = false;
+  bool cellsShown = false;
   std::optional<double> heroEquity;
   std::array<std::optional<double>, 169> hands{};
 };
@@ -124,6 +133,14 @@ bool Empty(const ComboWeights& w) {
   return std::none_of(w.begin(), w.end(), [](float x) { return x > 0; });
 }
 
+void ReadChoices() {
+  PanelState& s = State();
+  s.heroAction = StoredAction(kHeroActionKey);
+  s.vsAction = StoredAction(kVsActionKey);
+  s.vsSlot = VillainSlot();
+  s.controlsDirty = true;
+}
+
 void TakeLoaded() {
   PanelState& s = State();
   if (s.matrix || !s.loaded || !s.file || !s.file->done()) return;
@@ -141,6 +158,8 @@ void TakeLoaded() {
 void ShowCells() {
   PanelState& s = State();
   const bool show = s.map && s.matrix;
+  if (!show && !s.cellsShown) return;
+  s.cellsShown = show;
   int cellIndex = 0;
   for (const auto& [hand, cellNode] : Layout_Title::cellTF()) {
     const int cell = cellIndex++;
@@ -212,18 +231,8 @@ engine::Color EquityPanel::ColourFor(double equity) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
 }
 
-void EquityPanel::Open(engine::Node& screenRoot) {
-  auto press = [&screenRoot](const char* path, std::function<void()> action) {
-    if (engine::Node* node = screenRoot.Find(path))
-      L4_ClickEvent::SetOnPressEvent(node, std::move(action), true, 0);
-  };
-  press(kHeroTarget, [] { CycleHeroAction(); });
-  press(kVsTarget, [] { CycleVillain(); });
-  press(kVsActionTarget, [] { CycleVillainAction(); });
-  press(kMapTarget, [] { ToggleMap(); });
-
+void EquityPanel::StartReading() {
   PanelState& s = State();
-  ++s.generation;
   if (!s.file) {
     auto loaded = std::make_shared<Loaded>();
     s.loaded = loaded;
@@ -241,6 +250,21 @@ void EquityPanel::Open(engine::Node& screenRoot) {
           loaded->error = why;
         });
   }
+}
+
+void EquityPanel::Open(engine::Node& screenRoot) {
+  auto press = [&screenRoot](const char* path, std::function<void()> action) {
+    if (engine::Node* node = screenRoot.Find(path))
+      L4_ClickEvent::SetOnPressEvent(node, std::move(action), true, 0);
+  };
+  press(kHeroTarget, [] { CycleHeroAction(); });
+  press(kVsTarget, [] { CycleVillain(); });
+  press(kVsActionTarget, [] { CycleVillainAction(); });
+  press(kMapTarget, [] { ToggleMap(); });
+
+  PanelState& s = State();
+  ++s.generation;
+  ReadChoices();
   EquityPanel* panel = screenRoot.GetComponent<EquityPanel>();
   if (!panel) panel = screenRoot.AddComponent<EquityPanel>();
   if (!s.matrix) panel->StartRoutine(panel->WaitForTable());
@@ -248,7 +272,11 @@ void EquityPanel::Open(engine::Node& screenRoot) {
 }
 
 engine::Routine EquityPanel::WaitForTable() {
-  while (!State().file || !State().file->done()) {
+  // The table is read once the editor has settled: on a page its reading and expansion take the
+  // main thread for a few milliseconds, which the opening fades should not share.
+  co_await engine::WaitSeconds{kReadAfterSeconds};
+  StartReading();
+  while (!State().file->done()) {
     co_await engine::NextFrame{};
   }
   TakeLoaded();
@@ -258,6 +286,7 @@ engine::Routine EquityPanel::WaitForTable() {
 
 void EquityPanel::SlotChanged() {
   ++State().generation;
+  ReadChoices();
   Refresh();
 }
 
@@ -267,19 +296,23 @@ void EquityPanel::Refresh() {
   TakeLoaded();
   PanelState& s = State();
   const bool japanese = Layout_Title::state().japanese;
-  const std::string heroAction = StoredAction(kHeroActionKey);
-  const std::string villainAction = StoredAction(kVsActionKey);
-  const int32_t villain = VillainSlot();
+  const std::string& heroAction = s.heroAction;
+  const std::string& villainAction = s.vsAction;
+  const int32_t villain = s.vsSlot;
 
-  SetText(*root, kHeroText, std::string(ActionLabel(heroAction, japanese)));
-  SetText(*root, kVsText, (japanese ? "対 " : "vs ") + std::to_string(villain));
-  SetText(*root, kVsActionText, std::string(ActionLabel(villainAction, japanese)));
-  SetText(*root, kMapText, japanese ? "マップ" : "Map");
-  if (engine::Node* selected = root->Find(kMapSelected)) selected->SetActive(s.map);
-  if (engine::Node* legend = root->Find(kLegend)) legend->SetActive(s.map);
-  SetText(*root, kLegendTitle,
-          (japanese ? "エクイティ 対 " : "Equity vs ") + std::to_string(villain) + " " +
-              std::string(ActionLabel(villainAction, japanese)));
+  if (s.controlsDirty || s.japaneseShown != japanese) {
+    SetText(*root, kHeroText, std::string(ActionLabel(heroAction, japanese)));
+    SetText(*root, kVsText, (japanese ? "対 " : "vs ") + std::to_string(villain));
+    SetText(*root, kVsActionText, std::string(ActionLabel(villainAction, japanese)));
+    SetText(*root, kMapText, japanese ? "マップ" : "Map");
+    if (engine::Node* selected = root->Find(kMapSelected)) selected->SetActive(s.map);
+    if (engine::Node* legend = root->Find(kLegend)) legend->SetActive(s.map);
+    SetText(*root, kLegendTitle,
+            (japanese ? "エクイティ 対 " : "Equity vs ") + std::to_string(villain) + " " +
+                std::string(ActionLabel(villainAction, japanese)));
+    s.controlsDirty = false;
+    s.japaneseShown = japanese;
+  }
 
   const std::string caption = japanese ? "エクイティ " : "Equity ";
   if (!s.equity) {
@@ -318,27 +351,34 @@ std::string EquityPanel::FigureText() {
 }
 
 void EquityPanel::CycleHeroAction() {
-  const std::string now = StoredAction(kHeroActionKey);
-  const auto at = std::find(kActions.begin(), kActions.end(), now) - kActions.begin();
-  StoreString(kHeroActionKey, std::string(kActions[static_cast<size_t>((at + 1) % 4)]));
+  PanelState& s = State();
+  const auto at = std::find(kActions.begin(), kActions.end(), s.heroAction) - kActions.begin();
+  s.heroAction = std::string(kActions[static_cast<size_t>((at + 1) % 4)]);
+  StoreString(kHeroActionKey, s.heroAction);
+  s.controlsDirty = true;
   Refresh();
   HandReadout::Refresh();
 }
 
 void EquityPanel::CycleVillainAction() {
-  const std::string now = StoredAction(kVsActionKey);
-  const auto at = std::find(kActions.begin(), kActions.end(), now) - kActions.begin();
-  StoreString(kVsActionKey, std::string(kActions[static_cast<size_t>((at + 1) % 4)]));
+  PanelState& s = State();
+  const auto at = std::find(kActions.begin(), kActions.end(), s.vsAction) - kActions.begin();
+  s.vsAction = std::string(kActions[static_cast<size_t>((at + 1) % 4)]);
+  StoreString(kVsActionKey, s.vsAction);
+  s.controlsDirty = true;
   Refresh();
   HandReadout::Refresh();
 }
 
 void EquityPanel::CycleVillain() {
+  PanelState& s = State();
   const int32_t hero = Layout_Title::selectedRangeNumber();
-  int32_t next = VillainSlot() % 4 + 1;
+  int32_t next = s.vsSlot % 4 + 1;
   if (next == hero) next = next % 4 + 1;
+  s.vsSlot = next;
   if (engine::Result<void> saved = Store().SetInt(VsKey(hero), next); !saved)
     engine::Log::Error("EquityPanel: " + saved.error());
+  s.controlsDirty = true;
   Refresh();
   HandReadout::Refresh();
 }
@@ -346,6 +386,7 @@ void EquityPanel::CycleVillain() {
 void EquityPanel::ToggleMap() {
   PanelState& s = State();
   s.map = !s.map;
+  s.controlsDirty = true;
   // The two maps colour the same cells: one at a time.
   if (s.map && MistakeMap::on()) MistakeMap::Toggle();
   Refresh();
@@ -354,5 +395,6 @@ void EquityPanel::ToggleMap() {
 void EquityPanel::HideMap() {
   if (!State().map) return;
   State().map = false;
+  State().controlsDirty = true;
   Refresh();
 }

@@ -23,7 +23,8 @@ class Node;
 //
 // The choices are stored: "Equity.HeroAction" and "Equity.VsAction" (an action's name) and, per
 // hero slot N, "Equity.Vs.N" (the villain's slot number). The exact table is read off the frame
-// the first time the editor opens (LaterFile); the figure shows once it is in.
+// half a second after the editor first opens, once its fades are over (LaterFile); the figure
+// shows once it is in.
 //
 // The villain's pass over the table (a third of a millisecond) runs when the villain changes;
 // after a stroke only the hero's 1,326 weights are summed again.
@@ -85,5 +86,9 @@ class EquityPanel : public engine::ComponentT<EquityPanel> {
   static std::string_view ActionLabel(std::string_view action, bool japanese);
 
  private:
+  // How long after the screen opened the table is read.
+  static constexpr double kReadAfterSeconds = 0.5;
+
+  static void StartReading();
   engine::Routine WaitForTable();
 };

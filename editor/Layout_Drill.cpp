@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "drill/DrillRandom.h"
@@ -28,6 +29,9 @@ struct DrillScreens {
   engine::Ref<Layout_Drill> current;
   // A screen change asked for and not shown yet.
   bool changing = false;
+  // The hand each slot dealt last, so that leaving the drill and coming back does not deal it
+  // again at once either.
+  std::map<int32_t, int32_t> lastHand;
 };
 
 DrillScreens& Screens() { return engine::Engine::Current().Statics<DrillScreens>(); }
@@ -117,6 +121,7 @@ void Layout_Drill::OnActiveLayout() {
   LayoutShown();
   Screens().current = this;
   slot_ = Layout_Title::selectedRangeNumber();
+  if (auto last = Screens().lastHand.find(slot_); last != Screens().lastHand.end()) last_ = last->second;
   japanese_ = UserData::GetLocalizeSetting(Store()) == "Japanese";
   mode_ = DrillStore::GetAnswerMode(Store());
   delay_ = DrillStore::GetNextDelay(Store());
@@ -171,6 +176,8 @@ void Layout_Drill::OnActiveLayout() {
 void Layout_Drill::OnDestroy() {
   if (keyListener_) engine::KeyInput::RemoveListener(keyListener_);
   keyListener_ = 0;
+  // Leaving with answers the store refused: one more try, so they are not lost with the screen.
+  if (unsaved_) Save();
 }
 
 void Layout_Drill::Wire() {
@@ -230,6 +237,7 @@ void Layout_Drill::Deal() {
   deal_ = deck_.DealNext(record_, last_, DrillRandom::ForRun());
   if (deal_) {
     last_ = deal_->hand;
+    Screens().lastHand[slot_] = deal_->hand;
     const std::string& hand = HandChart::handList()[static_cast<size_t>(deal_->hand / HandChart::kRows)]
                                                    [static_cast<size_t>(deal_->hand % HandChart::kRows)];
     engine::Log::Info("drill: dealt " + DrillDeck::ComboName(hand, deal_->combo) + " number " +
@@ -294,7 +302,9 @@ void Layout_Drill::Next() {
 void Layout_Drill::Save() {
   // Saved whole after every answer, as the slots are after every stroke: one write, its own
   // transaction. A store that refuses it keeps the record here; the next answer tries again.
-  if (engine::Result<void> saved = DrillStore::Save(Store(), slot_, record_); !saved) {
+  const engine::Result<void> saved = DrillStore::Save(Store(), slot_, record_);
+  unsaved_ = !saved;
+  if (!saved) {
     engine::Log::Error("drill: the record of slot " + std::to_string(slot_) +
                        " could not be saved: " + saved.error());
     SetNotice((japanese_ ? "保存できませんでした（次の回答で再試行します）: "

@@ -8,13 +8,16 @@ mode=${1:-all}
 # libarchive-dev is the tests' zip writer (the app reads zip files with its own reader on zlib);
 # configuring the desktop build configures its tests too, so the app's list has it.
 packages=(
-  g++ make cmake ninja-build pkg-config
+  g++ make cmake ninja-build pkg-config dpkg-dev
   libsdl2-dev libfontconfig-dev libsdl2-ttf-dev fonts-noto-cjk libsdl2-image-dev libpng-dev zlib1g-dev libsdl2-mixer-dev
   libsqlite3-dev nlohmann-json3-dev libsimdjson-dev libboost-dev libcurl4-openssl-dev libarchive-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 )
 if [ "$mode" != app ]; then
   packages+=(xvfb xdotool libx11-dev libxtst-dev imagemagick clang-14 libclang-rt-14-dev python3 emscripten node-acorn chromium firefox-esr)
+  # The Debian package's checks (desktop entry, AppStream data, lintian, the manual) and
+  # rsvg-convert for scripts/make-icons.py.
+  packages+=(desktop-file-utils appstream lintian man-db librsvg2-bin)
 fi
 
 missing=()

@@ -1,6 +1,6 @@
 // The app's entry point in a browser: the page has read the store and the resources before
 // this runs (see startup.js). Creates the engine on the store, the web backend on the page's
-// canvas, loads the start scene and hands the frame loop to the browser. main returns at once;
+// canvas, starts the app on them (AppStart) and hands the frame loop to the browser. main returns at once;
 // everything it made lives as long as the page.
 #include <emscripten.h>
 
@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/AppComponents.h"
+#include "app/AppStart.h"
 #include "drill/DrillRandom.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
@@ -21,8 +21,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/script/ScriptTarget.h"
-#include "frame/StartScene.h"
-#include "l4/services/L4_AssetBundleLoader.h"
 
 namespace {
 
@@ -68,22 +66,20 @@ int main() {
     return 1;
   }
   static App* app = new App();
-  app->engine.SetStore(std::move(store));
   DrillRandom::RunSeed() = SeedFromAddress();
   app->backend = engine::WebBackend::Open();
   if (!app->backend) {
     std::cerr << "rangebrush: the page has no canvas to draw on\n";
     return 1;
   }
-  app->render =
-      std::make_unique<engine::RenderSystem>(app->engine, app->backend->renderer(), &app->backend->text());
   engine::Resources::SetRoot("/resources");
-  RegisterAppComponents();
-  L4_AssetBundleLoader::SetCacheFolder("/bundles");
-  if (!StartScene::Load()) {
-    std::cerr << "rangebrush: cannot load the start scene " << StartScene::kPath << "\n";
+  auto started = AppStart::Start(app->engine, std::move(store), &app->backend->renderer(),
+                                 &app->backend->text(), {.bundleCache = "/bundles"});
+  if (!started) {
+    std::cerr << "rangebrush: " << started.error() << "\n";
     return 1;
   }
+  app->render = std::move(*started);
   // The moment the editor is first in the scene, for the page's load benchmark.
   auto hook = std::make_shared<int>(0);
   *hook = app->engine.AddHook(engine::Engine::Phase::Late, [hook] {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/AppComponents.h"
+#include "app/AppStart.h"
 #include "editor/Layout_Title.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -18,7 +18,6 @@
 #include "engine/render/Camera.h"
 #include "engine/store/MemoryKeyValueStore.h"
 #include "frame/L4_LayoutController.h"
-#include "frame/StartScene.h"
 #include "l4/services/L4_Asset.h"
 #include "range/HandChart.h"
 
@@ -31,11 +30,10 @@ class App {
  public:
   App() {
     engine::Log::SetStderrEnabled(false);
-    engine_.SetStore(std::make_unique<engine::MemoryKeyValueStore>());
-    RegisterAppComponents();
     engine::Device::SetScreenSize(1280, 720);
     engine::Camera::SetScreenSize(1280, 720);
-    ok_ = StartScene::Load();
+    ok_ =
+        AppStart::Start(engine_, std::make_unique<engine::MemoryKeyValueStore>(), nullptr, nullptr, {}).ok();
     Frames(60);
     ok_ = ok_ && Child("Layout_Title") != nullptr;
   }

@@ -2,6 +2,7 @@
 // into the matrix; the pass over the matrix when the villain changes; the figure after a stroke on
 // the hero's range (the painted range changes every iteration); the 169-hand map from scratch.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <fstream>
 #include <iterator>
@@ -89,5 +90,28 @@ void BM_HandMapFromScratch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HandMapFromScratch)->Unit(benchmark::kMicrosecond);
+
+// What the expanded table adds to the process: the heap in use (malloc's own count, so freed
+// memory the process keeps does not hide a repetition) before and after one is made and used,
+// the class tables made on first use included, as a counter.
+void BM_TableMemory(benchmark::State& state) {
+  auto inUseKb = [] {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / 1024.0;
+  };
+  double added = 0;
+  for (auto _ : state) {
+    const double before = inUseKb();
+    std::string error;
+    auto table = EquityTable::Parse(TableBytes(), error);
+    auto matrix = std::make_shared<const EquityMatrix>(*table);
+    RangeEquity equity(matrix);
+    equity.SetVillain(Range(kVillain));
+    added = inUseKb() - before;
+    benchmark::DoNotOptimize(equity.Of(Range(kHero)));
+  }
+  state.counters["added_MB"] = added / 1024.0;
+}
+BENCHMARK(BM_TableMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,13 +36,18 @@ constexpr auto kMeasured = std::chrono::seconds(5);
 using benchsupport::AppPath;
 
 bool DisplayReady() { return benchsupport::DisplayReady("1280x720", 43); }
+// What a skipped benchmark says when no private X server started: the server's own reason.
+const char* NoDisplay() {
+  static const std::string why = benchsupport::DisplayFailure();
+  return why.c_str();
+}
 
 double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
 
 // The real loop on the open editor: settle for 2 s, then 5 s measured with nothing happening.
 void BM_IdleEditorInWindow(benchmark::State& state) {
   if (!DisplayReady()) {
-    state.SkipWithError("no Xvfb");
+    state.SkipWithError(NoDisplay());
     return;
   }
   const benchsupport::QuietLog quiet;
@@ -126,7 +131,7 @@ std::optional<ProcSample> Sample(pid_t pid) {
 // measured.
 void BM_BuiltAppIdleInWindow(benchmark::State& state) {
   if (!DisplayReady() || !fs::exists(AppPath())) {
-    state.SkipWithError("no Xvfb or no built app");
+    state.SkipWithError(DisplayReady() ? "no built app" : NoDisplay());
     return;
   }
   for (auto _ : state) {

@@ -73,6 +73,7 @@ struct Screen {
 
   testsupport::PrivateDisplay display;
   std::unique_ptr<XScreen> x;
+  std::string why;
 };
 
 std::unique_ptr<Process> StartApp(const Screen& screen, const fs::path& data, int width, int height) {

@@ -1,19 +1,18 @@
 #include "bench/startup/InProcessApp.h"
 
-#include "app/AppComponents.h"
+#include "app/AppStart.h"
 #include "editor/Layout_Title.h"
 #include "engine/store/SqliteKeyValueStore.h"
-#include "frame/StartScene.h"
-#include "l4/services/L4_AssetBundleLoader.h"
 
 InProcessApp::InProcessApp(const std::filesystem::path& dataDir, int width, int height, bool window) {
+  std::unique_ptr<engine::KeyValueStore> store;
   if (!dataDir.empty()) {
-    auto store = engine::SqliteKeyValueStore::Open(dataDir);
-    if (!store) {
-      error_ = store.error();
+    auto opened = engine::SqliteKeyValueStore::Open(dataDir);
+    if (!opened) {
+      error_ = opened.error();
       return;
     }
-    engine_.SetStore(std::move(*store));
+    store = std::move(*opened);
   }
   auto backend = engine::SdlBackend::Open({.headless = !window, .width = width, .height = height});
   if (!backend) {
@@ -21,10 +20,13 @@ InProcessApp::InProcessApp(const std::filesystem::path& dataDir, int width, int 
     return;
   }
   backend_ = std::move(*backend);
-  render_ = std::make_unique<engine::RenderSystem>(engine_, backend_->renderer(), &backend_->text());
-  RegisterAppComponents();
-  if (!dataDir.empty()) L4_AssetBundleLoader::SetCacheFolder(dataDir / "bundles");
-  if (!StartScene::Load()) error_ = "cannot load the start scene";
+  auto started = AppStart::Start(engine_, std::move(store), &backend_->renderer(), &backend_->text(),
+                                 {.bundleCache = dataDir.empty() ? dataDir : dataDir / "bundles"});
+  if (!started) {
+    error_ = started.error();
+    return;
+  }
+  render_ = std::move(*started);
 }
 
 void InProcessApp::Frame() {

@@ -138,6 +138,11 @@ std::optional<Stamp> ParseStamp(const std::string& text) {
 // The private X server for the window runs, started once by the parent; the children inherit
 // its DISPLAY.
 bool DisplayReady() { return benchsupport::DisplayReady("1280x720", 47); }
+// What a skipped benchmark says when no private X server started: the server's own reason.
+const char* NoDisplay() {
+  static const std::string why = benchsupport::DisplayFailure();
+  return why.c_str();
+}
 
 // The child: the app as main assembles it, on a fixed step like `--fixed-step`, in a window or
 // headless. The Late hook runs after the frame's routines, among them the layout controller's,
@@ -191,7 +196,7 @@ std::string SelfPath() {
 void BM_StartupToFirstEditorFrame(benchmark::State& state) {
   const bool window = state.range(0) != 0;
   if (window && !DisplayReady()) {
-    state.SkipWithError("no Xvfb");
+    state.SkipWithError(NoDisplay());
     return;
   }
   std::vector<double> total, loading, setup, frames, present;

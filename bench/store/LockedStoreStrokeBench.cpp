@@ -22,6 +22,7 @@
 #include "engine/input/Collider.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/Camera.h"
+#include "engine/store/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "tests/support/StoreFaults.h"
 #include "tests/support/TempDir.h"
@@ -37,16 +38,22 @@ void BM_StrokeEndWithStoreLocked(benchmark::State& state) {
   const bool locked = state.range(0) == 1;
   const benchsupport::QuietLog quiet;
   const testsupport::TempDir dir("rb-locked-bench-");
-  std::unique_ptr<InProcessApp> app = benchsupport::OpenEditorOrSkip(state, 1280, 720, false, dir.path());
-  if (!app) return;
+  // The other program has the store open before the app starts: once the app holds the file,
+  // no other program can take its write lock (the app keeps the WAL index to itself).
   std::unique_ptr<testsupport::ForeignWriter> writer;
   if (locked) {
+    if (auto made = engine::SqliteKeyValueStore::Open(dir.path()); !made) {
+      state.SkipWithError(made.error().c_str());
+      return;
+    }
     writer = std::make_unique<testsupport::ForeignWriter>(dir.path() / "prefs.sqlite3");
     if (!writer->holding()) {
       state.SkipWithError("the other process could not take the write lock");
       return;
     }
   }
+  std::unique_ptr<InProcessApp> app = benchsupport::OpenEditorOrSkip(state, 1280, 720, false, dir.path());
+  if (!app) return;
   const float steps[] = {0.25f, 0.5f, 0.75f, 1.0f, 0.0f};
   std::vector<double> releaseMillis;
   int round = 0;

@@ -63,4 +63,38 @@ void BM_SaveTwoValuesInOneTransaction(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveTwoValuesInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3000);
 
+// Opening a store that holds four saved slots and the language, as the app does at start: the
+// checks before the file may change (schema, a quick check of every page, a rolled-back trial
+// save) and the switch to its journal mode. The time runs to the store being ready for a save.
+void BM_OpenAStoreWithFourSlots(benchmark::State& state) {
+  const testsupport::TempDir temp("rb-store-bench-");
+  const fs::path& dir = temp.path();
+  {
+    auto opened = engine::SqliteKeyValueStore::Open(dir);
+    if (!opened) {
+      state.SkipWithError(opened.error().c_str());
+      return;
+    }
+    for (int slot = 1; slot <= 4; ++slot) {
+      (void)(*opened)->SetString("RangeData_" + std::to_string(slot), std::string(46580, 'a'));
+      (void)(*opened)->SetString("RangeOutOfRangeData_" + std::to_string(slot), std::string(2016, 'b'));
+    }
+    (void)(*opened)->SetString("LocalizeSetting", "English");
+  }
+  std::vector<double> millis;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto opened = engine::SqliteKeyValueStore::Open(dir);
+    const auto end = std::chrono::steady_clock::now();
+    if (!opened) {
+      state.SkipWithError(opened.error().c_str());
+      return;
+    }
+    millis.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  state.counters["median_ms"] = Percentile(millis, 0.5);
+  state.counters["p99_ms"] = Percentile(millis, 0.99);
+}
+BENCHMARK(BM_OpenAStoreWithFourSlots)->Unit(benchmark::kMillisecond)->Iterations(300);
+
 }  // namespace

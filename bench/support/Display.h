@@ -10,13 +10,19 @@ namespace benchsupport {
 // with a screen of `screen` pixels, on the first free display number from `firstNumber` (or
 // $RB_XVFB_DISPLAY), and kept until the program ends; this process and the children it starts
 // draw on it. False when no server could be started. The first call's arguments hold.
-inline bool DisplayReady(const std::string& screen, int firstNumber) {
+inline testsupport::PrivateDisplay& Display(const std::string& screen, int firstNumber) {
   static testsupport::PrivateDisplay display(screen, firstNumber, 1);
-  static const bool ready = [] {
+  return display;
+}
+inline bool DisplayReady(const std::string& screen, int firstNumber) {
+  static const bool ready = [&] {
+    testsupport::PrivateDisplay& display = Display(screen, firstNumber);
     if (display.started()) display.UseInThisProcess();
     return display.started();
   }();
   return ready;
 }
+// Why DisplayReady is false, for a benchmark's skip message.
+inline std::string DisplayFailure() { return "no private X server: " + Display("", 0).failure(); }
 
 }  // namespace benchsupport

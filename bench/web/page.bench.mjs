@@ -23,7 +23,7 @@ try {
   // designed fades are not loading: the black-out before the editor opens (L4_SystemLayout's
   // blackOutTime, 0.2 s) is taken off, and the fade-in after it is not waited for.
   const kBlackOutMs = 200;
-  const loads = [], raws = [], idles = [], firsts = [];
+  const loads = [], raws = [], idles = [], firsts = [], settled = [];
   for (let i = 0; i < 7; ++i) {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
@@ -34,11 +34,27 @@ try {
     loads.push(marks.editorPresented - kBlackOutMs);
     firsts.push(marks.firstPresent);
     idles.push(marks.ready);
+    // The fade-in's last frame: the page is idle after it.
+    settled.push(await page.evaluate(() => Module.rb.stats.lastPresentMs));
+    await context.close();
+  }
+  // The baseline of the same run: an empty page from the same server's address, navigation to
+  // its load event's end, so that the figures above can be read against what any page pays.
+  const empties = [];
+  for (let i = 0; i < 7; ++i) {
+    const context = await browser.newContext(phone);
+    await context.route('**/rb-empty-baseline.html',
+                        route => route.fulfill({contentType: 'text/html', body: '<!doctype html><title>empty</title>'}));
+    const page = await context.newPage();
+    await page.goto(server.url + 'rb-empty-baseline.html');
+    empties.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
     await context.close();
   }
   report('load -> first editor frame, fade excluded (median of 7)', median(loads), 'ms', '<= 400 ms');
   report('load -> first editor frame, as it happens (median)', median(raws), 'ms', '-');
   report('load -> first frame of any kind (median)', median(firsts), 'ms', '-');
+  report('load -> settled chart, fades included (median)', median(settled), 'ms', '-');
+  report('baseline: empty page, load -> load event end (median)', median(empties), 'ms', '-');
   report('load -> store and resources ready (median)', median(idles), 'ms', '-');
 
   const context = await browser.newContext(phone);

@@ -6,7 +6,7 @@
 //  - a whole editor frame drawn and shown, as after a resize, at the same sizes;
 //  - the built app's peak resident memory with the editor open in a window and a stroke
 //    painted, and its threads while it idles afterwards (from /proc/PID/status).
-// The X server runs on the display named by $RB_XVFB_DISPLAY, else the first free one from :41.
+// The X server runs on the first free display number: $RB_XVFB_DISPLAY when it is free, else from :41.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -45,12 +45,17 @@ using testsupport::Process;
 
 // The private X server for the whole run, large enough for a 3840 × 2160 window.
 bool DisplayReady() { return benchsupport::DisplayReady("3840x2160", 41); }
+// What a skipped benchmark says when no private X server started: the server's own reason.
+const char* NoDisplay() {
+  static const std::string why = benchsupport::DisplayFailure();
+  return why.c_str();
+}
 
 // The editor open in a window of the benchmark's size (its two arguments), or null with the
 // benchmark skipped when there is no X server or the editor did not open.
 std::unique_ptr<InProcessApp> OpenWindowEditor(benchmark::State& state) {
   if (!DisplayReady()) {
-    state.SkipWithError("no Xvfb");
+    state.SkipWithError(NoDisplay());
     return nullptr;
   }
   return benchsupport::OpenEditorOrSkip(state, int(state.range(0)), int(state.range(1)), true);
@@ -161,7 +166,7 @@ long StatusValue(pid_t pid, const std::string& key) {
 // idle threads are the most seen from 1 s after the stroke until the quit.
 void BM_WindowAppPeakRssAndIdleThreads(benchmark::State& state) {
   if (!DisplayReady() || !fs::exists(AppPath())) {
-    state.SkipWithError("no Xvfb or no built app");
+    state.SkipWithError(DisplayReady() ? "no built app" : NoDisplay());
     return;
   }
   std::string row = "drag";

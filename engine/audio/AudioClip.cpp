@@ -1,6 +1,5 @@
 #include "engine/audio/AudioClip.h"
 
-#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include "engine/audio/MixerApi.h"
 #include "engine/audio/SoundHeader.h"
 #include "engine/core/Log.h"
+#include "engine/sdl/SdlApi.h"
 
 namespace engine {
 namespace {
@@ -17,15 +17,15 @@ namespace {
 // Without a mixer a WAV file's length still comes from SDL's own reader, which knows the
 // encodings whose frames the header alone does not size exactly.
 std::optional<double> WavLength(std::span<const unsigned char> b) {
-  SDL_RWops* rw = SDL_RWFromConstMem(b.data(), static_cast<int>(b.size()));
+  SDL_RWops* rw = Sdl().SDL_RWFromConstMem(b.data(), static_cast<int>(b.size()));
   if (!rw) return std::nullopt;
   SDL_AudioSpec format;
   Uint8* data = nullptr;
   Uint32 len = 0;
-  const bool loaded = SDL_LoadWAV_RW(rw, 0, &format, &data, &len) != nullptr;
-  SDL_RWclose(rw);
+  const bool loaded = Sdl().SDL_LoadWAV_RW(rw, 0, &format, &data, &len) != nullptr;
+  Sdl().SDL_RWclose(rw);
   if (!loaded) return std::nullopt;
-  SDL_FreeWAV(data);
+  Sdl().SDL_FreeWAV(data);
   int frame = static_cast<int>(SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
   if (frame <= 0 || format.freq <= 0) return std::nullopt;
   return static_cast<double>(len / static_cast<Uint32>(frame)) / format.freq;
@@ -51,13 +51,13 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, std::span<cons
     return nullptr;
   }
   if (AudioDevice::Open()) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_RWops* rw = Sdl().SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     // The stream is closed here, not by the mixer: SDL_mixer leaves it open on some early
     // refusals even when asked to close it.
     Mix_Chunk* chunk = rw ? MixerApi::Loaded().LoadWAV_RW(rw, 0) : nullptr;
-    if (rw) SDL_RWclose(rw);
+    if (rw) Sdl().SDL_RWclose(rw);
     if (!chunk) {
-      Log::Warning("AudioClip: 「" + name + "」 could not be decoded: " + Mix_GetError());
+      Log::Warning("AudioClip: 「" + name + "」 could not be decoded: " + Sdl().SDL_GetError());
       return nullptr;
     }
     // The chunk holds the samples converted to the mixer's format, within the budget that

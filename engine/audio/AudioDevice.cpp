@@ -1,7 +1,5 @@
 #include "engine/audio/AudioDevice.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -9,6 +7,7 @@
 
 #include "engine/audio/MixerApi.h"
 #include "engine/core/Log.h"
+#include "engine/sdl/SdlApi.h"
 
 namespace engine {
 namespace {
@@ -31,9 +30,9 @@ DeviceState& State() {
 }
 
 bool TryOpen() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   if (MixerApi::Loaded().OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   return true;
@@ -51,16 +50,20 @@ bool AudioDevice::Open() {
   if (s.tried) return s.open;
   s.tried = true;
   if (!MixerApi::Get()) return false;  // logged by MixerApi; no sound, as without a device
+  if (const auto& sdl = SdlApi::Get(); !sdl) {
+    Log::Warning("Audio: " + sdl.error());
+    return false;
+  }
   bool ok = TryOpen();
   if (!ok) {
     // No sound hardware: the dummy driver still gives a mixer that decodes and "plays".
-    std::string reason = SDL_GetError();
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    std::string reason = Sdl().SDL_GetError();
+    Sdl().SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     ok = TryOpen();
     if (ok) Log::Info("Audio: no sound device (" + reason + "); using the silent driver");
   }
   if (!ok) {
-    Log::Warning(std::string("Audio: the mixer could not be opened: ") + SDL_GetError());
+    Log::Warning(std::string("Audio: the mixer could not be opened: ") + Sdl().SDL_GetError());
     return false;
   }
   Uint16 format = 0;

@@ -25,11 +25,11 @@ namespace engine {
 // or nothing: if one of its writes fails, the writes after it are not made either and the whole
 // transaction is rolled back, so a pair of entries that belong together never ends up half new.
 //
-// Writes never wait for a lock: when another program (a backup tool, the sqlite3 shell) holds
-// the file's write lock, a write fails at once with ErrorKind::kBusy, so the app's main thread
-// is never held up by someone else; the caller keeps what it could not save and tries again.
-// Other failures (disk full, I/O errors, a schema or trigger of someone else's that refuses the
-// row) come back as ErrorKind::kFailed, with SQLite's reason in the message.
+// Writes never wait for a lock: when another program (a backup tool, the sqlite3 shell) that had
+// the file open as the store opened holds its write lock, a write fails at once with
+// ErrorKind::kBusy, so the app's main thread is never held up by someone else; the caller keeps
+// what it could not save and tries again. Other failures (disk full, I/O errors) come back as
+// ErrorKind::kFailed, with SQLite's reason in the message.
 //
 // SQLite folds the journal back into the database ("checkpoint") only in DoDeferredWork, which
 // the app runs when it is idle, so no save pays for it; a journal that grows past a few
@@ -38,8 +38,9 @@ namespace engine {
 // One owner per file: while the store lives it holds an exclusive lock (flock) on the database
 // file itself, taken before SQLite looks at the file, so no second copy of the app, nor the
 // command line, can open the same folder while this one runs; deleting files next to it cannot
-// take the lock away. Such a refusal is ErrorKind::kInUse. The lock is only advisory for other
-// programs, which may still read the file.
+// take the lock away. Such a refusal is ErrorKind::kInUse. The flock is only advisory for other
+// programs; SQLite's own exclusive lock (see below) keeps them from reading the database while
+// the store lives, though they may still copy the file's bytes.
 //
 // A file that is not a usable store is refused before anything in it changes: every byte
 // stays, and so do the journals beside it. Usable means: a SQLite database that is empty (a new

@@ -16,6 +16,16 @@
 
 namespace {
 
+// The in-memory store, refusing the drill's record while `refuse` is set, as a full disk would.
+class RefusingStore : public engine::MemoryKeyValueStore {
+ public:
+  engine::Result<void> SetString(std::string_view key, std::string_view value) override {
+    if (refuse && key.starts_with("DrillData_")) return engine::Error{"disk full"};
+    return MemoryKeyValueStore::SetString(key, value);
+  }
+  bool refuse = false;
+};
+
 class DrillScreenTest : public AppFixture {
  public:
   void Key(const char* chord) {
@@ -59,6 +69,7 @@ TEST_F(DrillScreenTest, TheDrillOpensOnTheSlotInUseAndBackKeepsTheEditorAsItWas)
   EXPECT_EQ(TextOf(Drill(), DrillPaths::kTitle), "Drill · Slot 2");
   EXPECT_EQ(Layout_Drill::Current()->slot(), 2);
 
+  const int32_t dealtLast = Layout_Drill::Current()->deal()->hand;
   Tap(Drill()->Find(DrillPaths::kBackTarget));
   Frames(40);
   ASSERT_TRUE(Editor());
@@ -70,8 +81,9 @@ TEST_F(DrillScreenTest, TheDrillOpensOnTheSlotInUseAndBackKeepsTheEditorAsItWas)
   Tap(Editor()->Find(TitlePaths::kUndoTarget));
   EXPECT_NE(Stored(UserData::RangeKey(2)), painted);
 
-  // Escape goes back too.
+  // Coming back does not deal the last hand again at once; Escape goes back too.
   OpenDrill();
+  EXPECT_NE(Layout_Drill::Current()->deal()->hand, dealtLast);
   Key("escape");
   Frames(40);
   EXPECT_TRUE(Editor());
@@ -226,6 +238,38 @@ TEST_F(DrillScreenTest, TheMistakeMapColoursCellsByTheShareOfWrongAnswers) {
   EXPECT_FALSE(overlay("KK")->activeSelf());
   EXPECT_FALSE(ActiveSelf(Editor(), MistakeMap::kLegend));
   EXPECT_EQ(TextOf(Editor(), MistakeMap::kToggleText), "Mistakes");
+}
+
+TEST_F(DrillScreenTest, ARefusedSaveSaysSoAndIsTriedAgainWithTheNextAnswerAndOnLeaving) {
+  auto owned = std::make_unique<RefusingStore>();
+  RefusingStore& refusing = *owned;
+  store = owned.get();
+  engine.SetStore(std::move(owned));
+  StartApp();
+  PaintSlot();
+  OpenDrill();
+  Layout_Drill& drill = *Layout_Drill::Current();
+  refusing.refuse = true;
+  Key("r");
+  EXPECT_NE(TextOf(Drill(), DrillPaths::kNotice).find("Not saved"), std::string::npos);
+  EXPECT_EQ(errors.back(), "drill: the record of slot 1 could not be saved: disk full");
+  EXPECT_EQ(DrillRecord::Parse(Stored("DrillData_1"))->clock, 0);
+  refusing.refuse = false;
+  Key("enter");
+  Key("c");
+  EXPECT_EQ(DrillRecord::Parse(Stored("DrillData_1"))->clock, 2);
+  EXPECT_EQ(TextOf(Drill(), DrillPaths::kNotice), "");
+  EXPECT_EQ(drill.runTotal(), 2);
+
+  refusing.refuse = true;
+  Key("enter");
+  Key("f");
+  EXPECT_EQ(DrillRecord::Parse(Stored("DrillData_1"))->clock, 2);
+  refusing.refuse = false;
+  Key("escape");
+  Frames(40);
+  ASSERT_TRUE(Editor());
+  EXPECT_EQ(DrillRecord::Parse(Stored("DrillData_1"))->clock, 3);
 }
 
 }  // namespace

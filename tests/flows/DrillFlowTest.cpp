@@ -1,13 +1,17 @@
 // The drill in the real app, driven by scripts: a full drill of ten answers by keys and taps in
 // both languages, repeatable deals from --seed, the record kept across a restart and a slot
 // change, and a damaged record.
+#include <csignal>
+#include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "drill/DrillDeck.h"
 #include "drill/DrillRecord.h"
 #include "tests/flows/FlowFixture.h"
+#include "tests/support/Process.h"
 
 namespace {
 
@@ -184,6 +188,29 @@ TEST_F(DrillFlowTest, ADamagedRecordIsKeptAsABackupAndTheDrillStartsAfreshWithAN
   const std::optional<DrillRecord> record = Record(1);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->clock, 1);
+}
+
+// The record is saved before the answer is logged: a kill right after the third answer's line
+// loses none of the three.
+TEST_F(DrillFlowTest, AKillAfterAnAnswersSaveLosesNothing) {
+  Run({"wait 40", kPaste, "wait 2", "quit"});
+  CloseStore();
+  const std::string script = dataDir + "/../kill.txt";
+  std::ofstream(script) << "wait 40\nkey d\nwait 30\nkey r\nwait 1\nkey enter\nkey c\nwait 1\nkey enter\n"
+                           "key f\nwait 1\nwait 1000000\n";
+  testsupport::Process app({std::getenv("RB_APP"), "--headless", "--data-dir", dataDir, "--script", script});
+  ASSERT_TRUE(app.started());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Answers(app.Stderr()).size() < 3 || Answers(app.Stderr()).back().given.empty()) {
+    ASSERT_TRUE(app.Running()) << app.Stderr();
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << app.Stderr();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  app.Signal(SIGKILL);
+  EXPECT_EQ(app.Wait(), 128 + SIGKILL);
+  const std::optional<DrillRecord> record = Record(1);
+  ASSERT_TRUE(record) << Stored("DrillData_1");
+  EXPECT_EQ(record->clock, 3);
 }
 
 }  // namespace

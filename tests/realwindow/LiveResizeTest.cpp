@@ -21,7 +21,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/AppComponents.h"
+#include "app/AppStart.h"
 #include "editor/Layout_Title.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -32,7 +32,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/script/ScriptTarget.h"
-#include "frame/StartScene.h"
 #include "range/HandChart.h"
 #include "range/UserData.h"
 #include "tests/support/LogCapture.h"
@@ -171,9 +170,9 @@ TEST_F(LiveResizeTest, AfterEveryResizeTheControlsFitAndAStrokePaintsTheCellsUnd
   auto opened = engine::SdlBackend::Open({.headless = false, .width = 1280, .height = 720});
   ASSERT_TRUE(opened) << opened.error();
   backend_ = std::move(*opened);
-  render_ = std::make_unique<engine::RenderSystem>(engine_, backend_->renderer(), &backend_->text());
-  RegisterAppComponents();
-  ASSERT_TRUE(StartScene::Load());
+  auto started = AppStart::Start(engine_, nullptr, &backend_->renderer(), &backend_->text(), {});
+  ASSERT_TRUE(started) << started.error();
+  render_ = std::move(*started);
   ASSERT_TRUE(FramesUntil([] { return static_cast<bool>(Layout_Title::self()); }, 30s))
       << "the editor did not open";
   for (int i = 0; i < 40; ++i) Frame();  // the fade-in

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -167,6 +168,18 @@ void RealWindowTest::DragRowAndCheckTheStore(int steps) {
   std::string window;
   std::istringstream(search.Stdout()) >> window;
   ASSERT_FALSE(window.empty());
+  // The desktop entry's StartupWMClass names the window's class, so the desktop's window list
+  // puts the window under the menu entry's name and icon.
+  std::string wmClass;
+  {
+    std::ifstream entry(RB_DESKTOP_ENTRY);
+    for (std::string line; std::getline(entry, line);)
+      if (line.rfind("StartupWMClass=", 0) == 0) wmClass = line.substr(std::string("StartupWMClass=").size());
+  }
+  ASSERT_FALSE(wmClass.empty()) << RB_DESKTOP_ENTRY << " has no StartupWMClass";
+  Process byClass({xdotool_, "search", "--class", "^" + wmClass + "$"}, env);
+  ASSERT_EQ(byClass.Wait(10s), std::optional<int>(0)) << "no window of class " << wmClass;
+  EXPECT_NE(byClass.Stdout().find(window), std::string::npos) << "the window's class is not " << wmClass;
 
   // The editor saves slot 1 when it opens on an empty store; after that only its fade-in is left.
   ASSERT_TRUE(WaitFor([&] { return JournalState(dataDir_).first > 0 || !app.Running(); }, 30s))

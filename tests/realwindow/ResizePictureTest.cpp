@@ -1,7 +1,8 @@
-// The built app in a real window on a private X server while the window changes size many times
-// in a row, as a hand dragging its corner: the screen, read back from the X server between the
-// size changes, shows the chart in every sample, never a black window. The old picture stays
-// until the new size's frame is presented.
+// The built app in a real window on a private X server while the window changes size, as a hand
+// dragging its corner would: the screen, read back from the X server between many size changes
+// in a row, shows the chart in every sample, never a black window (the old picture stays until
+// the new size's frame is presented); a window made too small grows back to the smallest size
+// the layout holds in; tall windows show the app's background around the design area.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,8 +11,12 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/Process.h"
@@ -39,29 +44,46 @@ int FoldedAlong(XScreen& x, int y, int width) {
   return most;
 }
 
-TEST(ResizePictureTest, ALiveResizeNeverShowsABlackWindow) {
-  const char* app = std::getenv("RB_APP");
-  if (testsupport::FindProgram("Xvfb").empty() || !app) GTEST_SKIP() << "needs Xvfb and the built app";
-  testsupport::PrivateDisplay display("2560x1440", 140 + int(::getpid() % 79), 17);
-  ASSERT_TRUE(display.started()) << "could not start Xvfb";
-  display.UseInThisProcess();
-  XScreen x;
-  ASSERT_TRUE(x.ok());
-  testsupport::TempDir dir("rb-resize-picture-");
-  testsupport::Process process({app, "--size", "1280x720", "--data-dir", (dir.path() / "data").string()},
-                               {{"DISPLAY", display.name()}});
-  Window window = 0;
-  for (auto end = Clock::now() + 20s; !window && Clock::now() < end; std::this_thread::sleep_for(5ms))
-    window = x.Find("Range Brush");
-  ASSERT_NE(window, 0u) << process.Stderr();
-  x.MoveResize(window, 0, 0, 1280, 720);
-  // The editor open and faded in.
-  bool open = false;
-  for (auto end = Clock::now() + 20s; !open && Clock::now() < end; std::this_thread::sleep_for(20ms))
-    open = FoldedAlong(x, 360, 1280) > 400;
-  ASSERT_TRUE(open) << "the chart never showed";
-  std::this_thread::sleep_for(300ms);
+class ResizePictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* app = std::getenv("RB_APP");
+    if (testsupport::FindProgram("Xvfb").empty() || !app) GTEST_SKIP() << "needs Xvfb and the built app";
+    display_ = std::make_unique<testsupport::PrivateDisplay>("2560x1440", 140 + int(::getpid() % 79), 17);
+    ASSERT_TRUE(display_->started()) << "could not start Xvfb";
+    display_->UseInThisProcess();
+    x_ = std::make_unique<XScreen>();
+    ASSERT_TRUE(x_->ok());
+    process_ = std::make_unique<testsupport::Process>(
+        std::vector<std::string>{app, "--size", "1280x720", "--data-dir", (dir_.path() / "data").string()},
+        std::map<std::string, std::string>{{"DISPLAY", display_->name()}});
+    for (auto end = Clock::now() + 20s; !window_ && Clock::now() < end; std::this_thread::sleep_for(5ms))
+      window_ = x_->Find("Range Brush");
+    ASSERT_NE(window_, 0u) << process_->Stderr();
+    x_->MoveResize(window_, 0, 0, 1280, 720);
+    // The editor open and faded in.
+    bool open = false;
+    for (auto end = Clock::now() + 20s; !open && Clock::now() < end; std::this_thread::sleep_for(20ms))
+      open = FoldedAlong(*x_, 360, 1280) > 400;
+    ASSERT_TRUE(open) << "the chart never showed";
+    std::this_thread::sleep_for(300ms);
+  }
+  void TearDown() override {
+    if (!process_) return;
+    process_->Signal(SIGTERM);
+    EXPECT_EQ(process_->Wait(10s), std::optional<int>(0)) << process_->Stderr();
+  }
 
+  std::unique_ptr<testsupport::PrivateDisplay> display_;
+  std::unique_ptr<XScreen> x_;
+  testsupport::TempDir dir_{"rb-resize-picture-"};
+  std::unique_ptr<testsupport::Process> process_;
+  Window window_ = 0;
+};
+
+TEST_F(ResizePictureTest, ALiveResizeNeverShowsABlackWindow) {
+  XScreen& x = *x_;
+  const Window window = window_;
   // Growing, shrinking and growing again, one size change about every 1/60 s; after each, the
   // screen is read several times before the next.
   int samples = 0;
@@ -78,8 +100,28 @@ TEST(ResizePictureTest, ALiveResizeNeverShowsABlackWindow) {
   }
   EXPECT_TRUE(black.empty()) << black.size() << " of " << samples << " samples showed no chart, the first at "
                              << black.front();
-  process.Signal(SIGTERM);
-  EXPECT_EQ(process.Wait(10s), std::optional<int>(0)) << process.Stderr();
+}
+
+// Below 800 × 450 the chart's rows would no longer be equal and the figures under the chart would
+// cover its last row: a smaller size set from outside (there is no window manager to refuse it)
+// grows back. A window taller than the design's shape shows the app's background above and
+// below it, not black.
+TEST_F(ResizePictureTest, ATooSmallWindowGrowsBackAndTallWindowsShowTheAppsBackground) {
+  XScreen& x = *x_;
+  x.Resize(window_, 640, 480);
+  std::pair<int, int> size;
+  for (auto end = Clock::now() + 5s; Clock::now() < end; std::this_thread::sleep_for(10ms))
+    if ((size = x.Size(window_)) == std::pair{800, 480}) break;
+  EXPECT_EQ(size, (std::pair{800, 480}));
+
+  x.Resize(window_, 800, 1000);
+  constexpr XScreen::Rgb kBackground{18, 22, 28};
+  bool shown = false;
+  for (auto end = Clock::now() + 5s; !shown && Clock::now() < end; std::this_thread::sleep_for(20ms))
+    shown = x.At(400, 10).Near(kBackground, 2) && x.At(400, 990).Near(kBackground, 2) &&
+            FoldedAlong(x, 500, 800) > 100;
+  const XScreen::Rgb band = x.At(400, 10);
+  EXPECT_TRUE(shown) << "the bands show " << int(band.r) << "," << int(band.g) << "," << int(band.b);
 }
 
 }  // namespace

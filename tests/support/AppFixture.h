@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppComponents.h"
+#include "app/AppStart.h"
 #include "editor/CellController.h"
 #include "editor/Layout_Title.h"
 #include "engine/core/ComponentRegistry.h"
@@ -39,7 +40,8 @@ class AppFixture : public testsupport::EngineFixture {
   }
   // Loads the start scene and runs until the editor is on screen and the fade is over.
   void StartApp() {
-    ASSERT_TRUE(StartScene::Load());
+    auto started = AppStart::Start(engine, nullptr, nullptr, nullptr, {});
+    ASSERT_TRUE(started) << started.error();
     Frames(60);
     ASSERT_TRUE(Editor()) << "the editor screen did not open";
   }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,23 +22,30 @@ namespace testsupport {
 // A private X server (Xvfb) on a display number that nobody uses (no socket and no lock file),
 // for tests and benchmarks that open real windows. It needs no window manager; it stops with
 // the object. Numbers are tried from `first` on, in steps of `step`, so that programs running
-// at once pick different ones; $RB_XVFB_DISPLAY, when set, is the only number tried.
+// at once pick different ones; $RB_XVFB_DISPLAY, when set, is tried first. A number that is in
+// use (by this session or, through its abstract socket, another one) is passed over.
 class PrivateDisplay {
  public:
   // `extra` are more arguments for the server (such as "-wr", a white root window).
   explicit PrivateDisplay(const std::string& screen = "1280x720", int first = 120 + int(::getpid() % 97),
                           int step = 11, const std::vector<std::string>& extra = {}) {
     const std::string xvfb = FindProgram("Xvfb");
-    if (xvfb.empty()) return;
+    if (xvfb.empty()) {
+      failure_ = "Xvfb is not installed";
+      return;
+    }
     std::vector<int> numbers;
     if (const char* wanted = std::getenv("RB_XVFB_DISPLAY"); wanted && *wanted)
       numbers.push_back(std::atoi(wanted[0] == ':' ? wanted + 1 : wanted));
-    else
-      for (int n = first; n < 500; n += step) numbers.push_back(n);
+    for (int n = first; n < 500; n += step) numbers.push_back(n);
+    failure_ = "every display number tried is in use";
     for (int n : numbers) {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
       const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
+      // A server of another session (another container, a sandbox with its own /tmp) shows no
+      // file here but still holds the number's abstract socket, where X clients look first.
+      if (std::filesystem::exists(socket) || std::filesystem::exists(lock) || AbstractSocketInUse(n))
+        continue;
       std::vector<std::string> argv{
           xvfb, ":" + std::to_string(n), "-screen", "0", screen + "x24", "-nolisten", "tcp"};
       argv.insert(argv.end(), extra.begin(), extra.end());
@@ -42,7 +54,10 @@ class PrivateDisplay {
       while (candidate->Running() && !std::filesystem::exists(socket) &&
              std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (!candidate->Running() || !std::filesystem::exists(socket)) continue;
+      if (!candidate->Running() || !std::filesystem::exists(socket)) {
+        failure_ = ":" + std::to_string(n) + ": " + candidate->Stderr();
+        continue;
+      }
       server_ = std::move(candidate);
       name_ = ":" + std::to_string(n);
       return;
@@ -57,6 +72,8 @@ class PrivateDisplay {
   PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
   bool started() const { return server_ != nullptr; }
+  // Why no server started: "Xvfb is not installed", or the last attempt's number and error.
+  const std::string& failure() const { return failure_; }
   // ":N", for DISPLAY.
   const std::string& name() const { return name_; }
 
@@ -68,8 +85,22 @@ class PrivateDisplay {
   }
 
  private:
+  static bool AbstractSocketInUse(int number) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+    std::memcpy(address.sun_path + 1, name.data(), std::min(name.size(), sizeof(address.sun_path) - 2));
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const bool inUse = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    ::close(fd);
+    return inUse;
+  }
+
   std::unique_ptr<Process> server_;
   std::string name_;
+  std::string failure_;
 };
 
 }  // namespace testsupport

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -79,6 +80,13 @@ class XScreen {
     }
     if (children) XFree(children);
     return found;
+  }
+
+  // The window's size as the server has it.
+  std::pair<int, int> Size(Window window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, window, &attributes)) return {0, 0};
+    return {attributes.width, attributes.height};
   }
 
   void MoveResize(Window window, int x, int y, int width, int height) {

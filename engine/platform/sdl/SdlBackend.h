@@ -24,6 +24,12 @@ class RenderSystem;
 // platform services (Platform::Current()) for as long as it lives.
 class SdlBackend {
  public:
+  // The smallest window the editor's layout holds in (equal chart cells, nothing overlapping):
+  // a window manager keeps the window at least this large, and a smaller size set from outside
+  // is grown back to it. Headless surfaces take any size.
+  static constexpr int kMinimumWidth = 800;
+  static constexpr int kMinimumHeight = 450;
+
   struct Options {
     bool headless = false;
     int width = 1280;

@@ -1,13 +1,12 @@
 #include "engine/platform/sdl/SdlEventPump.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "engine/core/Engine.h"
 #include "engine/input/KeyInput.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/sdl/SdlApi.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <utility>
+
+#include "engine/sdl/SdlApi.h"
 
 namespace engine {
 
@@ -13,11 +13,11 @@ void SdlPlatform::ReadClipboard(ClipboardDone done) {
   if (!video_) return memory_.ReadClipboard(std::move(done));
   // SDL answers "" both for an empty clipboard and on failure; only the error text tells them
   // apart.
-  SDL_ClearError();
-  char* text = SDL_GetClipboardText();
+  Sdl().SDL_ClearError();
+  char* text = Sdl().SDL_GetClipboardText();
   std::string copy = text ? text : "";
-  SDL_free(text);
-  const char* error = SDL_GetError();
+  Sdl().SDL_free(text);
+  const char* error = Sdl().SDL_GetError();
   if (copy.empty() && error && *error) {
     done(Fail(std::string("cannot read the clipboard: ") + error));
     return;
@@ -28,28 +28,31 @@ void SdlPlatform::ReadClipboard(ClipboardDone done) {
 Result<void> SdlPlatform::WriteClipboard(std::string_view utf8) {
   if (!video_) return memory_.WriteClipboard(utf8);
   const std::string text(utf8);
-  if (SDL_SetClipboardText(text.c_str()) != 0)
-    return Fail(std::string("cannot write the clipboard: ") + SDL_GetError());
+  if (Sdl().SDL_SetClipboardText(text.c_str()) != 0)
+    return Fail(std::string("cannot write the clipboard: ") + Sdl().SDL_GetError());
   return {};
 }
 
 void SdlPlatform::SetTextInputEnabled(bool enabled) {
   if (!video_) return memory_.SetTextInputEnabled(enabled);
   if (enabled)
-    SDL_StartTextInput();
+    Sdl().SDL_StartTextInput();
   else
-    SDL_StopTextInput();
+    Sdl().SDL_StopTextInput();
 }
 
 bool SdlPlatform::textInputEnabled() const {
-  return video_ ? SDL_IsTextInputActive() == SDL_TRUE : memory_.textInputEnabled();
+  return video_ ? Sdl().SDL_IsTextInputActive() == SDL_TRUE : memory_.textInputEnabled();
 }
 
 std::string SdlPlatform::PreferredLanguage() const {
+  // Without SDL (a machine that lacks it) the system says nothing, which reads as English.
   std::string language;
-  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+  const auto& sdl = SdlApi::Get();
+  if (!sdl) return language;
+  if (SDL_Locale* locales = (*sdl)->SDL_GetPreferredLocales()) {
     if (locales[0].language) language = locales[0].language;
-    SDL_free(locales);
+    (*sdl)->SDL_free(locales);
   }
   return language;
 }
@@ -63,7 +66,7 @@ std::filesystem::path SdlPlatform::DefaultDataFolder() {
 }
 
 void SdlPlatform::LaunchAddress(const std::string& url) {
-  SDL_OpenURL(url.c_str());  // returns 0 even when nothing opened the page
+  Sdl().SDL_OpenURL(url.c_str());  // returns 0 even when nothing opened the page
 }
 
 Key SdlPlatform::KeyFromSdl(int keycode, int scancode) {

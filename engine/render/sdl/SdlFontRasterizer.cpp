@@ -1,6 +1,5 @@
 #include "engine/render/sdl/SdlFontRasterizer.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/sdl/TextApi.h"
+#include "engine/sdl/SdlApi.h"
 
 namespace engine {
 namespace {
@@ -89,7 +89,7 @@ std::optional<SdlFontRasterizer::FontFile> SdlFontRasterizer::FindJapaneseFont(s
 Result<std::unique_ptr<SdlFontRasterizer>> SdlFontRasterizer::Create() {
   if (const auto& api = TextApi::Get(); !api) return Fail(api.error());
   if (!Text().TTF_WasInit() && Text().TTF_Init() != 0)
-    return Fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    return Fail(std::string("cannot start SDL_ttf: ") + Sdl().SDL_GetError());
   auto file = FindJapaneseFont(kJapaneseSample);
   if (!file)
     return Fail(std::string("no font with Japanese glyphs was found (install \"") + kPreferredFamily +
@@ -97,7 +97,8 @@ Result<std::unique_ptr<SdlFontRasterizer>> SdlFontRasterizer::Create() {
   std::unique_ptr<SdlFontRasterizer> rasterizer(new SdlFontRasterizer(*file));
   // fontconfig's character map and the face SDL_ttf opens could disagree (a damaged file, a
   // wrong index), so the glyphs are checked once more in the face that will draw them.
-  if (!rasterizer->FontAt(32)) return Fail("cannot open the font " + file->path + ": " + TTF_GetError());
+  if (!rasterizer->FontAt(32))
+    return Fail("cannot open the font " + file->path + ": " + Sdl().SDL_GetError());
   if (!rasterizer->Covers(kJapaneseSample)) return Fail("the font " + file->path + " lacks Japanese glyphs");
   return rasterizer;
 }
@@ -123,7 +124,7 @@ TTF_Font* SdlFontRasterizer::OpenFace(int pixelSize) {
   }
   if (fd >= 0) ::close(fd);
   if (mapped_) {
-    if (SDL_RWops* stream = SDL_RWFromConstMem(mapped_, int(mappedSize_)))
+    if (SDL_RWops* stream = Sdl().SDL_RWFromConstMem(mapped_, int(mappedSize_)))
       if (TTF_Font* font = Text().TTF_OpenFontIndexRW(stream, 1, pixelSize, file_.index)) return font;
     ::munmap(mapped_, mappedSize_);
     mapped_ = nullptr;
@@ -168,8 +169,8 @@ std::optional<PixelImage> SdlFontRasterizer::Render(std::string_view utf8, int p
     if (!line.empty()) {
       if (SDL_Surface* surface =
               Text().TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255})) {
-        converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surface);
+        converted = Sdl().SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        Sdl().SDL_FreeSurface(surface);
       }
     }
     lines.push_back(converted);
@@ -190,14 +191,14 @@ std::optional<PixelImage> SdlFontRasterizer::Render(std::string_view utf8, int p
               : alignment == TextAlignment::Center ? (width - s->w) / 2
                                                    : width - s->w;
       int y = lineSkip * int(i);
-      SDL_LockSurface(s);
+      Sdl().SDL_LockSurface(s);
       for (int row = 0; row < s->h && y + row < height; ++row)
         std::copy_n(static_cast<const uint8_t*>(s->pixels) + size_t(row) * size_t(s->pitch), size_t(s->w) * 4,
                     image->PixelAt(x, y + row));
-      SDL_UnlockSurface(s);
+      Sdl().SDL_UnlockSurface(s);
     }
   }
-  for (SDL_Surface* s : lines) SDL_FreeSurface(s);
+  for (SDL_Surface* s : lines) Sdl().SDL_FreeSurface(s);
   return image;
 }
 

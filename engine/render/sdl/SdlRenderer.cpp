@@ -1,7 +1,5 @@
 #include "engine/render/sdl/SdlRenderer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -15,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/PixelMath.h"
+#include "engine/sdl/SdlApi.h"
 
 namespace engine {
 namespace {
@@ -110,26 +109,26 @@ void BlendRect(uint8_t* pixels, int pitch, int x0, int y0, int x1, int y1, const
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, SDL_Window* window)
     : renderer_(renderer), target_(target), window_(window) {
   assert(renderer_);
-  if (window_) target_ = SDL_GetWindowSurface(window_);
+  if (window_) target_ = Sdl().SDL_GetWindowSurface(window_);
   assert(!target_ || target_->format->BytesPerPixel == 4);
   if (target_) clip_ = {0, 0, target_->w, target_->h};
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  Sdl().SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [id, texture] : textures_)
-    if (texture.sdl) SDL_DestroyTexture(texture.sdl);
+    if (texture.sdl) Sdl().SDL_DestroyTexture(texture.sdl);
 }
 
 int SdlRenderer::width() const {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  Sdl().SDL_GetRendererOutputSize(renderer_, &w, &h);
   return w;
 }
 
 int SdlRenderer::height() const {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  Sdl().SDL_GetRendererOutputSize(renderer_, &w, &h);
   return h;
 }
 
@@ -148,14 +147,14 @@ TextureId SdlRenderer::CreateTexture(const PixelImage& image) {
 }
 
 SDL_Texture* SdlRenderer::MakeSdlTexture(const PixelImage& image) {
-  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                           image.width(), image.height());
+  SDL_Texture* texture = Sdl().SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                                 image.width(), image.height());
   if (!texture) {
-    Log::Error(std::string("SdlRenderer: cannot create a texture: ") + SDL_GetError());
+    Log::Error(std::string("SdlRenderer: cannot create a texture: ") + Sdl().SDL_GetError());
     return nullptr;
   }
-  SDL_UpdateTexture(texture, nullptr, image.data(), image.width() * 4);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  Sdl().SDL_UpdateTexture(texture, nullptr, image.data(), image.width() * 4);
+  Sdl().SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   return texture;
 }
 
@@ -163,7 +162,7 @@ void SdlRenderer::DestroyTexture(TextureId texture) {
   auto it = textures_.find(texture);
   assert(it != textures_.end() && "texture destroyed twice or never created");
   if (it == textures_.end()) return;
-  if (it->second.sdl) SDL_DestroyTexture(it->second.sdl);
+  if (it->second.sdl) Sdl().SDL_DestroyTexture(it->second.sdl);
   textures_.erase(it);
 }
 
@@ -171,9 +170,9 @@ void SdlRenderer::FetchWindowSurface() {
   if (!window_) return;
   // Valid until the window changes size; SDL then frees it and makes a new one here, the same
   // one its software renderer draws into.
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = Sdl().SDL_GetWindowSurface(window_);
   if (!surface || surface->format->BytesPerPixel != 4) {
-    Log::Error(std::string("SdlRenderer: the window has no 32-bit surface: ") + SDL_GetError());
+    Log::Error(std::string("SdlRenderer: the window has no 32-bit surface: ") + Sdl().SDL_GetError());
     surface = nullptr;
   }
   target_ = surface;
@@ -184,9 +183,9 @@ void SdlRenderer::BeginFrame(Color clear) {
   presentRects_.clear();
   if (target_) clip_ = {0, 0, target_->w, target_->h};
   if (target_) presentRects_.push_back({0, 0, target_->w, target_->h});
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
-  SDL_RenderClear(renderer_);
+  Sdl().SDL_RenderSetClipRect(renderer_, nullptr);
+  Sdl().SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
+  Sdl().SDL_RenderClear(renderer_);
 }
 
 void SdlRenderer::BeginArea(Color clear, const PixelBox& area) {
@@ -200,18 +199,18 @@ void SdlRenderer::BeginArea(Color clear, const PixelBox& area) {
   if (!clip_.empty()) presentRects_.push_back(rect);
   // SDL_RenderClear ignores the clip rectangle, so the area is cleared in the surface itself,
   // after whatever SDL still has queued has landed.
-  SDL_RenderFlush(renderer_);
-  SDL_RenderSetClipRect(renderer_, &rect);
+  Sdl().SDL_RenderFlush(renderer_);
+  Sdl().SDL_RenderSetClipRect(renderer_, &rect);
   if (clip_.empty()) return;
-  if (SDL_MUSTLOCK(target_)) SDL_LockSurface(target_);
+  if (SDL_MUSTLOCK(target_)) Sdl().SDL_LockSurface(target_);
   Uint32 value =
-      SDL_MapRGBA(target_->format, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
+      Sdl().SDL_MapRGBA(target_->format, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
   for (int y = clip_.y0; y < clip_.y1; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(target_->pixels) +
                                           size_t(y) * size_t(target_->pitch));
     FillRow(row + clip_.x0, clip_.x1 - clip_.x0, value);
   }
-  if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
+  if (SDL_MUSTLOCK(target_)) Sdl().SDL_UnlockSurface(target_);
 }
 
 void SdlRenderer::DrawQuads(TextureId texture, std::span<const ScreenQuad> quads) {
@@ -270,9 +269,9 @@ bool SdlRenderer::IsPixelExact(const ScreenQuad& q, const PixelImage& pixels) {
 void SdlRenderer::BlitDirect(const PixelImage& pixels, std::span<const ScreenQuad> quads,
                              const std::array<int, 4>& shifts) {
   // Whatever SDL has queued must land first, or the labels would end up beneath it.
-  SDL_RenderFlush(renderer_);
+  Sdl().SDL_RenderFlush(renderer_);
   SDL_Surface* surface = target_;
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (SDL_MUSTLOCK(surface)) Sdl().SDL_LockSurface(surface);
   auto* base = static_cast<uint8_t*>(surface->pixels);
   for (const ScreenQuad& q : quads) {
     const int left = int(std::round(q.corners[0].x)), top = int(std::round(q.corners[0].y));
@@ -318,7 +317,7 @@ void SdlRenderer::BlitDirect(const PixelImage& pixels, std::span<const ScreenQua
       }
     }
   }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (SDL_MUSTLOCK(surface)) Sdl().SDL_UnlockSurface(surface);
 }
 
 void SdlRenderer::DrawGeometry(SDL_Texture* sdlTexture, std::span<const ScreenQuad> quads) {
@@ -344,16 +343,16 @@ void SdlRenderer::DrawGeometry(SDL_Texture* sdlTexture, std::span<const ScreenQu
     index[4] = base + 2;
     index[5] = base + 3;
   }
-  if (SDL_RenderGeometry(renderer_, sdlTexture, vertices_.data(), int(vertices_.size()), indices_.data(),
-                         int(indices_.size())) != 0)
-    Log::Error(std::string("SdlRenderer: drawing failed: ") + SDL_GetError());
+  if (Sdl().SDL_RenderGeometry(renderer_, sdlTexture, vertices_.data(), int(vertices_.size()),
+                               indices_.data(), int(indices_.size())) != 0)
+    Log::Error(std::string("SdlRenderer: drawing failed: ") + Sdl().SDL_GetError());
 }
 
 void SdlRenderer::FillDirect(std::span<const ScreenQuad> quads) {
   // Whatever SDL has queued must land first, or the fills would end up beneath it.
-  SDL_RenderFlush(renderer_);
+  Sdl().SDL_RenderFlush(renderer_);
   SDL_Surface* surface = target_;
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (SDL_MUSTLOCK(surface)) Sdl().SDL_LockSurface(surface);
   const SDL_PixelFormat* format = surface->format;
   auto* pixels = static_cast<uint8_t*>(surface->pixels);
   const auto byteChannels = ByteChannels(format);
@@ -368,7 +367,7 @@ void SdlRenderer::FillDirect(std::span<const ScreenQuad> quads) {
     Uint8 r = ToByte(q.color.r), g = ToByte(q.color.g), b = ToByte(q.color.b), a = ToByte(q.color.a);
     if (a == 0) continue;
     if (a == 255) {
-      Uint32 value = SDL_MapRGBA(format, r, g, b, 255);
+      Uint32 value = Sdl().SDL_MapRGBA(format, r, g, b, 255);
       for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<Uint32*>(pixels + size_t(y) * size_t(surface->pitch));
         FillRow(row + x0, x1 - x0, value);
@@ -384,13 +383,13 @@ void SdlRenderer::FillDirect(std::span<const ScreenQuad> quads) {
       auto* row = reinterpret_cast<Uint32*>(pixels + size_t(y) * size_t(surface->pitch));
       for (int x = x0; x < x1; ++x) {
         Uint8 dr, dg, db, da;
-        SDL_GetRGBA(row[x], format, &dr, &dg, &db, &da);
+        Sdl().SDL_GetRGBA(row[x], format, &dr, &dg, &db, &da);
         auto mix = [a](Uint8 src, Uint8 dst) { return Uint8(BlendChannel(src, dst, a)); };
-        row[x] = SDL_MapRGBA(format, mix(r, dr), mix(g, dg), mix(b, db), Uint8(BlendAlpha(a, da)));
+        row[x] = Sdl().SDL_MapRGBA(format, mix(r, dr), mix(g, dg), mix(b, db), Uint8(BlendAlpha(a, da)));
       }
     }
   }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (SDL_MUSTLOCK(surface)) Sdl().SDL_UnlockSurface(surface);
 }
 
 std::optional<PixelImage> SdlRenderer::ReadPixels() {
@@ -398,16 +397,17 @@ std::optional<PixelImage> SdlRenderer::ReadPixels() {
   if (image.empty()) return std::nullopt;
   if (target_) {
     // Straight from the surface: the clip rectangle of a partly redrawn frame has no say here.
-    SDL_RenderFlush(renderer_);
-    if (SDL_MUSTLOCK(target_)) SDL_LockSurface(target_);
-    int failed = SDL_ConvertPixels(target_->w, target_->h, target_->format->format, target_->pixels,
-                                   target_->pitch, SDL_PIXELFORMAT_RGBA32, image.data(), image.width() * 4);
-    if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
+    Sdl().SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(target_)) Sdl().SDL_LockSurface(target_);
+    int failed =
+        Sdl().SDL_ConvertPixels(target_->w, target_->h, target_->format->format, target_->pixels,
+                                target_->pitch, SDL_PIXELFORMAT_RGBA32, image.data(), image.width() * 4);
+    if (SDL_MUSTLOCK(target_)) Sdl().SDL_UnlockSurface(target_);
     if (failed == 0 && image.width() == target_->w && image.height() == target_->h) return image;
   }
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.data(), image.width() * 4) !=
-      0) {
-    Log::Error(std::string("SdlRenderer: cannot read the frame back: ") + SDL_GetError());
+  if (Sdl().SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.data(),
+                                 image.width() * 4) != 0) {
+    Log::Error(std::string("SdlRenderer: cannot read the frame back: ") + Sdl().SDL_GetError());
     return std::nullopt;
   }
   return image;
@@ -419,24 +419,28 @@ bool SdlRenderer::ShowKeptPicture() {
   // decides: showing a new, black surface would blank the window until the next frame.
   if (!window_ || !target_) return false;
   int width = 0, height = 0;
-  SDL_GetWindowSize(window_, &width, &height);
+  Sdl().SDL_GetWindowSize(window_, &width, &height);
   if (width != presentedWidth_ || height != presentedHeight_) return false;
-  if (SDL_GetWindowSurface(window_) != target_) return false;
-  return SDL_UpdateWindowSurface(window_) == 0;
+  if (Sdl().SDL_GetWindowSurface(window_) != target_) return false;
+  return Sdl().SDL_UpdateWindowSurface(window_) == 0;
 }
 
 void SdlRenderer::Present() {
   if (!window_) {
-    SDL_RenderPresent(renderer_);
+    // The rectangles are only for a window; without one they must still go, or a long run of
+    // partly redrawn frames would keep every one of them until exit.
+    presentRects_.clear();
+    Sdl().SDL_RenderPresent(renderer_);
     return;
   }
   // Only the redrawn rectangles go to the window; the rest of it already shows the same pixels.
-  SDL_RenderFlush(renderer_);
+  Sdl().SDL_RenderFlush(renderer_);
   if (presentRects_.empty()) return;
-  const int shown = SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(), int(presentRects_.size()));
+  const int shown =
+      Sdl().SDL_UpdateWindowSurfaceRects(window_, presentRects_.data(), int(presentRects_.size()));
   presentRects_.clear();
   if (target_) presentedWidth_ = target_->w, presentedHeight_ = target_->h;
-  if (shown != 0) Log::Error(std::string("SdlRenderer: cannot show the frame: ") + SDL_GetError());
+  if (shown != 0) Log::Error(std::string("SdlRenderer: cannot show the frame: ") + Sdl().SDL_GetError());
 }
 
 }  // namespace engine

@@ -1,0 +1,86 @@
+// The command-line runs that draw nothing start lean: `--help`, `--version` and the range
+// commands that read and write slots never load the window, font or sound libraries, which the
+// program opens only when a backend starts. The dynamic loader's own trace (LD_DEBUG=libs) says
+// which libraries a run looked for, including those opened while it ran.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using testsupport::Process;
+
+// What a run that draws must load and one that does not must never touch.
+const char* const kDrawingLibraries[] = {"libSDL2-2.0", "libSDL2_ttf", "libSDL2_mixer", "libfontconfig",
+                                         "libpng16",    "libcurl",     "libX11"};
+
+class LeanCommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* app = std::getenv("RB_APP");
+    ASSERT_TRUE(app && std::filesystem::exists(app)) << "RB_APP must name the built app";
+    app_ = app;
+  }
+  // The run's exit code; the libraries the loader looked for go to *libraries.
+  int Traced(std::vector<std::string> args, std::string* libraries, std::string* out = nullptr) {
+    args.insert(args.begin(), app_);
+    std::string ignored;
+    return Process::Run(args, out ? out : &ignored, libraries, {{"LD_DEBUG", "libs"}});
+  }
+  std::string app_;
+  testsupport::TempDir dir_{"rb_lean_"};
+};
+
+TEST_F(LeanCommandLineTest, RunsThatDrawNothingLoadNoWindowFontOrSoundLibrary) {
+  const std::string data = (dir_.path() / "data").string();
+  const std::vector<std::vector<std::string>> runs = {
+      {"--help"},
+      {"--version"},
+      {"range", "--help"},
+      {"range", "import", "--slot", "1", "--raise", "AA,KK:0.5", "--data-dir", data},
+      {"range", "export", "--slot", "1", "--data-dir", data},
+      {"range", "stats", "--slot", "1", "--data-dir", data},
+      {"range", "stats", "--slot", "9", "--data-dir", data},  // refused: the usage path
+  };
+  for (const auto& args : runs) {
+    std::string joined;
+    for (const auto& arg : args) joined += arg + " ";
+    SCOPED_TRACE(joined);
+    std::string libraries;
+    const int code = Traced(args, &libraries);
+    EXPECT_TRUE(code == 0 || code == 2) << libraries;
+    ASSERT_NE(libraries.find("libc.so"), std::string::npos) << "the loader's trace is missing";
+    for (const char* heavy : kDrawingLibraries) EXPECT_EQ(libraries.find(heavy), std::string::npos) << heavy;
+  }
+}
+
+// The other side, so that the trace is known to see libraries opened while the program runs:
+// drawing the chart brings SDL and the font stack in.
+TEST_F(LeanCommandLineTest, DrawingTheChartLoadsSdlAndItsFonts) {
+  std::string libraries;
+  const std::string shot = (dir_.path() / "chart.png").string();
+  ASSERT_EQ(Traced({"range", "render", "--slot", "1", shot, "--size", "640x360", "--data-dir",
+                    (dir_.path() / "data").string()},
+                   &libraries),
+            0);
+  EXPECT_NE(libraries.find("libSDL2-2.0"), std::string::npos);
+  EXPECT_NE(libraries.find("libSDL2_ttf"), std::string::npos);
+  EXPECT_NE(libraries.find("libpng16"), std::string::npos);
+}
+
+TEST_F(LeanCommandLineTest, VersionNamesTheProjectVersion) {
+  std::string out, err;
+  ASSERT_EQ(Process::Run({app_, "--version"}, &out, &err), 0) << err;
+  // "rangebrush 1.0.0", with the commit in a checkout: "rangebrush 1.0.0 (git 6ddb95f-dirty)".
+  EXPECT_TRUE(std::regex_match(out, std::regex("rangebrush " RB_PROJECT_VERSION "( \\(git [^ ()]+\\))?\n")))
+      << out;
+}
+
+}  // namespace
