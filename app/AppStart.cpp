@@ -6,11 +6,11 @@
 
 #include "app/AppComponents.h"
 #include "engine/core/Engine.h"
+#include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/device/Device.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/store/KeyValueStore.h"
 #include "frame/L4.h"
 #include "frame/StartScene.h"
 #include "l4/services/L4_AssetBundleLoader.h"

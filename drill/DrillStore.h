@@ -5,8 +5,8 @@
 #include <string>
 
 #include "drill/DrillRecord.h"
+#include "engine/core/KeyValueStore.h"
 #include "engine/core/Result.h"
-#include "engine/store/KeyValueStore.h"
 
 // The drill's entries in the key-value store, beside the slots' own (which it never touches):
 // "DrillData_<slot>" holds a slot's record, "DrillAnswerMode" (0 by number, 1 by frequency) and

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
+#include "engine/core/KeyValueStore.h"
 #include "engine/core/Result.h"
-#include "engine/store/KeyValueStore.h"
 #include "range/RangeMaps.h"
 
 // The slot saves the store has not taken yet. A save that the store refuses (a full disk, a

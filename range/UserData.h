@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/KeyValueStore.h"
 #include "engine/core/Result.h"
-#include "engine/store/KeyValueStore.h"
 #include "range/RangeMaps.h"
 
 // The system's persistent memory: the four range slots and the interface language, one store

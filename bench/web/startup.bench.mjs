@@ -5,7 +5,8 @@
 // visit (the same profile loaded again), so a change of the machine's load touches all three alike.
 //
 // Figures, medians of the rounds: navigation -> first frame on the canvas; navigation -> settled
-// chart (the last frame of the editor's fade-in); the settled chart minus the 0.4 s of designed
+// chart (the last frame of the editor's fade-in; a lone redraw later, such as a figure filled in
+// once a file arrived, is reported apart as the last frame before idle); the settled chart minus the 0.4 s of designed
 // fades (the black-out before the editor opens and the fade back) and minus the empty page's load,
 // which is the page's own share; and where the time goes (script start, store and resources ready,
 // first frame, editor in the scene). The bytes of a first visit are counted on the wire.
@@ -53,12 +54,28 @@ async function loadPage(context, url) {
   const sizes = [];
   page.on('requestfinished', request => sizes.push(request.sizes().then(s => s.responseBodySize + s.responseHeadersSize)));
   await page.goto(url);
+  // Every present's time, to tell the end of the editor's fade from a lone redraw that comes later
+  // (a figure filled in once a file has arrived).
+  await page.waitForFunction(() => window.Module && Module.rb && Module.rb.backend && Module.rb.backend.present,
+                             null, {polling: 1});
+  await page.evaluate(() => {
+    const rb = Module.rb, present = rb.backend.present;
+    rb.presentTimes = [];
+    rb.backend.present = function(...args) {
+      present.apply(this, args);
+      rb.presentTimes.push(performance.now());
+    };
+  });
   await waitIdle(page);
   const marks = await page.evaluate(() => {
     const rb = Module.rb;
+    // The fade ends with the last present of the run of frames that follows the editor's first.
+    let faded = rb.marks.editorPresented;
+    for (const t of rb.presentTimes)
+      if (t > faded && t - faded < 100) faded = t;
     const entry = name => performance.getEntriesByType('resource').find(e => e.name.includes(name));
     const wasm = entry('rangebrush.wasm'), pack = entry('resources.pack');
-    return {...rb.marks, settled: rb.stats.lastPresentMs, wasmEnd: wasm ? wasm.responseEnd : NaN,
+    return {...rb.marks, settled: rb.stats.lastPresentMs, faded, wasmEnd: wasm ? wasm.responseEnd : NaN,
             packEnd: pack ? pack.responseEnd : NaN, controlled: !!navigator.serviceWorker?.controller};
   });
   const bytes = (await Promise.all(sizes)).reduce((a, b) => a + b, 0);
@@ -96,8 +113,9 @@ try {
   report(`empty page: navigation -> painted (median of ${kRounds})`, emptyMs, 'ms', '-');
   for (const [name, list] of [['first visit', rows.first], ['return visit', rows.again]]) {
     report(`${name}: navigation -> first frame on the canvas`, m(list, 'firstPresent'), 'ms', '<= 120 ms');
-    report(`${name}: navigation -> settled chart`, m(list, 'settled'), 'ms', '-');
-    const own = median(list.map(r => r.settled - kFadesMs - emptyMs));
+    report(`${name}: navigation -> chart settled (end of the fade)`, m(list, 'faded'), 'ms', '-');
+    report(`${name}: navigation -> last frame before idle`, m(list, 'settled'), 'ms', '-');
+    const own = median(list.map(r => r.faded - kFadesMs - emptyMs));
     report(`${name}: page's own share (settled - 0.4 s fades - empty page)`, own, 'ms',
            name == 'first visit' ? '<= 150 ms' : '<= 100 ms');
     report(`  ${name}: script start`, m(list, 'scriptStart'), 'ms', '-');

@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/KeyValueStore.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/routine/RoutineScheduler.h"
-#include "engine/store/KeyValueStore.h"
 
 namespace engine {
 

@@ -1,11 +1,5 @@
 #include "engine/device/Device.h"
 
-#if defined(__EMSCRIPTEN__)
-#include "engine/platform/web/WebSystem.h"
-#else
-#include "engine/sdl/SdlApi.h"
-#endif
-
 #include <cassert>
 #include <cctype>
 #include <optional>
@@ -73,19 +67,9 @@ SystemLanguage Device::LanguageFromLocale(std::string_view locale) {
 SystemLanguage Device::Language() {
   auto& s = State();
   if (s.language) return *s.language;
-  SystemLanguage language = SystemLanguage::English;
-#if defined(__EMSCRIPTEN__)
-  language = LanguageFromLocale(web::BrowserLanguage());
-#else
-  // Without SDL (a machine that lacks it) the language stays the default.
-  if (const auto& sdl = SdlApi::Get(); sdl) {
-    if (SDL_Locale* locales = (*sdl)->SDL_GetPreferredLocales()) {
-      if (locales[0].language) language = LanguageFromLocale(locales[0].language);
-      (*sdl)->SDL_free(locales);
-    }
-  }
-#endif
-  return language;
+  // The platform services say what the system prefers: SDL's locales on the desktop, the
+  // browser's language on the page, nothing (English) in tests.
+  return LanguageFromLocale(Platform::Current().PreferredLanguage());
 }
 
 void Device::SetLanguage(SystemLanguage language) { State().language = language; }

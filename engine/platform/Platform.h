@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/PixelImage.h"
 #include "engine/core/Result.h"
 #include "engine/input/Key.h"
-#include "engine/render/PixelImage.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -42,6 +42,10 @@ class Platform {
   // events (and a phone shows its keyboard). Key presses arrive either way.
   virtual void SetTextInputEnabled(bool enabled) = 0;
   virtual bool textInputEnabled() const = 0;
+
+  // The user's preferred language as the system names it ("ja_JP", "en-US"); empty when the
+  // system says nothing (the null platform), which reads as English.
+  virtual std::string PreferredLanguage() const { return ""; }
 
   // The chord that pastes on this system (Ctrl+V; Command+V where that is the rule).
   virtual KeyChord pasteChord() const { return {Key::V, kModCtrl}; }

@@ -10,8 +10,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/PixelImage.h"
 #include "engine/render/DamageRegion.h"
-#include "engine/render/PixelImage.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLayout.h"
 

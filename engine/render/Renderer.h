@@ -6,7 +6,7 @@
 #include <span>
 
 #include "engine/core/Math.h"
-#include "engine/render/PixelImage.h"
+#include "engine/core/PixelImage.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/render/PixelImage.h"
+#include "engine/core/PixelImage.h"
 #include "engine/render/TextLayout.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "engine/core/PixelImage.h"
 #include "engine/core/Result.h"
-#include "engine/render/PixelImage.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/KeyValueStore.h"
 #include "engine/core/Result.h"
-#include "engine/store/KeyValueStore.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -45,6 +45,18 @@ bool SdlPlatform::textInputEnabled() const {
   return video_ ? Sdl().SDL_IsTextInputActive() == SDL_TRUE : memory_.textInputEnabled();
 }
 
+std::string SdlPlatform::PreferredLanguage() const {
+  // Without SDL (a machine that lacks it) the system says nothing, which reads as English.
+  std::string language;
+  const auto& sdl = SdlApi::Get();
+  if (!sdl) return language;
+  if (SDL_Locale* locales = (*sdl)->SDL_GetPreferredLocales()) {
+    if (locales[0].language) language = locales[0].language;
+    (*sdl)->SDL_free(locales);
+  }
+  return language;
+}
+
 std::filesystem::path SdlPlatform::DefaultDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
     return std::filesystem::path(xdg) / "rangebrush";

@@ -21,6 +21,8 @@ class SdlPlatform : public Platform {
   Result<void> WriteClipboard(std::string_view utf8) override;
   void SetTextInputEnabled(bool enabled) override;
   bool textInputEnabled() const override;
+  // The first of SDL's preferred locales (from LANG and LANGUAGE on Linux), read on each call.
+  std::string PreferredLanguage() const override;
 
   // $XDG_DATA_HOME/rangebrush, or ~/.local/share/rangebrush as the XDG rules say when it is
   // unset (and a folder in the working directory when there is no home either).

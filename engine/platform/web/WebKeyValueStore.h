@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "engine/store/KeyValueStore.h"
+#include "engine/core/KeyValueStore.h"
 
 namespace engine {
 

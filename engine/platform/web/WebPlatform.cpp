@@ -131,6 +131,8 @@ Key WebPlatform::KeyFromBrowser(std::string_view code, std::string_view key) {
   return it == kNamed.end() ? Key::Unknown : it->second;
 }
 
+std::string WebPlatform::PreferredLanguage() const { return web::BrowserLanguage(); }
+
 }  // namespace engine
 
 extern "C" {

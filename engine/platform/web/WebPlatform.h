@@ -19,6 +19,8 @@ class WebPlatform : public Platform {
   Result<void> WriteClipboard(std::string_view utf8) override;
   void SetTextInputEnabled(bool enabled) override;
   bool textInputEnabled() const override { return textInput_; }
+  // navigator.language.
+  std::string PreferredLanguage() const override;
   KeyChord pasteChord() const override;
 
   // A browser key event's `code` (the key's place: "KeyZ", "Digit1", "ArrowLeft") and `key`

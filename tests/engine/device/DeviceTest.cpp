@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -57,8 +58,10 @@ TEST(DeviceLanguage, FromLocaleStrings) {
   for (const Case& c : cases) EXPECT_EQ(Device::LanguageFromLocale(c.locale), c.language) << c.locale;
 }
 
+// The desktop's platform reads the language from the environment, as SDL does.
 TEST(DeviceLanguage, FollowsTheEnvironmentOnEveryCall) {
   Engine engine;
+  Platform::Install(std::make_unique<SdlPlatform>(false));
   ScopedEnv language("LANGUAGE", nullptr);
   ScopedEnv all("LC_ALL", nullptr);
   struct Case {
@@ -75,10 +78,12 @@ TEST(DeviceLanguage, FollowsTheEnvironmentOnEveryCall) {
 }
 
 TEST(DeviceLanguage, SetLanguageOverridesTheSystemForThisEngineOnly) {
-  ScopedEnv lang("LANG", "en_US.UTF-8");
+  ScopedEnv lang("LANG", "ja_JP.UTF-8");
   ScopedEnv language("LANGUAGE", nullptr);
   {
     Engine engine;
+    // A platform that says nothing (the null one of tests) reads as English, whatever LANG is.
+    EXPECT_EQ(Device::Language(), SystemLanguage::English);
     Device::SetLanguage(SystemLanguage::Japanese);
     EXPECT_EQ(Device::Language(), SystemLanguage::Japanese);
   }
