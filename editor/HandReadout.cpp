@@ -29,6 +29,7 @@ struct ReadoutState {
   bool japanese = false;
   bool stroke = false;
   bool followsResizes = false;
+  std::optional<HandReadout::DockArea> dock;
   // The card is drawn once a frame, in the frame's late phase, for the last hand asked for: a
   // swipe enters a dozen cells in one move, and only the one under the pointer at the end is
   // seen.
@@ -196,6 +197,8 @@ void HandReadout::PointerLeft(CellController& cell, int pointerId) {
 
 CellController* HandReadout::shown() { return State().shown.get(); }
 
+void HandReadout::Dock(std::optional<DockArea> area) { State().dock = area; }
+
 void HandReadout::Draw(CellController& cell) {
   ReadoutState& s = State();
   engine::Node* card = s.card.get();
@@ -226,6 +229,15 @@ void HandReadout::Draw(CellController& cell) {
     width = tf.localScale().x * 100.0f;  // the back is the 100-unit square, scaled
     tf.SetLocalScale({tf.localScale().x, height / 100.0f, tf.localScale().z});
     tf.SetLocalPosition({width / 2, -height / 2, tf.localPosition().z});
+  }
+
+  if (const std::optional<DockArea>& dock = s.dock; dock && width > 0 && height > 0) {
+    const float fit = std::min(dock->width / width, dock->height / height);
+    card->transform().SetLocalScale({fit, fit, 1});
+    engine::Transform& tf = card->transform();
+    tf.SetLocalPosition({dock->left, dock->top, tf.localPosition().z});
+    card->SetActive(true);
+    return;
   }
 
   // Grown for legibility, but never beyond a quarter of the chart, so it still never covers the

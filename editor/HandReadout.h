@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,15 @@ class HandReadout {
 
   // The cell on the card, or null when the card is hidden.
   static CellController* shown();
+
+  // A place of its own for the card, in the screen's units from its top-left corner, where it
+  // covers no cell: the strip under the chart in the upright arrangement. Docked, the card is
+  // scaled to fit the area and stays there whichever cell it describes; undocked (nullopt) it
+  // goes back to the quarter of the chart across from the cell.
+  struct DockArea {
+    float left = 0, top = 0, width = 0, height = 0;
+  };
+  static void Dock(std::optional<DockArea> area);
 
  private:
   // Asks for the card to be drawn in this frame's late phase (or the next frame's, when asked
