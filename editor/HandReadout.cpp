@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "editor/CellController.h"
 #include "editor/CellPaths.h"
@@ -21,9 +22,10 @@ struct ReadoutState {
   engine::Ref<engine::Node> readout;
   engine::Ref<CellController> shown;
   bool japanese = false;
-  // Where the readout is docked: its left edge's middle in its parent's units, and its scale.
-  // Attach takes them from the template; Dock sets them.
+  // The template's dock: the readout's left edge's middle in its parent's units, and its scale,
+  // taken when the screen opens. Another arrangement's dock, when it set one, comes first.
   float left = 0, middleY = 0, scale = 1;
+  std::optional<HandReadout::DockArea> dock;
   // The readout is drawn once a frame, in the frame's late phase, for the last hand asked for: a
   // swipe enters a dozen cells in one move, and only the one under the pointer at the end is
   // seen.
@@ -38,6 +40,17 @@ ReadoutState& State() { return engine::Engine::Current().Statics<ReadoutState>()
 constexpr size_t kMixLineLength = 56;
 // A mix held by at most this many combos names them; a larger group is counted.
 constexpr size_t kNamedCombos = 3;
+
+// Where the lines of mixes start: beside the note in one row (the template's place), under the
+// hand's name in two.
+constexpr float kMixesLeft = 760, kStackedMixesLeft = 10;
+
+void SetY(engine::Node& root, const char* path, float y) {
+  if (engine::Node* node = root.Find(path)) {
+    engine::Transform& tf = node->transform();
+    tf.SetLocalPosition({tf.localPosition().x, y, tf.localPosition().z});
+  }
+}
 
 size_t CodePoints(const std::string& text) {
   size_t n = 0;
@@ -171,16 +184,9 @@ void HandReadout::Attach(engine::Node& screenRoot, const std::vector<engine::Ref
   }
 }
 
-void HandReadout::Dock(float left, float middleY, float width) {
-  ReadoutState& s = State();
-  s.left = left;
-  s.middleY = middleY;
-  s.scale = std::clamp(width / kWidth, 0.0f, 1.0f);
-  if (engine::Node* readout = s.readout.get()) {
-    engine::Transform& tf = readout->transform();
-    tf.SetLocalPosition({s.left, s.middleY, tf.localPosition().z});
-    tf.SetLocalScale({s.scale, s.scale, 1});
-  }
+void HandReadout::Dock(std::optional<DockArea> area) {
+  State().dock = area;
+  Refresh();
 }
 
 void HandReadout::Show(CellController& cell) {
@@ -236,7 +242,28 @@ void HandReadout::Draw(CellController& cell) {
   SetText(*readout, TitlePaths::kReadoutNote, content.note);
   for (size_t i = 0; i < HandChart::kActionNames.size(); ++i)
     SetText(*readout, TitlePaths::ReadoutTotal(HandChart::kActionNames[i]), content.totals[i]);
-  // One line of mixes stands on the readout's middle; two share its height.
+  // One row, as the template has it, or two when the dock is shaped so that they show larger.
+  float left = s.left, middleY = s.middleY, scale = s.scale;
+  bool stacked = false;
+  if (const std::optional<DockArea>& dock = s.dock; dock && dock->width > 0 && dock->height > 0) {
+    const float row = std::min(dock->width / kWidth, dock->height / kHeight);
+    const float rows = std::min(dock->width / kStackedWidth, dock->height / kStackedHeight);
+    stacked = rows > row;
+    scale = stacked ? rows : row;
+    left = dock->left;
+    middleY = dock->top - (stacked ? kStackedHeight : kHeight) * scale / 2;
+  }
+  const float topRow = stacked ? kStackedHeight / 4 : 0.0f, mixRow = stacked ? -kStackedHeight / 4 : 0.0f;
+  for (const char* path : {TitlePaths::kReadoutHand, TitlePaths::kReadoutNote, "Totals"})
+    SetY(*readout, path, topRow);
+  if (engine::Node* back = readout->Find(TitlePaths::kReadoutBack)) {
+    engine::Transform& tf = back->transform();
+    const float width = stacked ? kStackedWidth : kWidth, height = stacked ? kStackedHeight : kHeight;
+    tf.SetLocalScale({width / 100.0f, height / 100.0f, tf.localScale().z});
+    tf.SetLocalPosition({width / 2, 0, tf.localPosition().z});
+  }
+
+  // One line of mixes stands on its row's middle; two share the row's height.
   const int lines = static_cast<int>(std::min<size_t>(content.mixes.size(), kMixLines));
   constexpr float kLineOffset = 7.5f;
   for (int k = 0; k < kMixLines; ++k) {
@@ -246,11 +273,11 @@ void HandReadout::Draw(CellController& cell) {
     if (k >= lines) continue;
     if (auto* text = line->GetComponent<engine::TextMesh>()) text->SetText(content.mixes[size_t(k)]);
     engine::Transform& tf = line->transform();
-    const float y = lines == 1 ? 0.0f : (k == 0 ? kLineOffset : -kLineOffset);
-    tf.SetLocalPosition({tf.localPosition().x, y, tf.localPosition().z});
+    const float y = mixRow + (lines == 1 ? 0.0f : (k == 0 ? kLineOffset : -kLineOffset));
+    tf.SetLocalPosition({stacked ? kStackedMixesLeft : kMixesLeft, y, tf.localPosition().z});
   }
   engine::Transform& tf = readout->transform();
-  tf.SetLocalPosition({s.left, s.middleY, tf.localPosition().z});
-  tf.SetLocalScale({s.scale, s.scale, 1});
+  tf.SetLocalPosition({left, middleY, tf.localPosition().z});
+  tf.SetLocalScale({scale, scale, 1});
   readout->SetActive(true);
 }

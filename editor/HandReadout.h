@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,8 +26,10 @@ class HandReadout {
 
   // The readout's template has this many lines of mixes.
   static constexpr int kMixLines = 2;
-  // The template's width in design units, at scale 1.
-  static constexpr float kWidth = 1272;
+  // The template's size in design units at scale 1, in one row.
+  static constexpr float kWidth = 1272, kHeight = 28;
+  // The size in two rows: the hand, totals and note above, the mixes under them.
+  static constexpr float kStackedWidth = 760, kStackedHeight = 56;
 
   struct Content {
     std::string hand;
@@ -52,9 +55,6 @@ class HandReadout {
   // The screen opened: the readout is found under screenRoot and hidden, it goes back to the
   // template's dock, and every cell's hit area reports the pointer coming and going.
   static void Attach(engine::Node& screenRoot, const std::vector<engine::Ref<CellController>>& cells);
-  // Docks the readout with its left edge's middle at (left, middleY) in its parent's units,
-  // scaled to be width units wide (at most its template's width).
-  static void Dock(float left, float middleY, float width);
   // The readout shows the cell, drawn once this frame's input and routines are done.
   static void Show(CellController& cell);
   static void Hide();
@@ -72,6 +72,16 @@ class HandReadout {
 
   // The cell on the readout, or null when it is hidden.
   static CellController* shown();
+
+  // A place of its own for the readout, in the screen's units from its top-left corner: the
+  // strip under the chart in the upright arrangement. The readout is laid out in one row or, when
+  // that fits the area better, in two (the mixes under the rest), scaled to fit, and stays there
+  // whichever cell it describes. Undocked (nullopt) it goes back to the template's strip under
+  // the action band.
+  struct DockArea {
+    float left = 0, top = 0, width = 0, height = 0;
+  };
+  static void Dock(std::optional<DockArea> area);
 
  private:
   // Asks for the readout to be drawn in this frame's late phase (or the next frame's, when asked

@@ -17,6 +17,7 @@
 #include "editor/SaveNotice.h"
 #include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
+#include "editor/UprightArrangement.h"
 #include "engine/core/Engine.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
@@ -546,6 +547,8 @@ void Layout_Title::OnActiveLayout() {
   SetImage();
   MistakeMap::Refresh();
   EquityPanel::Open(node());
+  // Last, once every control the screen shows is in its template place and state.
+  UprightArrangement::Apply(node());
 }
 
 void Layout_Title::WireControls() {

@@ -3,10 +3,13 @@
 // shows the next deal (goal: the deal presented in the frame that takes the press, within one
 // frame of the feedback being dismissed). Reports the frames it took and the time of that frame;
 // an editor frame of a painted cell in the same window is the baseline measured in the same run.
+// The X server runs on the first free display number: $RB_XVFB_DISPLAY when it is free, else from
+// :47, passing over numbers that another session's server holds.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -43,7 +46,9 @@ std::optional<engine::Vec2> ScreenOf(const std::string& target) {
 // The editor in a window with a slot whose every combo is mixed, and then the drill opened on it.
 std::unique_ptr<InProcessApp> OpenDrill(benchmark::State& state) {
   if (!benchsupport::DisplayReady("1920x1080", 47)) {
-    state.SkipWithError("no Xvfb");
+    // The server's own reason: every display number tried was taken, or Xvfb would not start.
+    static const std::string why = benchsupport::DisplayFailure();
+    state.SkipWithError(why.c_str());
     return nullptr;
   }
   std::unique_ptr<InProcessApp> app = benchsupport::OpenEditorOrSkip(state, 1280, 720, true);

@@ -104,8 +104,8 @@ TEST_F(ResizePictureTest, ALiveResizeNeverShowsABlackWindow) {
 
 // Below 800 × 450 the chart's rows would no longer be equal and the figures under the chart would
 // cover its last row: a smaller size set from outside (there is no window manager to refuse it)
-// grows back. A window taller than the design's shape shows the app's background above and
-// below it, not black.
+// grows back. A window taller than wide shows the upright arrangement, the chart across its width
+// near the top, on the app's background out to the window's edges, not black.
 TEST_F(ResizePictureTest, ATooSmallWindowGrowsBackAndTallWindowsShowTheAppsBackground) {
   XScreen& x = *x_;
   x.Resize(window_, 640, 480);
@@ -118,9 +118,9 @@ TEST_F(ResizePictureTest, ATooSmallWindowGrowsBackAndTallWindowsShowTheAppsBackg
   constexpr XScreen::Rgb kBackground{18, 22, 28};
   bool shown = false;
   for (auto end = Clock::now() + 5s; !shown && Clock::now() < end; std::this_thread::sleep_for(20ms))
-    shown = x.At(400, 10).Near(kBackground, 2) && x.At(400, 990).Near(kBackground, 2) &&
-            FoldedAlong(x, 500, 800) > 100;
-  const XScreen::Rgb band = x.At(400, 10);
+    shown = x.At(3, 10).Near(kBackground, 2) && x.At(3, 990).Near(kBackground, 2) &&
+            FoldedAlong(x, 200, 800) > 500;
+  const XScreen::Rgb band = x.At(3, 10);
   EXPECT_TRUE(shown) << "the bands show " << int(band.r) << "," << int(band.g) << "," << int(band.b);
 }
 

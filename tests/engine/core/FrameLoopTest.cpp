@@ -175,14 +175,21 @@ TEST(FrameLoopPacingTest, InputRunsAFrameAfterTheGapAndOtherRequestsWaitForTheTi
     int calls = 0;
     uint64_t framesAtRequest = 0;
     std::vector<double> waitsAfterRequest;
-    // The request comes in the first pump that may sleep for good, right after the first frame,
-    // as input arriving at once would; then the pump sleeps what it is allowed, bounded.
+    // The request comes in the first pump that may sleep for good after the second frame (the
+    // first two may run back to back), as input arriving at once would; then the pump sleeps
+    // what it is allowed, bounded.
     auto pump = [&](double maxWait) {
       if (++calls > 200 || (framesAtRequest > 0 && fresh.frameCount > framesAtRequest)) {
         fresh.RequestQuit();
         return;
       }
-      if (framesAtRequest == 0 && fresh.frameCount >= 1 && std::isinf(maxWait)) {
+      // The second frame, which may run at once after the first, is wanted as a start-up's
+      // routine waiting one frame would want it.
+      if (fresh.frameCount == 1 && std::isinf(maxWait)) {
+        fresh.RequestFrame();
+        return;
+      }
+      if (framesAtRequest == 0 && fresh.frameCount >= 2 && std::isinf(maxWait)) {
         framesAtRequest = fresh.frameCount;
         if (input)
           fresh.RequestInputFrame();

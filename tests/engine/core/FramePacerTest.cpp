@@ -64,6 +64,9 @@ TEST(FramePacerTest, EachFrameAdvancesByTheTimeSinceTheLastUpToTheCapPlusTheChos
 TEST(FramePacerTest, InputIsAnsweredAfterTheGapAndEverythingElseAtTheFrameRate) {
   FramePacer pacer;
   EXPECT_EQ(pacer.Earliest(60, false), -kForever) << "the first frame may run at once";
+  pacer.BeginFrame(9.99);
+  pacer.EndFrame(0);
+  EXPECT_EQ(pacer.Earliest(60, false), -kForever) << "so may the second: the first only starts the scene";
   pacer.BeginFrame(10.0);
   pacer.EndFrame(kForever);
   EXPECT_NEAR(pacer.Earliest(60, false), 10.0 + kFrame, 1e-9);
@@ -74,6 +77,45 @@ TEST(FramePacerTest, InputIsAnsweredAfterTheGapAndEverythingElseAtTheFrameRate) 
   FramePacer fixed({.fixedStep = true});
   fixed.BeginFrame(1.0);
   EXPECT_EQ(fixed.Earliest(60, false), -kForever) << "fixed steps run back to back";
+}
+
+// Frames of the frame clock, each begun when the loop woke for it: a wake a little late keeps the
+// grid of whole periods, one later than the tolerance, input and a wake after an idle wait start
+// it anew from their own begin.
+TEST(FramePacerTest, LateFramesKeepToTheGridOfPeriods) {
+  struct Step {
+    const char* what;
+    bool input;      // the frame answers input
+    double late;     // how long after Earliest it begins (negative: before, for input)
+    double nextDue;  // what Earliest says after it, as an offset from the first grid frame
+  };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"late wakes",
+       {{"0.8 ms late", false, 0.0008, 2 * kFrame},
+        {"1 ms late", false, 0.001, 3 * kFrame},
+        {"on time", false, 0, 4 * kFrame}}},
+      {"later than the tolerance", {{"10 ms late", false, 0.010, 2 * kFrame + 0.010}}},
+      {"input between frames", {{"input 5 ms after the last", true, 0.001, 0.005 + kFrame}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FramePacer pacer;
+    pacer.BeginFrame(0.0);
+    pacer.EndFrame(0);
+    pacer.Earliest(60, false);
+    pacer.BeginFrame(1.0);  // the grid starts with the second frame
+    pacer.EndFrame(0);
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.what);
+      const double due = pacer.Earliest(60, step.input);
+      pacer.BeginFrame(due + step.late);
+      pacer.EndFrame(0);
+      EXPECT_NEAR(pacer.Earliest(60, false), 1.0 + step.nextDue, 1e-9);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,209 @@
+// The editor on a screen taller than wide, in the running app on the packaged template: the
+// chart across the width at the top, every control on screen, clear of the chart and large
+// enough for a finger, strokes painting under the pointer, and a turn of the screen switching
+// between the two arrangements with the slot and the paint tool kept.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editor/MistakeMap.h"
+#include "editor/TitlePaths.h"
+#include "editor/TouchController.h"
+#include "editor/UprightArrangement.h"
+#include "engine/input/BoxCollider.h"
+#include "range/HandChart.h"
+#include "tests/support/AppFixture.h"
+
+namespace {
+
+// A box on the screen in pixels, y growing downwards.
+struct PixelBox {
+  float left, top, right, bottom;
+  float width() const { return right - left; }
+  float height() const { return bottom - top; }
+  bool Overlaps(const PixelBox& o) const {
+    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+  }
+};
+
+struct Size {
+  int width, height;
+};
+
+class UprightArrangementTest : public AppFixture {
+ public:
+  void Resize(Size size) {
+    engine::Camera::SetScreenSize(size.width, size.height);
+    engine::Device::SetScreenSize(size.width, size.height);
+    Frames(2);
+  }
+  void StartAt(Size size) {
+    engine::Device::SetScreenSize(size.width, size.height);
+    engine::Camera::SetScreenSize(size.width, size.height);
+    StartApp();
+  }
+
+  PixelBox BoxOf(const std::string& path) {
+    engine::Node* node = Editor()->Find(path);
+    EXPECT_TRUE(node) << path;
+    auto* box = node ? node->GetComponent<engine::BoxCollider>() : nullptr;
+    EXPECT_TRUE(box) << path;
+    if (!box) return {};
+    const engine::Vec3 c = box->worldCenter(), scale = node->transform().lossyScale();
+    const engine::Vec3 half{box->size().x * scale.x / 2, box->size().y * scale.y / 2, 0};
+    const engine::Vec2 a = engine::Camera::Main()->WorldToScreen({c.x - half.x, c.y - half.y, c.z});
+    const engine::Vec2 b = engine::Camera::Main()->WorldToScreen({c.x + half.x, c.y + half.y, c.z});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
+  PixelBox CellBox(const char* hand) {
+    return BoxOf(std::string(TitlePaths::kTableParent) + "/" + hand + "/ClickTarget");
+  }
+  PixelBox Chart() {
+    const PixelBox first = CellBox("AA"), last = CellBox("22");
+    return {first.left, first.top, last.right, last.bottom};
+  }
+
+  // Every control of the editor: the tabs, the header, the mix rows, the suits, the equity
+  // control and the history buttons.
+  static std::vector<std::string> Controls() {
+    std::vector<std::string> paths;
+    for (int32_t i = 1; i <= 4; ++i) paths.push_back(TitlePaths::TabTarget(i));
+    for (std::string_view action : HandChart::kActionNames) {
+      paths.push_back(TitlePaths::MixTarget(action));
+      for (const auto& [step, value] : HandChart::PercentageSteps())
+        paths.push_back(TitlePaths::PercentTarget(action, step));
+    }
+    for (const char* suit : {"s", "h", "d", "c"}) paths.push_back(TitlePaths::SuitTarget(suit));
+    for (const char* path :
+         {TitlePaths::kOutOfRangeTarget, TitlePaths::kUndoTarget, TitlePaths::kRedoTarget,
+          TitlePaths::kResetTarget, TitlePaths::kSettingTarget, TitlePaths::kLoadTarget,
+          TitlePaths::kDrillTarget, MistakeMap::kToggleTarget, "UI/Equity/Hero/ClickTarget",
+          "UI/Equity/Vs/ClickTarget", "UI/Equity/VsAction/ClickTarget", "UI/Equity/Map/ClickTarget"})
+      paths.push_back(path);
+    return paths;
+  }
+
+  // One stroke by the mouse from the first hand to the last, through the real pointer path.
+  void StrokeThrough(std::initializer_list<const char*> hands) {
+    const char* last = nullptr;
+    for (const char* hand : hands) {
+      Pointer(last ? engine::PointerEvent::Move : engine::PointerEvent::Down,
+              Editor()->Find(std::string(TitlePaths::kTableParent) + "/" + hand + "/ClickTarget"));
+      last = hand;
+    }
+    Pointer(engine::PointerEvent::Up,
+            Editor()->Find(std::string(TitlePaths::kTableParent) + "/" + last + "/ClickTarget"));
+    Frames(3);
+  }
+  static float RaiseOf(const std::string& hand) {
+    const RangeParams range = Layout_Title::CopyRange();
+    float smallest = 1;
+    for (const auto& [combo, mix] : *range.Find(hand)) smallest = std::min(smallest, *mix.Find("Raise"));
+    return smallest;
+  }
+};
+
+// A tall desktop window and a phone held upright, in the phone's CSS pixels.
+const Size kUprightSizes[] = {{720, 1280}, {390, 844}};
+
+class UprightSizeTest : public UprightArrangementTest, public ::testing::WithParamInterface<Size> {};
+
+TEST_P(UprightSizeTest, TheChartSpansTheWidthAndEveryControlIsOnScreenBelowItAndLargeEnough) {
+  {
+    const Size size = GetParam();
+    StartAt(size);
+    ASSERT_TRUE(UprightArrangement::Upright());
+    const PixelBox chart = Chart();
+    const float w = float(size.width), h = float(size.height);
+    EXPECT_LE(chart.left, 0.03f * w);
+    EXPECT_GE(chart.right, 0.97f * w);
+    EXPECT_GE(chart.top, 0.0f);
+    // 13 cells across a phone's width, each wide enough to aim at with a finger.
+    EXPECT_GE(CellBox("AKs").width(), 28.0f);
+    const PixelBox tab = BoxOf(TitlePaths::TabTarget(1));
+    EXPECT_LE(tab.bottom, chart.top) << "the slot tabs stand above the chart";
+    for (const std::string& path : Controls()) {
+      SCOPED_TRACE(path);
+      const PixelBox box = BoxOf(path);
+      EXPECT_GE(box.left, 0.0f);
+      EXPECT_GE(box.top, 0.0f);
+      EXPECT_LE(box.right, w);
+      EXPECT_LE(box.bottom, h);
+      EXPECT_FALSE(box.Overlaps(chart));
+      EXPECT_GE(box.width(), 44.0f);
+      EXPECT_GE(box.height(), 44.0f);
+      for (const std::string& other : Controls())
+        if (other < path) {
+          EXPECT_FALSE(box.Overlaps(BoxOf(other))) << other;
+        }
+    }
+    // The slot tabs switch the slot upright as they do in landscape.
+    Tap(Editor()->Find(TitlePaths::TabTarget(3)));
+    EXPECT_EQ(Layout_Title::selectedRangeNumber(), 3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, UprightSizeTest, ::testing::ValuesIn(kUprightSizes),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST_F(UprightArrangementTest, AStrokePaintsTheCellsUnderThePointer) {
+  StartAt({390, 844});
+  ASSERT_EQ(RaiseOf("AA"), 0.0f);
+  StrokeThrough({"AA", "AKs", "AQs", "KQs"});
+  for (const char* hand : {"AA", "AKs", "AQs", "KQs"}) {
+    SCOPED_TRACE(hand);
+    EXPECT_EQ(RaiseOf(hand), 1.0f);
+  }
+  for (const char* hand : {"KK", "AJs", "AKo"}) {
+    SCOPED_TRACE(hand);
+    EXPECT_EQ(RaiseOf(hand), 0.0f);
+  }
+  // The readout of the last hand touched stands in the strip under the chart, over no cell.
+  engine::Node* card = Editor()->Find(TitlePaths::kReadout);
+  ASSERT_TRUE(card && card->activeInHierarchy());
+  const engine::Vec2 corner = engine::Camera::Main()->WorldToScreen(card->transform().position());
+  EXPECT_GE(corner.y, Chart().bottom);
+  EXPECT_LE(corner.x, Chart().left + 1);
+}
+
+// A turn of the screen is a resize that crosses square: the arrangement follows, and turning
+// back gives the landscape template's own placement exactly, with the slot and the tool kept.
+TEST_F(UprightArrangementTest, TurningTheScreenSwitchesArrangementsAndKeepsTheSlotAndTool) {
+  StartAt({844, 390});
+  ASSERT_FALSE(UprightArrangement::Upright());
+  std::vector<PixelBox> landscape;
+  for (const std::string& path : Controls()) landscape.push_back(BoxOf(path));
+  const PixelBox landscapeChart = Chart();
+
+  Tap(Editor()->Find(TitlePaths::TabTarget(2)));
+  Tap(Editor()->Find(TitlePaths::PercentTarget("Call", "50")));
+  const std::string mix = TextOf(Editor(), TitlePaths::MixText("Call"));
+
+  Resize({390, 844});
+  ASSERT_TRUE(UprightArrangement::Upright());
+  EXPECT_GE(Chart().right - Chart().left, 0.94f * 390);
+  EXPECT_EQ(Layout_Title::selectedRangeNumber(), 2);
+  StrokeThrough({"QQ", "JJ"});
+  EXPECT_EQ(RaiseOf("QQ"), 0.5f);
+
+  Resize({844, 390});
+  EXPECT_EQ(Layout_Title::selectedRangeNumber(), 2);
+  EXPECT_EQ(TextOf(Editor(), TitlePaths::MixText("Call")), mix);
+  EXPECT_EQ(RaiseOf("JJ"), 0.5f);
+  const PixelBox chart = Chart();
+  EXPECT_FLOAT_EQ(chart.left, landscapeChart.left);
+  EXPECT_FLOAT_EQ(chart.bottom, landscapeChart.bottom);
+  const std::vector<std::string> controls = Controls();
+  for (size_t i = 0; i < controls.size(); ++i) {
+    SCOPED_TRACE(controls[i]);
+    const PixelBox box = BoxOf(controls[i]);
+    EXPECT_FLOAT_EQ(box.left, landscape[i].left);
+    EXPECT_FLOAT_EQ(box.top, landscape[i].top);
+    EXPECT_FLOAT_EQ(box.width(), landscape[i].width());
+    EXPECT_FLOAT_EQ(box.height(), landscape[i].height());
+  }
+}
+
+}  // namespace
