@@ -2,17 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "editor/CellController.h"
 #include "editor/CellPaths.h"
 #include "editor/EquityPanel.h"
 #include "editor/HandHover.h"
-#include "editor/Layout_Title.h"
 #include "editor/TitlePaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
-#include "engine/device/Device.h"
-#include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "range/HandChart.h"
 #include "range/RangeStats.h"
@@ -21,16 +19,14 @@
 namespace {
 
 struct ReadoutState {
-  engine::Ref<engine::Node> card;
+  engine::Ref<engine::Node> readout;
   engine::Ref<CellController> shown;
-  // Where the chart lies in the screen's units (the cells' centres of the corners, widened by
-  // half a cell), worked out when the screen opens.
-  float chartLeft = 0, chartRight = 0, chartTop = 0, chartBottom = 0;
   bool japanese = false;
-  bool stroke = false;
-  bool followsResizes = false;
+  // The template's dock: the readout's left edge's middle in its parent's units, and its scale,
+  // taken when the screen opens. Another arrangement's dock, when it set one, comes first.
+  float left = 0, middleY = 0, scale = 1;
   std::optional<HandReadout::DockArea> dock;
-  // The card is drawn once a frame, in the frame's late phase, for the last hand asked for: a
+  // The readout is drawn once a frame, in the frame's late phase, for the last hand asked for: a
   // swipe enters a dozen cells in one move, and only the one under the pointer at the end is
   // seen.
   bool pending = false;
@@ -39,36 +35,34 @@ struct ReadoutState {
 
 ReadoutState& State() { return engine::Engine::Current().Statics<ReadoutState>(); }
 
-// The card keeps this far inside the chart's edge.
-constexpr float kMargin = 6;
-// The card's smallest text (the totals and combo lines) in design units, and the pixel size
-// below which the renderer draws text larger than its design size to keep it legible. On a
-// screen that shows the card's text below that size the whole card grows to meet it, so its
-// columns and lines keep their spacing instead of running into each other.
-constexpr float kSmallestText = 13;
-constexpr float kLegiblePixels = 10;
-// Below the lowest line, and half a line's height.
-constexpr float kPadding = 10;
+// A line of mixes holds this many characters: what fits in the template's mix column when small
+// screens raise its text to the legible size.
+constexpr size_t kMixLineLength = 56;
+// A mix held by at most this many combos names them; a larger group is counted.
+constexpr size_t kNamedCombos = 3;
 
-// The position of node in the coordinates of ancestor (the nodes between carry no scale).
-engine::Vec3 PositionIn(const engine::Node& node, const engine::Node& ancestor) {
-  engine::Vec3 p{};
-  for (const engine::Node* n = &node; n && n != &ancestor; n = n->parent()) {
-    const engine::Vec3 local = n->transform().localPosition();
-    p = {p.x + local.x, p.y + local.y, p.z + local.z};
+// Where the lines of mixes start: beside the note in one row (the template's place), under the
+// hand's name in two.
+constexpr float kMixesLeft = 760, kStackedMixesLeft = 10;
+
+void SetY(engine::Node& root, const char* path, float y) {
+  if (engine::Node* node = root.Find(path)) {
+    engine::Transform& tf = node->transform();
+    tf.SetLocalPosition({tf.localPosition().x, y, tf.localPosition().z});
   }
-  return p;
 }
 
-void SetText(engine::Node& card, const std::string& path, std::string value) {
-  engine::Node* node = card.Find(path);
+size_t CodePoints(const std::string& text) {
+  size_t n = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+void SetText(engine::Node& root, const std::string& path, std::string value) {
+  engine::Node* node = root.Find(path);
   auto* text = node ? node->GetComponent<engine::TextMesh>() : nullptr;
   if (text) text->SetText(std::move(value));
-}
-
-float LocalY(engine::Node& card, const std::string& path) {
-  engine::Node* node = card.Find(path);
-  return node ? node->transform().localPosition().y : 0.0f;
 }
 
 }  // namespace
@@ -87,6 +81,7 @@ HandReadout::Content HandReadout::Describe(const CellController& cell, bool japa
   content.hand = cell.handName;
   if (cell.isOutOfRange) content.note = japanese ? "レンジ外" : "Out of range";
   RangeStats::Sums totals;
+  std::vector<std::pair<std::string, std::string>> mixes;
   const std::optional<int> chartCell = RangeText::CellOf(cell.handName);
   // The hand's equity against the villain of the equity control, when there is one.
   if (const std::optional<double> equity = chartCell ? EquityPanel::HandEquity(*chartCell) : std::nullopt) {
@@ -106,9 +101,12 @@ HandReadout::Content HandReadout::Describe(const CellController& cell, bool japa
     // The combo by its cards, the higher rank first: "AsKh".
     const bool known = chartCell && combo >= 0 && combo < HandChart::ComboCount(cell.handType);
     const std::string name = known ? RangeText::ComboName(*chartCell, combo) : cell.handName;
-    content.combos.push_back(name + "  R " + Percent(value(HandChart::kRaise)) + " · C " +
-                             Percent(value(HandChart::kCall)) + " · F " + Percent(value(HandChart::kFold)));
+    std::string mixText = "R " + Percent(value(HandChart::kRaise)) + " · C " +
+                          Percent(value(HandChart::kCall)) + " · F " + Percent(value(HandChart::kFold));
+    content.combos.push_back(name + "  " + mixText);
+    mixes.emplace_back(name, std::move(mixText));
   }
+  content.mixes = FoldMixes(mixes);
   for (size_t i = 0; i < HandChart::kActionNames.size(); ++i) {
     const std::string_view action = HandChart::kActionNames[i];
     content.totals[i] =
@@ -117,61 +115,99 @@ HandReadout::Content HandReadout::Describe(const CellController& cell, bool japa
   return content;
 }
 
+std::vector<std::string> HandReadout::FoldMixes(
+    const std::vector<std::pair<std::string, std::string>>& combos) {
+  // The distinct mixes in the order their first combo comes, each with its combos.
+  std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+  for (const auto& combo : combos) {
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [&combo](const auto& g) { return g.first == combo.second; });
+    if (group == groups.end()) {
+      groups.push_back({combo.second, {}});
+      group = groups.end() - 1;
+    }
+    group->second.push_back(combo.first);
+  }
+  // A mix held by more combos than any other is counted rather than named: the hand's main mix,
+  // with the exceptions named beside it.
+  size_t largest = 0, runnerUp = 0;
+  for (const auto& group : groups) {
+    const size_t n = group.second.size();
+    if (n > largest) {
+      runnerUp = largest;
+      largest = n;
+    } else if (n > runnerUp) {
+      runnerUp = n;
+    }
+  }
+  std::vector<std::string> items;
+  for (const auto& [mix, names] : groups) {
+    const bool main = names.size() == largest && largest > runnerUp && largest > 1;
+    std::string item;
+    if (names.size() <= kNamedCombos && !main) {
+      for (const std::string& name : names) item += name + " ";
+      item += " " + mix;
+    } else {
+      item = std::to_string(names.size()) + "\u00d7 " + mix;
+    }
+    items.push_back(std::move(item));
+  }
+  // The items fill the first line while they fit; the rest go on the last.
+  std::vector<std::string> lines;
+  for (const std::string& item : items) {
+    const bool last = lines.size() == size_t(kMixLines);
+    if (!lines.empty() && (last || CodePoints(lines.back()) + 2 + CodePoints(item) <= kMixLineLength)) {
+      lines.back() += "; " + item;
+    } else if (lines.size() < size_t(kMixLines)) {
+      lines.push_back(item);
+    }
+  }
+  return lines;
+}
+
 void HandReadout::Attach(engine::Node& screenRoot, const std::vector<engine::Ref<CellController>>& cells) {
   ReadoutState& s = State();
-  s.card = screenRoot.Find(TitlePaths::kReadout);
+  s.readout = screenRoot.Find(TitlePaths::kReadout);
   s.shown = {};
-  s.stroke = false;
-  // A resize changes how large the card must be to stay legible: the card on screen is laid
-  // out again at once. The listener holds nothing of the screen, so one serves every screen.
-  if (!s.followsResizes) {
-    s.followsResizes = true;
-    engine::Device::AddScreenSizeListener([](int, int) { Refresh(); });
+  s.pending = false;
+  if (engine::Node* readout = s.readout.get()) {
+    readout->SetActive(false);
+    const engine::Vec3 at = readout->transform().localPosition();
+    s.left = at.x;
+    s.middleY = at.y;
+    s.scale = readout->transform().localScale().x;
   }
-  if (engine::Node* card = s.card.get()) card->SetActive(false);
   for (const engine::Ref<CellController>& ref : cells) {
     CellController* cell = ref.get();
     engine::Node* target = cell ? cell->node().Find(CellPaths::kClickTarget) : nullptr;
     if (target && !target->GetComponent<HandHover>()) target->AddComponent<HandHover>();
   }
-  if (cells.empty() || !cells.front() || !cells.back()) return;
-  // The first cell is the chart's top-left corner (AA) and the last its bottom-right (22).
-  const engine::Vec3 first = PositionIn(cells.front()->node(), screenRoot);
-  const engine::Vec3 last = PositionIn(cells.back()->node(), screenRoot);
-  const float halfWidth = Layout_Title::kCellWidth / 2, halfHeight = Layout_Title::kCellHeight / 2;
-  s.chartLeft = first.x - halfWidth;
-  s.chartTop = first.y + halfHeight;
-  s.chartRight = last.x + halfWidth;
-  s.chartBottom = last.y - halfHeight;
+}
+
+void HandReadout::Dock(std::optional<DockArea> area) {
+  State().dock = area;
+  Refresh();
 }
 
 void HandReadout::Show(CellController& cell) {
   State().shown = &cell;
-  if (!State().stroke) DrawLater();
+  DrawLater();
 }
 
 void HandReadout::Hide() {
   ReadoutState& s = State();
   s.shown = {};
   s.pending = false;
-  if (engine::Node* card = s.card.get()) card->SetActive(false);
+  if (engine::Node* readout = s.readout.get()) readout->SetActive(false);
 }
 
 void HandReadout::Refresh() {
-  if (shown() && !State().stroke) DrawLater();
+  if (shown()) DrawLater();
 }
 
-void HandReadout::StrokeStarted() {
-  ReadoutState& s = State();
-  s.stroke = true;
-  s.pending = false;
-  if (engine::Node* card = s.card.get()) card->SetActive(false);
-}
+void HandReadout::StrokeStarted() { Refresh(); }
 
-void HandReadout::StrokeEnded() {
-  State().stroke = false;
-  Refresh();
-}
+void HandReadout::StrokeEnded() { Refresh(); }
 
 void HandReadout::DrawLater() {
   ReadoutState& s = State();
@@ -181,7 +217,7 @@ void HandReadout::DrawLater() {
     ReadoutState& state = State();
     if (!state.pending) return;
     state.pending = false;
-    if (CellController* cell = state.shown.get(); cell && !state.stroke) Draw(*cell);
+    if (CellController* cell = state.shown.get()) Draw(*cell);
   });
 }
 
@@ -197,73 +233,51 @@ void HandReadout::PointerLeft(CellController& cell, int pointerId) {
 
 CellController* HandReadout::shown() { return State().shown.get(); }
 
-void HandReadout::Dock(std::optional<DockArea> area) { State().dock = area; }
-
 void HandReadout::Draw(CellController& cell) {
   ReadoutState& s = State();
-  engine::Node* card = s.card.get();
-  if (!card) return;
+  engine::Node* readout = s.readout.get();
+  if (!readout) return;
   const Content content = Describe(cell, s.japanese);
-  SetText(*card, TitlePaths::kReadoutHand, content.hand);
-  SetText(*card, TitlePaths::kReadoutNote, content.note);
+  SetText(*readout, TitlePaths::kReadoutHand, content.hand);
+  SetText(*readout, TitlePaths::kReadoutNote, content.note);
   for (size_t i = 0; i < HandChart::kActionNames.size(); ++i)
-    SetText(*card, TitlePaths::ReadoutTotal(HandChart::kActionNames[i]), content.totals[i]);
-  const int lines = static_cast<int>(std::min<size_t>(content.combos.size(), kMaxCombos));
-  for (int k = 0; k < kMaxCombos; ++k) {
-    engine::Node* line = card->Find(TitlePaths::ReadoutCombo(k));
+    SetText(*readout, TitlePaths::ReadoutTotal(HandChart::kActionNames[i]), content.totals[i]);
+  // One row, as the template has it, or two when the dock is shaped so that they show larger.
+  float left = s.left, middleY = s.middleY, scale = s.scale;
+  bool stacked = false;
+  if (const std::optional<DockArea>& dock = s.dock; dock && dock->width > 0 && dock->height > 0) {
+    const float row = std::min(dock->width / kWidth, dock->height / kHeight);
+    const float rows = std::min(dock->width / kStackedWidth, dock->height / kStackedHeight);
+    stacked = rows > row;
+    scale = stacked ? rows : row;
+    left = dock->left;
+    middleY = dock->top - (stacked ? kStackedHeight : kHeight) * scale / 2;
+  }
+  const float topRow = stacked ? kStackedHeight / 4 : 0.0f, mixRow = stacked ? -kStackedHeight / 4 : 0.0f;
+  for (const char* path : {TitlePaths::kReadoutHand, TitlePaths::kReadoutNote, "Totals"})
+    SetY(*readout, path, topRow);
+  if (engine::Node* back = readout->Find(TitlePaths::kReadoutBack)) {
+    engine::Transform& tf = back->transform();
+    const float width = stacked ? kStackedWidth : kWidth, height = stacked ? kStackedHeight : kHeight;
+    tf.SetLocalScale({width / 100.0f, height / 100.0f, tf.localScale().z});
+    tf.SetLocalPosition({width / 2, 0, tf.localPosition().z});
+  }
+
+  // One line of mixes stands on its row's middle; two share the row's height.
+  const int lines = static_cast<int>(std::min<size_t>(content.mixes.size(), kMixLines));
+  constexpr float kLineOffset = 7.5f;
+  for (int k = 0; k < kMixLines; ++k) {
+    engine::Node* line = readout->Find(TitlePaths::ReadoutMix(k));
     if (!line) continue;
     line->SetActive(k < lines);
-    if (k < lines) {
-      if (auto* text = line->GetComponent<engine::TextMesh>()) text->SetText(content.combos[size_t(k)]);
-    }
+    if (k >= lines) continue;
+    if (auto* text = line->GetComponent<engine::TextMesh>()) text->SetText(content.mixes[size_t(k)]);
+    engine::Transform& tf = line->transform();
+    const float y = mixRow + (lines == 1 ? 0.0f : (k == 0 ? kLineOffset : -kLineOffset));
+    tf.SetLocalPosition({stacked ? kStackedMixesLeft : kMixesLeft, y, tf.localPosition().z});
   }
-
-  // The card's top-left corner is its origin; lines go down from it. Its height follows the
-  // lowest line shown: the totals on the left or the last combo on the right.
-  float lowest = LocalY(*card, TitlePaths::ReadoutTotal(HandChart::kFold));
-  if (lines > 0) lowest = std::min(lowest, LocalY(*card, TitlePaths::ReadoutCombo(lines - 1)));
-  float height = -lowest + kPadding * 2;
-  float width = 0;
-  if (engine::Node* back = card->Find(TitlePaths::kReadoutBack)) {
-    engine::Transform& tf = back->transform();
-    width = tf.localScale().x * 100.0f;  // the back is the 100-unit square, scaled
-    tf.SetLocalScale({tf.localScale().x, height / 100.0f, tf.localScale().z});
-    tf.SetLocalPosition({width / 2, -height / 2, tf.localPosition().z});
-  }
-
-  if (const std::optional<DockArea>& dock = s.dock; dock && width > 0 && height > 0) {
-    const float fit = std::min(dock->width / width, dock->height / height);
-    card->transform().SetLocalScale({fit, fit, 1});
-    engine::Transform& tf = card->transform();
-    tf.SetLocalPosition({dock->left, dock->top, tf.localPosition().z});
-    card->SetActive(true);
-    return;
-  }
-
-  // Grown for legibility, but never beyond a quarter of the chart, so it still never covers the
-  // hand it describes nor that hand's row or column.
-  float scale = 1;
-  // The camera always shows its design height; the device's size is the one just set, also
-  // while the size listeners run.
-  const float pixelsPerUnit = float(engine::Device::ScreenHeight()) / engine::Camera::kDesignHeight *
-                              card->parent()->transform().lossyScale().y;
-  if (pixelsPerUnit > 0 && kSmallestText * pixelsPerUnit < kLegiblePixels)
-    scale = kLegiblePixels / (kSmallestText * pixelsPerUnit);
-  const float quarterWidth = (s.chartRight - s.chartLeft) / 2 - kMargin;
-  const float quarterHeight = (s.chartTop - s.chartBottom) / 2 - kMargin;
-  if (width > 0 && height > 0)
-    scale = std::max(1.0f, std::min({scale, quarterWidth / width, quarterHeight / height}));
-  card->transform().SetLocalScale({scale, scale, 1});
-  width *= scale;
-  height *= scale;
-
-  // Into the quarter of the chart across from the cell: the other half across, and the other
-  // half down.
-  const engine::Vec3 at = PositionIn(cell.node(), *card->parent());
-  const float middleX = (s.chartLeft + s.chartRight) / 2, middleY = (s.chartTop + s.chartBottom) / 2;
-  const float x = at.x < middleX ? s.chartRight - kMargin - width : s.chartLeft + kMargin;
-  const float y = at.y > middleY ? s.chartBottom + kMargin + height : s.chartTop - kMargin;
-  engine::Transform& tf = card->transform();
-  tf.SetLocalPosition({x, y, tf.localPosition().z});
-  card->SetActive(true);
+  engine::Transform& tf = readout->transform();
+  tf.SetLocalPosition({left, middleY, tf.localPosition().z});
+  tf.SetLocalScale({scale, scale, 1});
+  readout->SetActive(true);
 }

@@ -34,7 +34,7 @@ std::string TitlePaths::MixCaption(std::string_view action) { return Join("UI/",
 std::string TitlePaths::LegendText(std::string_view action) { return Join("UI/Legend/", action, ""); }
 std::string TitlePaths::StatsText(std::string_view action) { return Join("Stats/", action, "/Text"); }
 std::string TitlePaths::ReadoutTotal(std::string_view action) { return Join("Totals/", action, ""); }
-std::string TitlePaths::ReadoutCombo(int32_t line) { return Join("Combos/", std::to_string(line), ""); }
+std::string TitlePaths::ReadoutMix(int32_t line) { return Join("Mixes/", std::to_string(line), ""); }
 
 NodePathTable TitlePaths::All() {
   using Kind = NodePath::Kind;
@@ -89,8 +89,8 @@ NodePathTable TitlePaths::All() {
   table.push_back({readout + kReadoutNote, Kind::Text});
   for (std::string_view action : HandChart::kActionNames)
     table.push_back({readout + ReadoutTotal(action), Kind::Text});
-  for (int32_t line = 0; line < HandReadout::kMaxCombos; ++line)
-    table.push_back({readout + ReadoutCombo(line), Kind::Text});
+  for (int32_t line = 0; line < HandReadout::kMixLines; ++line)
+    table.push_back({readout + ReadoutMix(line), Kind::Text});
   table.push_back({kMessage});
   table.push_back({std::string(kMessage) + "/" + kMessageText, Kind::Text});
   table.push_back({std::string(kMessage) + "/" + kMessageBack, Kind::Sprite});

@@ -56,13 +56,13 @@ class TitlePaths {
   // The live numbers of the slot on screen, one line per action.
   static std::string StatsText(std::string_view action);
 
-  // The hand readout (a card over the chart) and its parts, from the card.
+  // The hand readout (docked beside the chart) and its parts, from the readout.
   static constexpr const char* kReadout = "Readout";
   static constexpr const char* kReadoutBack = "Back";
   static constexpr const char* kReadoutHand = "Hand";
   static constexpr const char* kReadoutNote = "Note";
   static std::string ReadoutTotal(std::string_view action);
-  static std::string ReadoutCombo(int32_t line);  // line 0 to HandReadout::kMaxCombos - 1
+  static std::string ReadoutMix(int32_t line);  // line 0 to HandReadout::kMixLines - 1
 
   // The short message across the bottom of the chart, and its text, back and hit area from the
   // message's node (the hit area is on only while the message offers an action).

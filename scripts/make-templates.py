@@ -250,33 +250,38 @@ def live_numbers():
     return node("Stats", children=lines)
 
 
-READOUT_WIDTH = 320
-# The combo lines start clear of the widest total, "フォールド 10.68", with room to spare.
-READOUT_COMBOS_LEFT = 132
+# The readout's columns, from its left edge: the hand's name, the three totals, the note (out of
+# range, equity) and the folded mixes. Each column is wide enough for its longest Japanese text
+# ("フォールド 10.68", "レンジ外 · エクイティ 55.2 %") when small screens raise the text to its legible
+# size, a quarter larger.
+READOUT_WIDTH = 1272
+READOUT_TOTALS_LEFT = (70, 215, 360)
+READOUT_NOTE_LEFT = 505
+READOUT_MIXES_LEFT = 760
 
 
 def hand_readout():
-    """The card that describes one hand: its name, a note, the totals per action on the left,
-    one line per combo on the right. Its origin is its top-left corner; the code sizes the back
-    to the lines shown and moves the card into the quarter of the chart away from the hand. It
-    has no hit area, so presses reach the cells under it."""
+    """The readout of one hand, docked in the strip under the action band, where it covers no cell
+    and no control: its name, its totals per action, a note, and its combos' mixes folded into one
+    or two lines. Its origin is its left edge at the strip's middle; the code may move and scale it
+    (another arrangement docks it elsewhere). It has no hit area."""
     children = [
-        rect("Back", READOUT_WIDTH / 2, -60, 0, READOUT_WIDTH, 120, "#0b0e12"),
-        node("Hand", (12, -20, -1), components=[text("AA", 22, "#ffffff", anchor="MiddleLeft", alignment="Left")]),
-        node("Note", (12, -42, -1), components=[text("", 12, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]),
+        rect("Back", READOUT_WIDTH / 2, 0, 0, READOUT_WIDTH, 28, "#0b0e12"),
+        node("Hand", (10, 0, -1), components=[text("AA", 18, "#ffffff", anchor="MiddleLeft", alignment="Left")]),
+        node("Note", (READOUT_NOTE_LEFT, 0, -1), components=[text("", 14, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]),
     ]
     totals = [
-        node(name, (12, -62 - 18 * k, -1),
-             components=[text(name, 13, ACTION_TEXT[name], anchor="MiddleLeft", alignment="Left")])
-        for k, (name, _) in enumerate(ACTIONS)
+        node(name, (left, 0, -1),
+             components=[text(name, 15, ACTION_TEXT[name], anchor="MiddleLeft", alignment="Left")])
+        for (name, _), left in zip(ACTIONS, READOUT_TOTALS_LEFT)
     ]
     children.append(node("Totals", children=totals))
-    combos = [
-        node(str(k), (READOUT_COMBOS_LEFT, -16 - 16 * k, -1), components=[text("", 13, TEXT, anchor="MiddleLeft", alignment="Left")])
-        for k in range(12)
+    mixes = [
+        node(str(k), (READOUT_MIXES_LEFT, 0, -1), components=[text("", 13, TEXT, anchor="MiddleLeft", alignment="Left")])
+        for k in range(2)
     ]
-    children.append(node("Combos", children=combos))
-    return node("Readout", (0, 0, -5), children=children, active=False)
+    children.append(node("Mixes", children=mixes))
+    return node("Readout", (CHART_LEFT + 2, -345, -5), children=children, active=False)
 
 
 def message():

@@ -63,6 +63,27 @@ PixelBox BoundsOf(const ScreenQuad& quad, int width, int height) {
           clampTo(std::ceil(x1) + 1, width), clampTo(std::ceil(y1) + 1, height)};
 }
 
+// Whether a command is a plain colour quad of full opacity whose rectangle, straight along the
+// screen's axes, holds `box` with a pixel to spare on every side (so that no rule for pixels at
+// the edges can leave one of the box undrawn).
+bool CoversOpaquely(const RenderSystem::Command& command, const PixelBox& box) {
+  if (command.texture != 0 || !(command.quad.color.a >= 1.0f)) return false;
+  const ScreenVertex* c = command.quad.corners;
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, c[i].x), x1 = std::max(x1, c[i].x);
+    y0 = std::min(y0, c[i].y), y1 = std::max(y1, c[i].y);
+  }
+  for (int i = 0; i < 4; ++i)
+    if ((c[i].x != x0 && c[i].x != x1) || (c[i].y != y0 && c[i].y != y1)) return false;
+  // Two corners at each x and at each y: a rectangle, not a turned quad with a corner on an edge.
+  int atX0 = 0, atY0 = 0;
+  for (int i = 0; i < 4; ++i) atX0 += c[i].x == x0 ? 1 : 0, atY0 += c[i].y == y0 ? 1 : 0;
+  if (atX0 != 2 || atY0 != 2) return false;
+  return x0 <= float(box.x0 - 1) && y0 <= float(box.y0 - 1) && x1 >= float(box.x1 + 1) &&
+         y1 >= float(box.y1 + 1);
+}
+
 bool IsPlainWhite(const Image& image) {
   for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
     if (image.rgba[i] != 255 || image.rgba[i + 1] != 255 || image.rgba[i + 2] != 255 ||
@@ -312,7 +333,18 @@ void RenderSystem::SortOrder() {
 void RenderSystem::DrawEntries(const PixelBox* area) {
   auto drawn = [&](const Entry& entry) { return entry.shown && (!area || entry.bounds.Intersects(*area)); };
   const size_t count = order_.size();
+  // Nothing under a plain quad of full opacity that covers the whole area shows through it, so
+  // drawing starts with the last such quad: while a black sheet hides the screen (a layout being
+  // built behind it), a frame costs one fill instead of the whole picture under the sheet.
+  const PixelBox whole = area ? *area : PixelBox{0, 0, width_, height_};
   size_t start = 0;
+  for (size_t i = count; i-- > 0;) {
+    const Entry& entry = entries_[order_[i]];
+    if (drawn(entry) && CoversOpaquely(entry.command, whole)) {
+      start = i;
+      break;
+    }
+  }
   while (start < count) {
     if (!drawn(entries_[order_[start]])) {
       ++start;

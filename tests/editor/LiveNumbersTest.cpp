@@ -1,7 +1,10 @@
 // The live numbers and the hand readout on the running editor screen, driven the way a user
 // drives them: taps and pointer moves through the real event path.
+#include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/EditorMessage.h"
 #include "editor/HandReadout.h"
@@ -23,8 +26,8 @@ class LiveNumbersTest : public AppFixture {
   std::string Readout(const std::string& path) {
     return TextOf(Editor(), std::string(TitlePaths::kReadout) + "/" + path);
   }
-  bool CardShown() { return ActiveSelf(Editor(), TitlePaths::kReadout); }
-  engine::Vec3 CardCorner() { return Editor()->Find(TitlePaths::kReadout)->transform().localPosition(); }
+  bool ReadoutShown() { return ActiveSelf(Editor(), TitlePaths::kReadout); }
+  engine::Vec3 ReadoutCorner() { return Editor()->Find(TitlePaths::kReadout)->transform().localPosition(); }
 
   engine::Node* CellTarget(const std::string& hand) {
     return Editor()->Find("Table/Parent/" + hand + "/ClickTarget");
@@ -110,93 +113,119 @@ TEST_F(LiveNumbersTest, MarkedHandsAddTheShareOfTheRange) {
   EXPECT_EQ(Stats("Raise"), "レイズ 2.3 % · 30");
 }
 
-TEST_F(LiveNumbersTest, ReadoutShowsTheHandUnderTheMouseAcrossTheChartFromIt) {
+TEST_F(LiveNumbersTest, ReadoutShowsTheHandUnderTheMouseInItsDock) {
   StartApp();
-  EXPECT_FALSE(CardShown());
+  EXPECT_FALSE(ReadoutShown());
+  const engine::Vec3 dock = ReadoutCorner();
   Press(TitlePaths::PercentTarget("Call", "25"));
   Press("Table/Parent/AKo/ClickTarget");  // Raise 0.75, Call 0.25 on every combo
 
   Pointer(engine::PointerEvent::Move, CellTarget("AKo"));
-  ASSERT_TRUE(CardShown());
+  ASSERT_TRUE(ReadoutShown());
   EXPECT_EQ(Readout("Hand"), "AKo");
   EXPECT_EQ(Readout("Note"), "");
   EXPECT_EQ(Readout("Totals/Raise"), "Raise 9");
   EXPECT_EQ(Readout("Totals/Call"), "Call 3");
   EXPECT_EQ(Readout("Totals/Fold"), "Fold 0");
-  EXPECT_EQ(Readout("Combos/0"), "AsKh  R 75 · C 25 · F 0");
-  EXPECT_EQ(Readout("Combos/11"), "AcKd  R 75 · C 25 · F 0");
-  // AKo stands at the top left: the card goes to the bottom right.
-  const engine::Vec3 topLeftHand = CardCorner();
+  EXPECT_EQ(Readout("Mixes/0"), "12\u00d7 R 75 · C 25 · F 0");
+  EXPECT_FALSE(ActiveSelf(Editor(), "Readout/Mixes/1")) << "one mix takes one line";
 
   Pointer(engine::PointerEvent::Move, CellTarget("22"));
   EXPECT_EQ(Readout("Hand"), "22");
-  EXPECT_EQ(Readout("Combos/0"), "2s2h  R 0 · C 0 · F 100");
-  // A pair has six combos: the other lines are hidden.
-  EXPECT_TRUE(ActiveSelf(Editor(), "Readout/Combos/5"));
-  EXPECT_FALSE(ActiveSelf(Editor(), "Readout/Combos/6"));
-  const engine::Vec3 bottomRightHand = CardCorner();
-  EXPECT_GT(topLeftHand.x, bottomRightHand.x);
-  EXPECT_LT(topLeftHand.y, bottomRightHand.y);
+  EXPECT_EQ(Readout("Mixes/0"), "6\u00d7 R 0 · C 0 · F 100");
+  // The readout stays in its dock wherever the hand is.
+  EXPECT_EQ(ReadoutCorner().x, dock.x);
+  EXPECT_EQ(ReadoutCorner().y, dock.y);
 
-  // Leaving the chart takes the card away.
+  // Leaving the chart takes the readout away.
   Pointer(engine::PointerEvent::Move, Editor()->Find(TitlePaths::kUndoTarget));
-  EXPECT_FALSE(CardShown());
+  EXPECT_FALSE(ReadoutShown());
 }
 
-// The card stands across the chart from the pointer, which is where a stroke is often heading
-// (a diagonal from AA towards 22): while a stroke runs it stays away, and when the button comes
-// up it describes the hand the stroke ended on.
-TEST_F(LiveNumbersTest, TheCardStaysAwayWhileAStrokeRuns) {
+// The readout covers nothing, so it follows a stroke: it shows the hand under the pointer with
+// the stroke's paint, and the hand the stroke ended on once the button comes up.
+TEST_F(LiveNumbersTest, TheReadoutFollowsAStroke) {
   StartApp();
   Pointer(engine::PointerEvent::Move, CellTarget("AA"));
-  ASSERT_TRUE(CardShown()) << "hovering";
+  ASSERT_TRUE(ReadoutShown()) << "hovering";
   Pointer(engine::PointerEvent::Down, CellTarget("AA"));
-  EXPECT_FALSE(CardShown()) << "pressed";
+  Frames(1);
+  EXPECT_TRUE(ReadoutShown()) << "pressed";
+  EXPECT_EQ(Readout("Hand"), "AA");
+  // The editor's three-frame high-speed lock: let those pass before the stroke goes on.
+  Frames(3);
   for (const char* hand : {"KK", "QQ", "33", "22"}) {
     Pointer(engine::PointerEvent::Move, CellTarget(hand));
-    EXPECT_FALSE(CardShown()) << "dragged onto " << hand;
+    Frames(1);
+    EXPECT_TRUE(ReadoutShown()) << "dragged onto " << hand;
+    EXPECT_EQ(Readout("Hand"), hand);
   }
   Pointer(engine::PointerEvent::Up, CellTarget("22"));
-  ASSERT_TRUE(CardShown()) << "released";
+  ASSERT_TRUE(ReadoutShown()) << "released";
   EXPECT_EQ(Readout("Hand"), "22");
-  EXPECT_EQ(Readout("Totals/Raise"), "Raise 6") << "the card shows the stroke's paint";
-  // The same when the stroke ends off the chart and the mouse comes back.
-  Pointer(engine::PointerEvent::Down, CellTarget("AKs"));
-  Pointer(engine::PointerEvent::Move, Editor()->Find(TitlePaths::kUndoTarget));
-  Pointer(engine::PointerEvent::Up, Editor()->Find(TitlePaths::kUndoTarget));
-  EXPECT_FALSE(CardShown());
-  Pointer(engine::PointerEvent::Move, CellTarget("AKs"));
-  ASSERT_TRUE(CardShown());
-  EXPECT_EQ(Readout("Totals/Raise"), "Raise 4");
+  EXPECT_EQ(Readout("Totals/Raise"), "Raise 6") << "the readout shows the stroke's paint";
 }
 
-// On a small screen the card grows so that its text keeps its legible size without crowding;
-// a live resize lays out the card on screen at once, not when the pointer next moves.
-TEST_F(LiveNumbersTest, TheCardFollowsALiveResize) {
+// Whatever the screen's size and wherever the pointer is, no part of the readout's box overlaps
+// a cell's box: every corner of the chart is tried at a 16:9 desktop size, a small 16:9 one and
+// a 4:3 one, where the layout shrinks.
+TEST_F(LiveNumbersTest, NoReadoutBoxOverlapsACellAtAnySize) {
   StartApp();
-  const auto cardScale = [this] { return Editor()->Find(TitlePaths::kReadout)->transform().localScale().x; };
-  const auto resize = [this](int width, int height) {
-    engine::Device::SetScreenSize(width, height);
-    engine::Camera::SetScreenSize(width, height);
-    Frames(1);
+  struct Box {
+    float left, right, bottom, top;
   };
-  Pointer(engine::PointerEvent::Move, CellTarget("K3o"));
-  ASSERT_TRUE(CardShown());
-  EXPECT_FLOAT_EQ(cardScale(), 1.0f);
-  resize(800, 600);  // 0.625 pixels a unit: the card's 13-unit lines would draw at 8 pixels
-  EXPECT_NEAR(cardScale(), 10.0f / (13.0f * 0.625f), 0.01f);
-  resize(1280, 720);
-  EXPECT_FLOAT_EQ(cardScale(), 1.0f);
+  // A rectangle made from the 100-unit white square, in world units.
+  const auto boxOf = [](const engine::Node& node) {
+    const engine::Vec3 at = node.transform().position();
+    const engine::Vec3 scale = node.transform().lossyScale();
+    const float halfWidth = 50 * std::abs(scale.x), halfHeight = 50 * std::abs(scale.y);
+    return Box{at.x - halfWidth, at.x + halfWidth, at.y - halfHeight, at.y + halfHeight};
+  };
+  const struct { int width, height; } sizes[] = {{1280, 720}, {800, 450}, {800, 600}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    engine::Device::SetScreenSize(size.width, size.height);
+    engine::Camera::SetScreenSize(size.width, size.height);
+    Frames(2);
+    for (const char* hand : {"AA", "A2s", "A2o", "22", "T9s"}) {
+      Pointer(engine::PointerEvent::Move, CellTarget(hand));
+      Frames(1);
+      ASSERT_TRUE(ReadoutShown()) << hand;
+      const Box readout =
+          boxOf(*Editor()->Find(std::string(TitlePaths::kReadout) + "/" + TitlePaths::kReadoutBack));
+      int cells = 0;
+      const engine::Node* parent = Editor()->Find("Table/Parent");
+      for (size_t k = 0; k < parent->childCount(); ++k) {
+        const engine::Node* cell = parent->child(k);
+        const engine::Node* back = cell->Find("Back");
+        if (!back || !cell->activeSelf()) continue;
+        ++cells;
+        const Box box = boxOf(*back);
+        const bool apart = readout.right <= box.left || box.right <= readout.left ||
+                           readout.top <= box.bottom || box.top <= readout.bottom;
+        EXPECT_TRUE(apart) << "the readout, shown for " << hand << ", covers " << cell->name();
+      }
+      EXPECT_EQ(cells, 169);
+    }
+  }
 }
 
-TEST_F(LiveNumbersTest, OnATouchScreenTheCellLastPressedStaysOnTheCard) {
+TEST_F(LiveNumbersTest, OnATouchScreenTheCellLastPressedStaysOnTheReadout) {
   StartApp();
   Pointer(engine::PointerEvent::Down, CellTarget("T9s"), 1);
   Pointer(engine::PointerEvent::Up, CellTarget("T9s"), 1);
   Frames(3);
-  ASSERT_TRUE(CardShown()) << "the finger lifted";
+  ASSERT_TRUE(ReadoutShown()) << "the finger lifted";
   EXPECT_EQ(Readout("Hand"), "T9s");
-  EXPECT_EQ(Readout("Combos/3"), "Tc9c  R 100 · C 0 · F 0");
+  EXPECT_EQ(Readout("Mixes/0"), "4\u00d7 R 100 · C 0 · F 0");
+  // Another finger elsewhere on the chart takes it on.
+  Pointer(engine::PointerEvent::Down, CellTarget("K3o"), 2);
+  Pointer(engine::PointerEvent::Up, CellTarget("K3o"), 2);
+  Frames(3);
+  EXPECT_EQ(Readout("Hand"), "K3o");
+  Pointer(engine::PointerEvent::Down, CellTarget("T9s"), 1);
+  Pointer(engine::PointerEvent::Up, CellTarget("T9s"), 1);
+  Frames(3);
 
   // Marked out of range, the hand says so and keeps its mixes.
   Press(TitlePaths::kOutOfRangeTarget);
@@ -204,9 +233,31 @@ TEST_F(LiveNumbersTest, OnATouchScreenTheCellLastPressedStaysOnTheCard) {
   Pointer(engine::PointerEvent::Up, CellTarget("T9s"), 1);
   EXPECT_EQ(Readout("Note"), "Out of range");
   EXPECT_EQ(Readout("Totals/Raise"), "Raise 4");
-  // Undo brings it back in range, and the card follows.
+  // Undo brings it back in range, and the readout follows.
   Press(TitlePaths::kUndoTarget);
   EXPECT_EQ(Readout("Note"), "");
+}
+
+// The combos' mixes folded into the readout's lines: a mix most combos share is counted, one
+// held by a few names them, and what does not fit on the first line goes on the second.
+TEST(HandReadoutMixes, FoldIntoAtMostTwoLines) {
+  using Combos = std::vector<std::pair<std::string, std::string>>;
+  const std::string even = "R 50 · C 25 · F 25", raise = "R 100 · C 0 · F 0", fold = "R 0 · C 0 · F 100";
+  const struct {
+    const char* what;
+    Combos combos;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"one mix", {{"AsAh", even}, {"AsAd", even}}, {"2\u00d7 " + even}},
+      {"a few apart",
+       {{"AsKs", raise}, {"AhKh", fold}, {"AdKd", fold}, {"AcKc", fold}},
+       {"AsKs  " + raise + "; 3\u00d7 " + fold}},
+      {"too many for one line",
+       {{"Ks9s", raise}, {"Kh9h", even}, {"Kd9d", fold}, {"Kc9c", "R 33.3 · C 33.3 · F 33.4"}},
+       {"Ks9s  " + raise + "; Kh9h  " + even, "Kd9d  " + fold + "; Kc9c  R 33.3 · C 33.3 · F 33.4"}},
+      {"no combos", {}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HandReadout::FoldMixes(c.combos), c.lines) << c.what;
 }
 
 TEST_F(LiveNumbersTest, AMessageStaysForAFewSecondsAndANewOneGetsItsFullTime) {

@@ -1,16 +1,12 @@
-// The hand readout card as a user sees it: every line of it readable at every screen size, in
-// both languages. Its texts are raised to a legible pixel size on small screens, so a layout
-// that fits at 1280 × 720 can run its columns into each other at 800 × 600; and the longest
-// total ("フォールド 10.68") is wider than the English one. The screenshot is read by colour.
+// The docked hand readout as a user sees it, in both languages at small and large screens: it
+// stands in its own strip under the action band, so no cell of the chart is covered, and its
+// columns keep apart even where small screens raise its text to a legible size (the longest
+// total, "フォールド 10.68", is wider than the English one). The screenshot is read by colour.
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/resources/ImageDecoder.h"
 #include "tests/flows/FlowFixture.h"
 #include "tests/support/PngFile.h"
 
@@ -19,9 +15,10 @@ namespace {
 struct Rgb {
   int r, g, b;
 };
-// A folded cell, which the chart is made of in a slot that raises only K3o, and the card's back.
+// A folded cell, which the chart is made of in a slot that raises only K3o, and the readout's
+// back.
 constexpr Rgb kFoldCell{86, 102, 123};
-constexpr Rgb kCardBack{11, 14, 18};
+constexpr Rgb kReadoutBack{11, 14, 18};
 
 class ReadoutFlowTest : public FlowFixture {
  protected:
@@ -34,16 +31,10 @@ class ReadoutFlowTest : public FlowFixture {
       return std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
              std::abs(p[2] - c.b) <= tolerance;
     }
-    // Small text seldom reaches its full colour, so the card's texts are told apart by hue: the
-    // Fold total is a bluish grey (blue well above red, green a little above), the combo lines
-    // a neutral near-white; the Raise and Call totals are orange and green.
-    bool IsFoldTotal(int x, int y) const {
+    // Text on the dark back: anything clearly brighter than it.
+    bool IsText(int x, int y) const {
       const uint8_t* p = At(x, y);
-      return p[0] >= 80 && p[2] - p[0] >= 18 && p[1] - p[0] >= 0 && p[1] - p[0] <= 20;
-    }
-    bool IsComboText(int x, int y) const {
-      const uint8_t* p = At(x, y);
-      return p[0] >= 120 && std::abs(p[2] - p[0]) <= 12 && std::abs(p[1] - p[0]) <= 12;
+      return p[0] + p[1] + p[2] >= 3 * 60;
     }
   };
 
@@ -54,87 +45,60 @@ class ReadoutFlowTest : public FlowFixture {
   }
 };
 
-TEST_F(ReadoutFlowTest, TotalsAndComboLinesNeverRunIntoEachOther) {
-  for (const char* size : {"800x600", "1024x768", "1280x720", "1366x768"}) {
-    SCOPED_TRACE(size);
-    std::filesystem::remove_all(dataDir);
-    const std::string file = ScreenPath(std::string("readout-ja-") + size + ".png");
-    // K3o at the bottom left puts the card at the top right of the chart. Its Fold total reads
-    // "フォールド 10.68", and one combo line "Kh3d  R 33.3 · C 0 · F 66.7".
-    Run({"wait 40", "paste Raise: K3o:0.09,Kh3d:0.333", "wait 2", "move Table/Parent/K3o/ClickTarget",
-         "wait 2", "screenshot " + file, "quit"},
-        {.size = size, .lang = "ja_JP.UTF-8"});
-    const auto image = Load(file);
-    ASSERT_TRUE(image);
+TEST_F(ReadoutFlowTest, DockedUnderTheBandWithItsColumnsApart) {
+  for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"})
+    for (const char* size : {"800x450", "800x600", "1280x720", "1366x768"}) {
+      SCOPED_TRACE(std::string(lang) + " " + size);
+      std::filesystem::remove_all(dataDir);
+      const std::string file = ScreenPath(std::string("readout-") + lang + "-" + size + ".png");
+      // K3o's Fold total reads "フォールド 10.68" and it has two mixes; it stands at the bottom
+      // left, right above where the readout is docked. The paste's notice is let go first.
+      Run({"wait 40", "paste Raise: K3o:0.09,Kh3d:0.333", "wait 7s", "move Table/Parent/K3o/ClickTarget",
+           "wait 2", "screenshot " + file, "quit"},
+          {.size = size, .lang = lang});
+      const auto image = Load(file);
+      ASSERT_TRUE(image);
 
-    // Only the chart is searched, so the controls around it (the gear is grey too) count for
-    // nothing: its right edge is the last cell pixel across the middle of the screen, its top
-    // the first cell pixel down that edge.
-    int chartRight = -1, chartTop = -1;
-    for (int x = 0; x < image->width; ++x)
-      if (image->Is(x, image->height / 2, kFoldCell, 0)) chartRight = x;
-    ASSERT_GT(chartRight, 0) << "no chart on screen";
-    for (int y = 0; y < image->height && chartTop < 0; ++y)
-      if (image->Is(chartRight - 1, y, kFoldCell, 0)) chartTop = y;
+      // The chart's lowest cell row: the last row down the screen's left quarter showing a
+      // folded cell.
+      int chartBottom = -1;
+      for (int y = 0; y < image->height; ++y)
+        if (image->Is(image->width / 4, y, kFoldCell, 0)) chartBottom = y;
+      ASSERT_GT(chartBottom, 0) << "no chart on screen";
 
-    // The card: a blank square of its back colour at the top right of the chart (the lines
-    // between cells have the same colour but are far thinner), then out to the first cell on
-    // either side.
-    const auto blank = [&](int x0, int y0) {
-      for (int y = y0; y < y0 + 12; ++y)
-        for (int x = x0; x < x0 + 12; ++x)
-          if (!image->Is(x, y, kCardBack, 2)) return false;
-      return true;
-    };
-    int seedX = -1, seedY = -1;
-    for (int y = chartTop; y < image->height / 2 && seedX < 0; y += 2)
-      for (int x = chartRight - 12; x > image->width / 2; x -= 2)
-        if (blank(x, y)) {
-          seedX = x, seedY = y;
+      // The readout's rows: the run of rows at the bottom whose left end shows its back.
+      const int probeX = image->width / 200 + 2;
+      int top = -1, bottom = -1;
+      for (int y = image->height - 1; y > chartBottom; --y) {
+        if (image->Is(probeX, y, kReadoutBack, 2)) {
+          if (bottom < 0) bottom = y;
+          top = y;
+        } else if (bottom >= 0) {
           break;
         }
-    ASSERT_GE(seedX, 0) << "no card at the top right of the chart";
-    int cardLeft = seedX, cardRight = seedX;
-    while (cardLeft > 0 && !image->Is(cardLeft - 1, seedY, kFoldCell, 0)) --cardLeft;
-    while (cardRight < chartRight && !image->Is(cardRight, seedY, kFoldCell, 0)) ++cardRight;
-
-    // The Fold total's rows: the first run of rows from the top that hold its grey, in more
-    // than a stray pixel or two where another text's edge passes through the same shade.
-    int bandTop = -1, bandBottom = -1, foldLeft = image->width, foldRight = -1;
-    for (int y = seedY; y < image->height / 2; ++y) {
-      std::vector<int> xs;
-      for (int x = cardLeft; x < cardRight; ++x)
-        if (image->IsFoldTotal(x, y)) xs.push_back(x);
-      const bool any = xs.size() >= 3;
-      if (any) {
-        if (bandTop < 0) bandTop = y;
-        bandBottom = y;
-        foldLeft = std::min(foldLeft, xs.front());
-        foldRight = std::max(foldRight, xs.back());
       }
-      if (!any && bandTop >= 0) break;
-    }
-    ASSERT_GE(bandTop, 0) << "no Fold total on the card";
-    // The combo line beside it starts at the first near-white pixel right of the total's start.
-    int comboLeft = cardRight;
-    for (int y = bandTop; y <= bandBottom; ++y)
-      for (int x = foldLeft; x < cardRight; ++x)
-        if (image->IsComboText(x, y)) {
-          comboLeft = std::min(comboLeft, x);
-          break;
-        }
-    ASSERT_LT(comboLeft, cardRight) << "no combo line beside the Fold total";
-    EXPECT_GE(comboLeft - foldRight, 3) << "the Fold total ends at x " << foldRight
-                                        << " and the combo line beside it starts at x " << comboLeft;
+      ASSERT_GE(top, 0) << "no readout under the chart";
+      EXPECT_GT(top, chartBottom) << "the readout reaches into the chart";
 
-    // Every line ends inside the card, clear of its right edge: the card's rows are those whose
-    // left edge shows the card's back.
-    int textRight = -1;
-    for (int y = seedY; y < image->height / 2 && image->Is(cardLeft + 1, y, kCardBack, 2); ++y)
-      for (int x = cardLeft; x < cardRight; ++x)
-        if (image->IsComboText(x, y)) textRight = std::max(textRight, x);
-    EXPECT_LT(textRight, cardRight - 3) << "a combo line runs to the card's edge at x " << cardRight;
-  }
+      // Its columns of text, read along the readout's rows: runs of columns holding text, with
+      // the gaps between words closed up. Hand, Raise, Call, Fold, the note and the mixes each
+      // make one run when they keep apart; columns that ran into each other would make fewer.
+      std::vector<bool> ink(size_t(image->width), false);
+      for (int y = top; y <= bottom; ++y)
+        for (int x = 0; x < image->width; ++x)
+          if (image->IsText(x, y)) ink[size_t(x)] = true;
+      const int gap = std::max(8, image->width / 90);
+      int runs = 0, blank = gap;
+      for (int x = 0; x < image->width; ++x) {
+        if (ink[size_t(x)]) {
+          if (blank >= gap) ++runs;
+          blank = 0;
+        } else {
+          ++blank;
+        }
+      }
+      EXPECT_EQ(runs, 5) << "hand, three totals and the mixes (the note is empty) should stand apart";
+    }
 }
 
 }  // namespace

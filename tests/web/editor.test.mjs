@@ -8,8 +8,8 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {CALL, cell, cellColour, clearReadout, controls, Fingers, FOLD, launch, locate, near, openEditor, phone, RAISE, repo, servePage,
-        storedEntries, waitIdle, waitSaved} from './support.mjs';
+import {CALL, cell, cellColour, clearReadout, controls, Fingers, FOLD, launch, locate, near, openEditor, phone, pixelAt, RAISE,
+        repo, servePage, storedEntries, waitIdle, waitSaved} from './support.mjs';
 
 async function rowColours(page, row) {
   await clearReadout(page);
@@ -19,6 +19,9 @@ async function rowColours(page, row) {
 }
 
 function range(text) { return JSON.parse(text); }
+
+// The docked readout's back.
+const READOUT_BACK = [11, 14, 18];
 
 // A control's label as drawn, to tell the languages apart.
 async function controlPicture(page, target) {
@@ -99,6 +102,23 @@ describe('a phone in landscape', () => {
       for (const column of [0, 1, 2])
         assert.ok(near(await cellColour(page, row, column), RAISE), `row ${row} column ${column}`);
     assert.ok(near(await cellColour(page, 4, 1), FOLD), 'between the fingers nothing is painted');
+  });
+
+  // The readout of the last touched hand stays after the finger lifts; it is docked under the
+  // action band, so every cell of the chart still shows its own colour, with no readout to clear.
+  test('after a stroke the readout shows the last hand and covers no cell', async () => {
+    await fingers.swipe([cell(12, 0), cell(12, 1), cell(12, 2)]);
+    await waitIdle(page);
+    await waitSaved(page);
+    for (let row = 0; row < 13; ++row)
+      for (let column = 0; column < 13; ++column) {
+        const colour = await cellColour(page, row, column);
+        assert.ok([RAISE, CALL, FOLD].some(c => near(colour, c)), `row ${row} column ${column} shows ${colour}`);
+      }
+    const at = await locate(page, 'Readout/Hand');
+    const chartBottom = await locate(page, cell(12, 0));
+    assert.ok(at.y > chartBottom.y, 'the readout stands under the chart');
+    assert.ok(near(await pixelAt(page, {x: at.x - 2, y: at.y}), READOUT_BACK), 'the readout is shown');
   });
 
   test('slots keep their own ranges, and a slot copies into another', async () => {

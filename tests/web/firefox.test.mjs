@@ -67,7 +67,7 @@ async function cellColour(page, row, column) {
   }, at);
 }
 async function rowColours(page, row) {
-  // The mouse leaves the chart so that no readout card hides a cell.
+  // The mouse leaves the chart, so no cell stays under the pointer.
   await page.mouse.move(2, 2);
   await waitIdle(page, 100);
   const out = [];

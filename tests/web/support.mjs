@@ -164,8 +164,8 @@ export async function pixelAt(page, point) {
   }, point);
 }
 
-// After a finger lifts, the editor leaves the last hand's readout over a corner of the chart; a
-// mouse that passes over a cell and leaves the chart takes it away, so the cells can be seen.
+// A mouse that passes over a cell and leaves the chart: no cell stays under the pointer, so the
+// cells show their resting colours (the readout is docked beside the chart and covers none).
 export async function clearReadout(page) {
   const centre = await locate(page, cell(6, 6));
   await page.mouse.move(centre.x, centre.y);

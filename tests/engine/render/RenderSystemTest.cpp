@@ -49,6 +49,40 @@ TEST_F(RenderSystemTest, DrawsBackToFrontByZThenTreeOrder) {
   EXPECT_EQ(renderer.lastFrame()[0].texture, 0u);
 }
 
+// A sheet in front of the picture: only a plain, fully opaque one that covers the whole screen
+// hides what is under it, and then only it (and what stands in front of it) is drawn.
+TEST_F(RenderSystemTest, WhatAFullScreenOpaqueSheetHidesIsNotDrawn) {
+  const struct {
+    const char* what;
+    Color color;
+    Vec3 scale;
+    bool textured;
+    std::vector<float> reds;
+  } cases[] = {
+      {"an opaque sheet over the screen", {0.9f, 0, 0, 1}, {40, 8.2f, 1}, false, {0.9f, 0.4f}},
+      {"a translucent sheet", {0.9f, 0, 0, 0.99f}, {40, 8.2f, 1}, false, {0.1f, 0.2f, 0.9f, 0.4f}},
+      {"a sheet short of the screen's height",
+       {0.9f, 0, 0, 1},
+       {40, 7.2f, 1},
+       false,
+       {0.1f, 0.2f, 0.9f, 0.4f}},
+      {"a sheet of an image", {0.9f, 0, 0, 1}, {40, 8.2f, 1}, true, {0.1f, 0.2f, 0.9f, 0.4f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Node* group = root->AddChild("group");
+    AddSprite(group, "far", {0, 0, 10}, {0.1f, 0, 0, 1});
+    AddSprite(group, "middle", {0, 0, 5}, {0.2f, 0, 0, 1});
+    SpriteRenderer* sheet = AddSprite(group, "sheet", {0, 0, 0}, c.color, c.scale);
+    if (c.textured) sheet->SetSprite(rendertest::MakeSprite(100, 100, 200, 255, 255));
+    AddSprite(group, "inFront", {0, 0, -5}, {0.4f, 0, 0, 1});
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(DrawnReds(), c.reds);
+    Destroy(group);
+    engine.Step(1.0 / 60);
+  }
+}
+
 TEST_F(RenderSystemTest, PlacesSpriteByPivotAndWorldScaleThroughTheCamera) {
   Node* node = root->AddChild("bar");
   node->transform().SetLocalPosition({100, 50, 0});
