@@ -120,6 +120,19 @@ TEST_P(UprightSizeTest, TheChartSpansTheWidthAndEveryControlIsOnScreenBelowItAnd
     EXPECT_GE(chart.top, 0.0f);
     // 13 cells across a phone's width, each wide enough to aim at with a finger.
     EXPECT_GE(CellBox("AKs").width(), 28.0f);
+    // Hand labels at least 11 px to the em, in their own proportions.
+    for (const char* hand : {"AA", "AKo", "T9s"}) {
+      SCOPED_TRACE(hand);
+      engine::Node* label = Editor()->Find(std::string(TitlePaths::kTableParent) + "/" + hand + "/HandName");
+      ASSERT_TRUE(label);
+      const float pixelsPerUnit = h / engine::Camera::kDesignHeight;
+      const float em = label->GetComponent<engine::TextMesh>()->emUnits() * label->transform().lossyScale().y;
+      EXPECT_GE(em * pixelsPerUnit, 11.0f);
+      // The chart keeps its cells on whole pixels, a change of up to a pixel in each axis of a
+      // cell some 30 px across, which may stretch a label by a few per cent.
+      const engine::Vec3 scale = label->transform().lossyScale();
+      EXPECT_NEAR(scale.x / scale.y, 1.0f, 0.05f) << "stretched";
+    }
     const PixelBox tab = BoxOf(TitlePaths::TabTarget(1));
     EXPECT_LE(tab.bottom, chart.top) << "the slot tabs stand above the chart";
     for (const std::string& path : Controls()) {
