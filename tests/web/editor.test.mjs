@@ -249,30 +249,6 @@ describe('a desktop browser with a mouse and a keyboard', () => {
   });
 });
 
-describe('a portrait screen', () => {
-  for (const [locale, expected] of [['en-US', /Turn your device/], ['ja-JP', /横向き/]]) {
-    test(`asks to turn the device (${locale})`, async () => {
-      const context = await browser.newContext({...phone, viewport: {width: 390, height: 844}, locale});
-      const page = await context.newPage();
-      await page.goto(server.url);
-      await page.waitForFunction(() => window.Module && Module.rb && Module.rb.marks.firstPresent);
-      assert.equal(await page.$eval('#turn', e => getComputedStyle(e).display), 'flex');
-      assert.match(await page.textContent('#turn-text'), expected);
-      // Turned to landscape: the message goes, and the canvas follows at the device's pixel ratio
-      // with the whole chart in view.
-      await page.setViewportSize({width: 844, height: 390});
-      await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display == 'none');
-      await waitIdle(page);
-      assert.deepEqual(await page.$eval('#canvas', c => [c.width, c.height]), [844 * 3, 390 * 3]);
-      for (const corner of [cell(0, 0), cell(12, 12)]) {
-        const at = await locate(page, corner);
-        assert.ok(at.x > 0 && at.x < 844 && at.y > 0 && at.y < 390, `${corner} at ${at.x},${at.y}`);
-      }
-      await context.close();
-    });
-  }
-});
-
 describe("the browser's language", () => {
   // The app starts in the browser's language, as the desktop starts in the system's: the same
   // control looks different in English and in Japanese.

@@ -1,0 +1,116 @@
+// The page on a phone held upright (390 × 844 CSS px at device pixel ratio 3, by touch): the
+// editor's upright arrangement, with the chart across the width, controls a finger can hit, and
+// a turn to landscape and back that keeps the slot and what was painted in it.
+import assert from 'node:assert/strict';
+import {after, before, describe, test} from 'node:test';
+
+import {cell, cellColour, controls, Fingers, FOLD, launch, locate, near, openEditor, phone, RAISE, servePage, storedEntries,
+        waitIdle, waitSaved} from './support.mjs';
+
+let server, browser;
+before(async () => {
+  server = await servePage();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+// Every control of the editor by its script target.
+const CONTROLS = [
+  ...[1, 2, 3, 4].map(controls.tab),
+  ...['Raise', 'Call', 'Fold'].flatMap(a => ['Param', '0', '25', '50', '75', '100'].map(p => `${a}/${p}/ClickTarget`)),
+  ...['s', 'h', 'd', 'c'].map(s => `Suit/${s}/ClickTarget`),
+  'OutOfRange/Button/ClickTarget', 'Undo/ClickTarget', 'Redo/ClickTarget', 'Reset/ClickTarget', controls.settings,
+  controls.load, 'Drill/ClickTarget', 'Mistakes/ClickTarget', 'Equity/Hero/ClickTarget', 'Equity/Vs/ClickTarget',
+  'Equity/VsAction/ClickTarget', 'Equity/Map/ClickTarget',
+];
+
+// The size of the control drawn around a CSS point, in CSS px: from the point outwards in the
+// four directions to where the app's background shows again.
+async function drawnBox(page, point) {
+  return page.evaluate(({x, y}) => {
+    const canvas = document.getElementById('canvas');
+    const ratio = canvas.width / canvas.getBoundingClientRect().width;
+    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const background = [18, 22, 28];
+    const isBackground = (px, py) => {
+      if (px < 0 || py < 0 || px >= canvas.width || py >= canvas.height) return true;
+      const i = (py * canvas.width + px) * 4;
+      return background.every((c, k) => Math.abs(image.data[i + k] - c) <= 4);
+    };
+    const cx = Math.round(x * ratio), cy = Math.round(y * ratio);
+    const reach = (dx, dy) => {
+      let n = 0;
+      while (!isBackground(cx + dx * (n + 1), cy + dy * (n + 1))) ++n;
+      return n;
+    };
+    return {width: (reach(-1, 0) + reach(1, 0) + 1) / ratio, height: (reach(0, -1) + reach(0, 1) + 1) / ratio};
+  }, point);
+}
+
+describe('a phone held upright', () => {
+  let context, page, fingers;
+  before(async () => {
+    context = await browser.newContext({...phone, viewport: {width: 390, height: 844}});
+    page = await openEditor(context, server.url);
+    fingers = await Fingers.on(page);
+  });
+  after(async () => await context?.close());
+
+  test('shows the editor with the chart across the width, not a request to turn', async () => {
+    assert.equal(await page.$('#turn'), null);
+    assert.deepEqual(await page.$eval('#canvas', c => [c.width, c.height]), [390 * 3, 844 * 3]);
+    const first = await locate(page, cell(0, 0)), last = await locate(page, cell(0, 12));
+    const pitch = (last.x - first.x) / 12;
+    assert.ok(pitch >= 28, `cells ${pitch} CSS px apart`);
+    assert.ok(first.x - pitch / 2 <= 0.03 * 390 && last.x + pitch / 2 >= 0.97 * 390, `${first.x}..${last.x}`);
+    const tab = await locate(page, controls.tab(1));
+    assert.ok(tab.y < first.y, 'the slot tabs stand above the chart');
+  });
+
+  test('draws every control at least 44 CSS px each way, on screen and off the chart', async () => {
+    const top = await locate(page, cell(0, 0)), bottom = await locate(page, cell(12, 12));
+    for (const target of CONTROLS) {
+      const at = await locate(page, target);
+      const clear = at.y < top.y - 10 || at.y > bottom.y + 10;
+      assert.ok(at.x > 0 && at.x < 390 && at.y > 0 && at.y < 844 && clear, `${target} at ${at.x},${at.y}`);
+      const box = await drawnBox(page, at);
+      assert.ok(box.width >= 44 && box.height >= 44, `${target} is ${box.width} × ${box.height} CSS px`);
+    }
+  });
+
+  test('paints by touch, and keeps the slot and the painting across a turn to landscape and back', async () => {
+    await fingers.tap(controls.tab(2));
+    await fingers.swipe([cell(0, 0), cell(0, 1), cell(0, 2)]);
+    await waitIdle(page);
+    await waitSaved(page);
+    const painted = async () => {
+      for (const column of [0, 1, 2]) assert.ok(near(await cellColour(page, 0, column), RAISE), `column ${column}`);
+      assert.ok(near(await cellColour(page, 1, 1), FOLD));
+    };
+    await painted();
+    for (const viewport of [{width: 844, height: 390}, {width: 390, height: 844}]) {
+      await page.setViewportSize(viewport);
+      // The canvas follows at the device's pixel ratio.
+      await page.waitForFunction(({width, height}) => {
+        const c = document.getElementById('canvas');
+        return c.width == width * 3 && c.height == height * 3;
+      }, viewport);
+      await waitIdle(page);
+      for (const corner of [cell(0, 0), cell(12, 12)]) {
+        const at = await locate(page, corner);
+        assert.ok(at.x > 0 && at.x < viewport.width && at.y > 0 && at.y < viewport.height, `${corner} at ${at.x},${at.y}`);
+      }
+      await painted();
+      // Still slot 2: a stroke now lands there, and slot 1 stays as it was.
+      await fingers.swipe([cell(2, 2)]);
+      await waitIdle(page);
+      await waitSaved(page);
+      const stored = await storedEntries(page);
+      assert.equal(Object.values(JSON.parse(stored.RangeData_2).QQ)[0].Raise, 1);
+      assert.ok(!stored.RangeData_1 || Object.values(JSON.parse(stored.RangeData_1).AA)[0].Raise == 0);
+    }
+  });
+});
