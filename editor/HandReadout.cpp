@@ -1,6 +1,7 @@
 #include "editor/HandReadout.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "editor/CellPaths.h"
 #include "editor/EquityPanel.h"
 #include "editor/HandHover.h"
+#include "editor/MistakeMap.h"
 #include "editor/TitlePaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
@@ -31,9 +33,19 @@ struct ReadoutState {
   // seen.
   bool pending = false;
   int hook = -1;
+  // The map keys that share the template's strip, and whether the readout was last drawn beside
+  // one: a map turned on or off lays the readout out again in the next frame.
+  std::array<engine::Ref<engine::Node>, 2> keys;
+  bool drawnBesideKey = false;
 };
 
 ReadoutState& State() { return engine::Engine::Current().Statics<ReadoutState>(); }
+
+bool KeyShown() {
+  for (const engine::Ref<engine::Node>& key : State().keys)
+    if (const engine::Node* node = key.get(); node && node->activeSelf()) return true;
+  return false;
+}
 
 // A line of mixes holds this many characters: what fits in the template's mix column when small
 // screens raise its text to the legible size.
@@ -44,6 +56,8 @@ constexpr size_t kNamedCombos = 3;
 // Where the lines of mixes start: beside the note in one row (the template's place), under the
 // hand's name in two.
 constexpr float kMixesLeft = 760, kStackedMixesLeft = 10;
+// Where the lines start while a map's key stands in the strip: clear of the widest key.
+constexpr float kBesideKeyLeft = 790;
 
 void SetY(engine::Node& root, const char* path, float y) {
   if (engine::Node* node = root.Find(path)) {
@@ -168,6 +182,8 @@ std::vector<std::string> HandReadout::FoldMixes(
 void HandReadout::Attach(engine::Node& screenRoot, const std::vector<engine::Ref<CellController>>& cells) {
   ReadoutState& s = State();
   s.readout = screenRoot.Find(TitlePaths::kReadout);
+  s.keys = {engine::Ref<engine::Node>(screenRoot.Find(MistakeMap::kLegend)),
+            engine::Ref<engine::Node>(screenRoot.Find(EquityPanel::kLegend))};
   s.shown = {};
   s.pending = false;
   if (engine::Node* readout = s.readout.get()) {
@@ -215,7 +231,8 @@ void HandReadout::DrawLater() {
   if (s.hook >= 0) return;
   s.hook = engine::Engine::Current().AddHook(engine::Engine::Phase::Late, [] {
     ReadoutState& state = State();
-    if (!state.pending) return;
+    const bool keyChanged = state.shown && !state.dock && KeyShown() != state.drawnBesideKey;
+    if (!state.pending && !keyChanged) return;
     state.pending = false;
     if (CellController* cell = state.shown.get()) Draw(*cell);
   });
@@ -242,6 +259,21 @@ void HandReadout::Draw(CellController& cell) {
   SetText(*readout, TitlePaths::kReadoutNote, content.note);
   for (size_t i = 0; i < HandChart::kActionNames.size(); ++i)
     SetText(*readout, TitlePaths::ReadoutTotal(HandChart::kActionNames[i]), content.totals[i]);
+  // While a map is on, its key takes the middle of the template's strip: the readout keeps its
+  // name at the left end and puts the rest in two lines at the right end, the totals and note
+  // on one and the mixes on the other, and drops its back so the key shows.
+  const bool besideKey = !s.dock && KeyShown();
+  s.drawnBesideKey = besideKey;
+  std::vector<std::string> mixes = content.mixes;
+  if (besideKey) {
+    std::string summary = content.totals[0] + " \u00b7 " + content.totals[1] + " \u00b7 " + content.totals[2];
+    if (!content.note.empty()) summary += " \u00b7 " + content.note;
+    std::string folded;
+    for (const std::string& line : content.mixes) folded += (folded.empty() ? "" : "; ") + line;
+    mixes = {std::move(summary), std::move(folded)};
+  }
+  for (const char* path : {TitlePaths::kReadoutBack, TitlePaths::kReadoutNote, "Totals"})
+    if (engine::Node* node = readout->Find(path)) node->SetActive(!besideKey);
   // One row, as the template has it, or two when the dock is shaped so that they show larger.
   float left = s.left, middleY = s.middleY, scale = s.scale;
   bool stacked = false;
@@ -264,17 +296,18 @@ void HandReadout::Draw(CellController& cell) {
   }
 
   // One line of mixes stands on its row's middle; two share the row's height.
-  const int lines = static_cast<int>(std::min<size_t>(content.mixes.size(), kMixLines));
+  const int lines = static_cast<int>(std::min<size_t>(mixes.size(), kMixLines));
   constexpr float kLineOffset = 7.5f;
   for (int k = 0; k < kMixLines; ++k) {
     engine::Node* line = readout->Find(TitlePaths::ReadoutMix(k));
     if (!line) continue;
     line->SetActive(k < lines);
     if (k >= lines) continue;
-    if (auto* text = line->GetComponent<engine::TextMesh>()) text->SetText(content.mixes[size_t(k)]);
+    if (auto* text = line->GetComponent<engine::TextMesh>()) text->SetText(mixes[size_t(k)]);
     engine::Transform& tf = line->transform();
     const float y = mixRow + (lines == 1 ? 0.0f : (k == 0 ? kLineOffset : -kLineOffset));
-    tf.SetLocalPosition({stacked ? kStackedMixesLeft : kMixesLeft, y, tf.localPosition().z});
+    const float x = besideKey ? kBesideKeyLeft : stacked ? kStackedMixesLeft : kMixesLeft;
+    tf.SetLocalPosition({x, y, tf.localPosition().z});
   }
   engine::Transform& tf = readout->transform();
   tf.SetLocalPosition({left, middleY, tf.localPosition().z});

@@ -238,6 +238,35 @@ TEST_F(LiveNumbersTest, OnATouchScreenTheCellLastPressedStaysOnTheReadout) {
   EXPECT_EQ(Readout("Note"), "");
 }
 
+// A map's key shares the readout's strip: while one is on, the readout keeps its name at the
+// left end and puts its totals and mixes in two lines at the right end, without its back, and
+// it goes back to its row when the map is turned off, also while it stays on the same hand.
+TEST_F(LiveNumbersTest, BesideAMapKeyTheReadoutMakesRoomForIt) {
+  StartApp();
+  const auto backShown = [this] {
+    return ActiveSelf(Editor(), std::string(TitlePaths::kReadout) + "/" + TitlePaths::kReadoutBack);
+  };
+  Pointer(engine::PointerEvent::Down, CellTarget("K3o"), 1);
+  Pointer(engine::PointerEvent::Up, CellTarget("K3o"), 1);
+  Frames(3);
+  ASSERT_TRUE(ReadoutShown());
+  EXPECT_TRUE(backShown());
+  Press("Mistakes/ClickTarget");
+  Frames(1);
+  ASSERT_TRUE(ActiveSelf(Editor(), "MistakeLegend"));
+  ASSERT_TRUE(ReadoutShown());
+  EXPECT_EQ(Readout("Hand"), "K3o");
+  EXPECT_FALSE(backShown());
+  EXPECT_FALSE(ActiveSelf(Editor(), "Readout/Totals"));
+  EXPECT_EQ(Readout("Mixes/0"), "Raise 12 \u00b7 Call 0 \u00b7 Fold 0");
+  EXPECT_EQ(Readout("Mixes/1"), "12\u00d7 R 100 · C 0 · F 0");
+  Press("Mistakes/ClickTarget");
+  Frames(1);
+  EXPECT_TRUE(backShown());
+  EXPECT_TRUE(ActiveSelf(Editor(), "Readout/Totals"));
+  EXPECT_EQ(Readout("Mixes/0"), "12\u00d7 R 100 · C 0 · F 0");
+}
+
 // The combos' mixes folded into the readout's lines: a mix most combos share is counted, one
 // held by a few names them, and what does not fit on the first line goes on the second.
 TEST(HandReadoutMixes, FoldIntoAtMostTwoLines) {
