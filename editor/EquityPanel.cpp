@@ -350,11 +350,22 @@ std::string EquityPanel::FigureText() {
   return text ? text->text() : "";
 }
 
+namespace {
+
+// The next of the four actions after `action`, stored under `key`; the hero's and the villain's
+// action buttons both step through them in the same order.
+void StepAction(std::string& action, const char* key) {
+  const auto& actions = EquityPanel::kActions;
+  const auto at = std::find(actions.begin(), actions.end(), action) - actions.begin();
+  action = std::string(actions[static_cast<size_t>((at + 1) % actions.size())]);
+  StoreString(key, action);
+}
+
+}  // namespace
+
 void EquityPanel::CycleHeroAction() {
   PanelState& s = State();
-  const auto at = std::find(kActions.begin(), kActions.end(), s.heroAction) - kActions.begin();
-  s.heroAction = std::string(kActions[static_cast<size_t>((at + 1) % 4)]);
-  StoreString(kHeroActionKey, s.heroAction);
+  StepAction(s.heroAction, kHeroActionKey);
   s.controlsDirty = true;
   Refresh();
   HandReadout::Refresh();
@@ -362,9 +373,7 @@ void EquityPanel::CycleHeroAction() {
 
 void EquityPanel::CycleVillainAction() {
   PanelState& s = State();
-  const auto at = std::find(kActions.begin(), kActions.end(), s.vsAction) - kActions.begin();
-  s.vsAction = std::string(kActions[static_cast<size_t>((at + 1) % 4)]);
-  StoreString(kVsActionKey, s.vsAction);
+  StepAction(s.vsAction, kVsActionKey);
   s.controlsDirty = true;
   Refresh();
   HandReadout::Refresh();

@@ -9,7 +9,9 @@ import {delimiter, join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import puppeteer from 'puppeteer-core';
 
-import {CALL, cell, controls, FOLD, near, RAISE, servePage} from './support.mjs';
+// locate() only calls page.evaluate, which both drivers share; the waits differ in their
+// drivers' signatures and stay here.
+import {CALL, cell, controls, FOLD, locate, near, RAISE, servePage} from './support.mjs';
 
 function findFirefox() {
   if (process.env.RB_FIREFOX) return process.env.RB_FIREFOX;
@@ -36,22 +38,6 @@ async function waitIdle(page, quietMs = 300) {
 async function waitSaved(page) {
   await page.waitForFunction(() => Module.rb.commits.done + Module.rb.commits.failed >= Module.rb.commits.started,
                              {timeout: 10000, polling: 20});
-}
-async function locate(page, target) {
-  const point = await page.evaluate(t => {
-    const size = lengthBytesUTF8(t) + 1;
-    const text = Module._malloc(size), xy = Module._malloc(8);
-    stringToUTF8(t, text, size);
-    const ok = Module._rb_web_target(text, xy);
-    const x = Module.HEAPF32[xy >> 2], y = Module.HEAPF32[(xy >> 2) + 1];
-    Module._free(text);
-    Module._free(xy);
-    const canvas = document.getElementById('canvas');
-    const ratio = canvas.width / canvas.getBoundingClientRect().width;
-    return ok ? {x: x / ratio, y: y / ratio} : null;
-  }, target);
-  if (!point) throw new Error(`no such target on the page: ${target}`);
-  return point;
 }
 // A cell's colour, sampled beside its label as cellColour of support.mjs samples it.
 async function cellColour(page, row, column) {
