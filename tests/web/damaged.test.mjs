@@ -3,19 +3,11 @@
 // slot could not be read and under which key the damaged value is kept, and that backup is the
 // stored value exactly as IndexedDB held it.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {controls, Fingers, launch, openEditor, phone, servePage, waitIdle, waitSaved} from './support.mjs';
+import {controls, Fingers, openEditor, phone, usePage, waitIdle, waitSaved} from './support.mjs';
 
-let server, browser;
-before(async () => {
-  server = await servePage();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = usePage();
 
 const damagedRange = '{"AA":\u0000\u00ff\ud800';
 
@@ -45,9 +37,9 @@ async function message(page) {
 }
 
 test('a damaged slot or marks are named on screen and kept exactly under the backup key', async () => {
-  const context = await browser.newContext(phone);
+  const context = await site.browser.newContext(phone);
   try {
-    let page = await openEditor(context, server.url);
+    let page = await openEditor(context, site.server.url);
     await waitSaved(page);
     await withPrefs(page, `
       prefs.put(${JSON.stringify(damagedRange)}, 'RangeData_2');

@@ -4,17 +4,9 @@
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
-import {cell, controls, Fingers, launch, phone, servePage, storedEntries, waitIdle, waitSaved} from './support.mjs';
+import {cell, controls, Fingers, phone, storedEntries, usePage, waitIdle, waitSaved} from './support.mjs';
 
-let server, browser;
-before(async () => {
-  server = await servePage();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = usePage();
 
 // The deals and answers the page logged, in order.
 function answers(lines) {
@@ -51,11 +43,11 @@ describe('the drill by touch', () => {
   let context, page, fingers;
   const logs = [];
   before(async () => {
-    context = await browser.newContext(phone);
+    context = await site.browser.newContext(phone);
     page = await context.newPage();
     page.on('console', message => logs.push(message.text()));
     page.on('pageerror', e => console.error('page error:', e.message));
-    await page.goto(server.url + '?seed=11');
+    await page.goto(site.server.url + '?seed=11');
     await waitIdle(page);
     fingers = await Fingers.on(page);
   });

@@ -8,8 +8,8 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {CALL, cell, cellColour, clearReadout, controls, Fingers, FOLD, launch, locate, near, openEditor, phone, pixelAt, RAISE,
-        repo, servePage, storedEntries, waitIdle, waitSaved} from './support.mjs';
+import {CALL, cell, cellColour, clearReadout, controls, editorSession, Fingers, FOLD, locate, near, openEditor, phone,
+        pixelAt, RAISE, repo, storedEntries, usePage, waitIdle, waitSaved} from './support.mjs';
 
 async function rowColours(page, row) {
   await clearReadout(page);
@@ -35,23 +35,11 @@ function raiseOf(stored, hand) { return Object.values(range(stored)[hand]).map(m
 const ROW0 = ['AA', 'AKs', 'AQs', 'AJs', 'ATs', 'A9s', 'A8s', 'A7s', 'A6s', 'A5s', 'A4s', 'A3s', 'A2s'];
 const ROW1 = ['AKo', 'KK', 'KQs', 'KJs', 'KTs', 'K9s', 'K8s', 'K7s', 'K6s', 'K5s', 'K4s', 'K3s', 'K2s'];
 
-let server, browser;
-before(async () => {
-  server = await servePage();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = usePage();
 
 describe('a phone in landscape', () => {
   let context, page, fingers;
-  before(async () => {
-    context = await browser.newContext(phone);
-    page = await openEditor(context, server.url);
-    fingers = await Fingers.on(page);
-  });
+  before(async () => ({context, page, fingers} = await editorSession(site)));
   after(async () => context?.close());
 
   test('a slow stroke paints every cell it crosses and is saved', async () => {
@@ -188,7 +176,7 @@ describe('a phone in landscape', () => {
   test('a second tab is told the ranges are open elsewhere and changes nothing', async () => {
     const before = await storedEntries(page);
     const second = await context.newPage();
-    await second.goto(server.url);
+    await second.goto(site.server.url);
     await second.waitForFunction(() => document.getElementById('elsewhere').classList.contains('shown'));
     const text = await second.textContent('#elsewhere-text');
     assert.match(text, /another tab/);
@@ -201,7 +189,7 @@ describe('a phone in landscape', () => {
 
     // Once the tab that had the ranges is closed, a new tab has them, as they were.
     await page.close();
-    page = await openEditor(context, server.url);
+    page = await openEditor(context, site.server.url);
     fingers = await Fingers.on(page);
     assert.equal(await page.evaluate(() => Module.rb.owner), true);
     assert.deepEqual(await storedEntries(page), before);
@@ -211,9 +199,9 @@ describe('a phone in landscape', () => {
 
 describe('a desktop browser with a mouse and a keyboard', () => {
   test('a mouse stroke paints, keys undo and redo it, and a slot copies through the clipboard', async () => {
-    const context = await browser.newContext({viewport: {width: 1280, height: 720}});
+    const context = await site.browser.newContext({viewport: {width: 1280, height: 720}});
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-    const page = await openEditor(context, server.url);
+    const page = await openEditor(context, site.server.url);
     const points = [];
     for (let column = 0; column < 13; ++column) points.push(await locate(page, cell(2, column)));
     await page.mouse.move(points[0].x, points[0].y);
@@ -255,8 +243,8 @@ describe("the browser's language", () => {
   test('picks the default language', async () => {
     const pictures = {};
     for (const locale of ['en-US', 'ja-JP', 'en-GB']) {
-      const context = await browser.newContext({...phone, locale});
-      const page = await openEditor(context, server.url);
+      const context = await site.browser.newContext({...phone, locale});
+      const page = await openEditor(context, site.server.url);
       pictures[locale] = await controlPicture(page, controls.load);
       await context.close();
     }
@@ -278,8 +266,8 @@ describe('the chart against the desktop program', () => {
                                   'wait 10', `screenshot ${shot}`, 'quit', ''].join('\n'));
            execFileSync(desktop, ['--headless', '--size', '2532x1170', '--fixed-step', '--data-dir', folder, '--script', script],
                         {env: {...process.env, SDL_AUDIODRIVER: 'dummy', RB_RESOURCES: join(repo, 'resources')}, stdio: 'pipe'});
-           const context = await browser.newContext(phone);
-           const page = await openEditor(context, server.url);
+           const context = await site.browser.newContext(phone);
+           const page = await openEditor(context, site.server.url);
            const fingers = await Fingers.on(page);
            await fingers.tap(controls.tab(4));
            await waitIdle(page);

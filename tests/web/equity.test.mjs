@@ -7,7 +7,7 @@ import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {gzipSync} from 'node:zlib';
 
-import {cell, Fingers, launch, openEditor, pageDir, phone, servePage, waitIdle, waitSaved} from './support.mjs';
+import {cell, editorSession, pageDir, phone, usePage, waitIdle, waitSaved} from './support.mjs';
 
 // The text of a control as the program holds it.
 async function textOf(page, target) {
@@ -35,24 +35,13 @@ async function waitForFigure(page, expected) {
   assert.equal(last, expected);
 }
 
-let server, browser;
-before(async () => {
-  server = await servePage();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = usePage();
 
 describe('equity on a phone', () => {
   let context, page, fingers, requests;
   before(async () => {
-    context = await browser.newContext(phone);
     requests = [];
-    context.on('request', r => requests.push(r.url()));
-    page = await openEditor(context, server.url);
-    fingers = await Fingers.on(page);
+    ({context, page, fingers} = await editorSession(site, phone, c => c.on('request', r => requests.push(r.url()))));
   });
   after(async () => context?.close());
 

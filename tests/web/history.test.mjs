@@ -4,29 +4,17 @@
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
-import {cell, clearReadout, cellColour, Fingers, FOLD, launch, locate, near, openEditor, phone, RAISE, servePage, waitIdle,
+import {cell, cellColour, clearReadout, editorSession, FOLD, locate, near, phone, RAISE, usePage, waitIdle,
         waitSaved} from './support.mjs';
 
 const UNDO = 'UI/Undo/ClickTarget', REDO = 'UI/Redo/ClickTarget', RESET = 'Reset/ClickTarget';
 const NOTICE = 'Message/ClickTarget';
 
-let server, browser;
-before(async () => {
-  server = await servePage();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = usePage();
 
 describe('undo, redo and the replaced-slot notice by touch', () => {
   let context, page, fingers;
-  before(async () => {
-    context = await browser.newContext(phone);
-    page = await openEditor(context, server.url);
-    fingers = await Fingers.on(page);
-  });
+  before(async () => ({context, page, fingers} = await editorSession(site)));
   after(async () => context?.close());
 
   const row = async () => {

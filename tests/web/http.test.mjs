@@ -8,7 +8,7 @@ import {createServer} from 'node:http';
 import {crc32, deflateRawSync} from 'node:zlib';
 import {after, before, describe, test} from 'node:test';
 
-import {cell, cellColour, Fingers, launch, near, openEditor, phone, png, RAISE, servePage} from './support.mjs';
+import {cell, cellColour, editorSession, near, png, RAISE, usePage} from './support.mjs';
 
 
 // The app client's size cap (the engine's default), which the endless answer must pass.
@@ -160,28 +160,21 @@ async function waitFor(condition, what, ms = 10000) {
   }
 }
 
-let pageServer, browser, api, base;
+const site = usePage();
+let api, base;
 before(async () => {
-  pageServer = await servePage();
-  browser = await launch();
   api = startServer();
   await api.ready;
   base = `http://127.0.0.1:${api.server.address().port}`;
 });
 after(async () => {
-  await browser?.close();
-  await pageServer?.stop();
   api?.server.closeAllConnections();
   api?.server.close();
 });
 
 describe('a GET from the page', {timeout: 120000}, () => {
   let context, page, fingers;
-  before(async () => {
-    context = await browser.newContext(phone);
-    page = await openEditor(context, pageServer.url);
-    fingers = await Fingers.on(page);
-  });
+  before(async () => ({context, page, fingers} = await editorSession(site)));
   after(async () => context?.close());
 
   test('waits for a slow answer while the page runs its frames and paints', async () => {

@@ -6,22 +6,16 @@
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {after, before, test} from 'node:test';
+import {after, test} from 'node:test';
 
-import {crc32, launch, openEditor, phone, png, repo, servePage} from './support.mjs';
+import {crc32, openEditor, phone, png, repo, usePage} from './support.mjs';
 
-let server, browser, context, page;
-before(async () => {
-  server = await servePage();
-  browser = await launch();
+let context, page;
+usePage({ready: async ({browser, server}) => {
   context = await browser.newContext(phone);
   page = await openEditor(context, server.url);
-});
-after(async () => {
-  await context?.close();
-  await browser?.close();
-  await server?.stop();
-});
+}});
+after(async () => context?.close());
 
 // {width, height, rgba} of pixel (x, y), or null when the page refuses the file. A packaged file
 // (`prepare` false) is decoded as it is, from its start-up bitmap.

@@ -9,8 +9,8 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {cell, cellColour, controls, Fingers, launch, near, openEditor, pageDir, phone, RAISE, CALL, repo, servePage,
-        waitIdle, waitSaved} from './support.mjs';
+import {CALL, cell, cellColour, controls, editorSession, near, pageDir, RAISE, repo, usePage, waitIdle,
+        waitSaved} from './support.mjs';
 
 // Waits until a service worker of this version controls the page.
 async function waitControlled(page) {
@@ -22,27 +22,20 @@ async function waitControlled(page) {
 // The hash in the address of the program's script, which names the version the page runs.
 const scriptVersion = page => page.evaluate(() => new URL(document.querySelector('script[src^="rangebrush.js"]').src).search);
 
-let dir, server, browser;
-before(async () => {
+let dir;
+const site = usePage({dir: () => {
   // A copy of the page of its own, which the last test changes.
   dir = mkdtempSync(join(tmpdir(), 'rb-page-'));
   cpSync(pageDir, dir, {recursive: true});
-  server = await servePage(dir);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
+  return dir;
+}});
+after(() => {
   if (dir) rmSync(dir, {recursive: true, force: true});
 });
 
 describe('the page kept for offline use', () => {
   let context, page, fingers;
-  before(async () => {
-    context = await browser.newContext(phone);
-    page = await openEditor(context, server.url);
-    fingers = await Fingers.on(page);
-  });
+  before(async () => ({context, page, fingers} = await editorSession(site)));
   after(async () => context?.close());
 
   test('the manifest names the app, a standalone display and icons of 192 and 512 pixels', async () => {
@@ -72,7 +65,7 @@ describe('the page kept for offline use', () => {
     const wrong = script.replace(/v=[0-9a-f]+/, 'v=0000000000000000');
     assert.equal((await page.request.get(wrong)).headers()['cache-control'], 'no-cache');
     for (const name of ['', 'sw.js'])
-      assert.equal((await page.request.get(server.url + name)).headers()['cache-control'], 'no-cache', name);
+      assert.equal((await page.request.get(site.server.url + name)).headers()['cache-control'], 'no-cache', name);
   });
 
   test('with the network off a reload opens the editor with every slot', async () => {

@@ -4,18 +4,10 @@
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
-import {cell, cellColour, clearReadout, controls, FOLD, launch, locate, near, openEditor, RAISE, servePage,
+import {cell, cellColour, clearReadout, controls, FOLD, locate, near, openEditor, RAISE, usePage,
         waitIdle} from './support.mjs';
 
-let server, browser;
-before(async () => {
-  server = await servePage();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = usePage();
 
 // Whether a node path suffix names an active node on the page now (a shown message, an open popup).
 async function shown(page, target) {
@@ -42,9 +34,9 @@ async function waitShown(page, target, want, timeout) {
 describe('a desktop browser', () => {
   let context, page;
   before(async () => {
-    context = await browser.newContext({viewport: {width: 1280, height: 720}});
+    context = await site.browser.newContext({viewport: {width: 1280, height: 720}});
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-    page = await openEditor(context, server.url);
+    page = await openEditor(context, site.server.url);
   });
   after(async () => context?.close());
 

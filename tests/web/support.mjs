@@ -6,6 +6,7 @@ import {accessSync, constants, existsSync} from 'node:fs';
 import {delimiter, dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {deflateSync} from 'node:zlib';
+import {after, before} from 'node:test';
 import {chromium} from 'playwright-core';
 
 export const repo = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -66,6 +67,34 @@ export async function servePage(dir = pageDir) {
 export async function launch() {
   const args = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
   return chromium.launch({executablePath: chromiumPath, args});
+}
+
+// The page's server and a chromium for the file that calls this: node:test hooks start them
+// before its tests and stop them after; the returned object's `server` and `browser` are set once
+// they run. `dir` (called in the hook) names the page to serve; `ready(site)`, if given, runs in the
+// same hook once both are up (node:test starts a file's top-level hooks without waiting for each other).
+export function usePage({dir = () => pageDir, ready = async () => {}} = {}) {
+  const site = {server: undefined, browser: undefined};
+  before(async () => {
+    site.server = await servePage(dir());
+    site.browser = await launch();
+    await ready(site);
+  });
+  after(async () => {
+    await site.browser?.close();
+    await site.server?.stop();
+  });
+  return site;
+}
+
+// A fresh context of `options` on the site's browser, the editor opened in it and fingers on
+// that page; `prepare` sees the context before the page opens. Resolves to {context, page, fingers}.
+export async function editorSession(site, options = phone, prepare = () => {}) {
+  const context = await site.browser.newContext(options);
+  await prepare(context);
+  const page = await openEditor(context, site.server.url);
+  const fingers = await Fingers.on(page);
+  return {context, page, fingers};
 }
 
 // Opens the page and waits until the editor is drawn and the page is idle (no frame asked for).

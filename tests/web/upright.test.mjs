@@ -4,18 +4,10 @@
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
-import {cell, cellColour, controls, Fingers, FOLD, launch, locate, near, openEditor, phone, RAISE, servePage, storedEntries,
-        waitIdle, waitSaved} from './support.mjs';
+import {cell, cellColour, controls, editorSession, FOLD, locate, near, phone, RAISE, storedEntries, usePage, waitIdle,
+        waitSaved} from './support.mjs';
 
-let server, browser;
-before(async () => {
-  server = await servePage();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = usePage();
 
 // Every control of the editor by its script target.
 const CONTROLS = [
@@ -52,11 +44,7 @@ async function drawnBox(page, point) {
 
 describe('a phone held upright', () => {
   let context, page, fingers;
-  before(async () => {
-    context = await browser.newContext({...phone, viewport: {width: 390, height: 844}});
-    page = await openEditor(context, server.url);
-    fingers = await Fingers.on(page);
-  });
+  before(async () => ({context, page, fingers} = await editorSession(site, {...phone, viewport: {width: 390, height: 844}})));
   after(async () => await context?.close());
 
   test('shows the editor with the chart across the width, not a request to turn', async () => {
