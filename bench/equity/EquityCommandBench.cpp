@@ -5,12 +5,11 @@
 // export` of the same slot runs beside it: the part of the figure that is only starting a process.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "bench/support/App.h"
-#include "bench/support/Samples.h"
+#include "bench/support/TimedRuns.h"
 #include "engine/store/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/RangeText.h"
@@ -33,20 +32,7 @@ void BM_RangeCommandProcess(benchmark::State& state, std::vector<std::string> ar
   std::vector<std::string> argv = {benchsupport::AppPath(), "range"};
   argv.insert(argv.end(), args.begin(), args.end());
   argv.insert(argv.end(), {"--data-dir", dir.path().string()});
-  std::vector<double> samples;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const int code = benchsupport::RunQuietly(argv);
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    if (code != 0) {
-      state.SkipWithError("the command failed");
-      break;
-    }
-    state.SetIterationTime(took.count() / 1000.0);
-    samples.push_back(took.count());
-  }
-  state.counters["median_ms"] = benchsupport::Percentile(samples, 0.5);
-  state.counters["p99_ms"] = benchsupport::Percentile(samples, 0.99);
+  benchsupport::TimeEachRun(state, argv, "the command failed");
 }
 BENCHMARK_CAPTURE(BM_RangeCommandProcess, Equity,
                   std::vector<std::string>{"equity", "--slot", "1", "--action", "played", "--vs-text",

@@ -5,50 +5,23 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "bench/support/App.h"
-#include "bench/support/MixedSlot.h"
-#include "bench/support/Samples.h"
-#include "engine/store/SqliteKeyValueStore.h"
-#include "range/HandChart.h"
-#include "range/UserData.h"
+#include "bench/support/StoredSlot.h"
+#include "bench/support/TimedRuns.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 void BM_RangeExportProcess(benchmark::State& state, bool compact) {
   testsupport::TempDir dir("rb_bench_range_export_");
-  {
-    auto store = engine::SqliteKeyValueStore::Open(dir.path());
-    if (!store) {
-      state.SkipWithError(store.error().c_str());
-      return;
-    }
-    if (!UserData::SaveRangeData(**store, 1, benchsupport::FullMixedSlot(), HandChart::FreshOutOfRange())) {
-      state.SkipWithError("cannot store the slot");
-      return;
-    }
-  }
+  if (!benchsupport::StoreFullMixedSlot(state, dir.path())) return;
   std::vector<std::string> argv = {benchsupport::AppPath(), "range", "export", "--slot", "1", "--data-dir",
                                    dir.path().string()};
   if (compact) argv.push_back("--compact");
-  std::vector<double> samples;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const int code = benchsupport::RunQuietly(argv);
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    if (code != 0) {
-      state.SkipWithError("range export failed");
-      break;
-    }
-    state.SetIterationTime(took.count() / 1000.0);
-    samples.push_back(took.count());
-  }
-  state.counters["median_ms"] = benchsupport::Percentile(samples, 0.5);
-  state.counters["p99_ms"] = benchsupport::Percentile(samples, 0.99);
+  benchsupport::TimeEachRun(state, argv, "range export failed");
 }
 BENCHMARK_CAPTURE(BM_RangeExportProcess, PerHand, false)
     ->UseManualTime()

@@ -7,43 +7,25 @@
 // The medians of single runs and their ratio are the counters. $RB_APP names another build of the
 // app to compare.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bench/support/App.h"
-#include "bench/support/MixedSlot.h"
 #include "bench/support/Samples.h"
-#include "engine/store/SqliteKeyValueStore.h"
-#include "range/HandChart.h"
-#include "range/UserData.h"
+#include "bench/support/StoredSlot.h"
+#include "bench/support/TimedRuns.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-int64_t Nanos() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// Milliseconds from spawn to the child's exit; negative when it could not run or failed.
-double Run(const std::vector<std::string>& command) {
-  const int64_t start = Nanos();
-  const int code = benchsupport::RunQuietly(command);
-  const double ms = double(Nanos() - start) / 1e6;
-  return code == 0 ? ms : -1;
-}
 
 void Against(benchmark::State& state, const std::vector<std::string>& app,
              const std::vector<std::string>& yardstick, const char* appCounter,
              const char* yardstickCounter) {
   std::vector<double> ours, theirs;
   for (auto _ : state) {
-    const double a = Run(app);
-    const double b = Run(yardstick);
+    const double a = benchsupport::Run(app);
+    const double b = benchsupport::Run(yardstick);
     if (a < 0 || b < 0) {
       state.SkipWithError("the app or its yardstick did not run");
       return;
@@ -65,17 +47,7 @@ BENCHMARK(BM_HelpAgainstATrivialCProgram)->Iterations(300)->Unit(benchmark::kMil
 
 void BM_RangeStatsAgainstATrivialSqliteProgram(benchmark::State& state) {
   testsupport::TempDir dir("rb_bench_range_stats_");
-  {
-    auto store = engine::SqliteKeyValueStore::Open(dir.path());
-    if (!store) {
-      state.SkipWithError(store.error().c_str());
-      return;
-    }
-    if (!UserData::SaveRangeData(**store, 1, benchsupport::FullMixedSlot(), HandChart::FreshOutOfRange())) {
-      state.SkipWithError("cannot store the slot");
-      return;
-    }
-  }
+  if (!benchsupport::StoreFullMixedSlot(state, dir.path())) return;
   Against(state,
           {benchsupport::AppPath(), "range", "stats", "--slot", "1", "--data-dir", dir.path().string()},
           {RB_TRIVIAL_SQLITE_PATH, (dir.path() / "prefs.sqlite3").string()}, "range_stats_ms",
