@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,6 +59,15 @@ class PrivateDisplay {
         failure_ = ":" + std::to_string(n) + ": " + candidate->Stderr();
         continue;
       }
+      // Two test programs may pick the same free number at once; the socket then belongs to the
+      // one whose server won, while the other's is still on its way to failing. The lock file
+      // names the server that holds the number.
+      if (LockHolder(lock) != candidate->pid()) {
+        candidate->Signal(SIGTERM);
+        candidate->Wait(std::chrono::seconds(10));
+        failure_ = ":" + std::to_string(n) + ": taken by another server at the same moment";
+        continue;
+      }
       server_ = std::move(candidate);
       name_ = ":" + std::to_string(n);
       return;
@@ -68,6 +78,14 @@ class PrivateDisplay {
     server_->Signal(SIGTERM);
     server_->Wait(std::chrono::seconds(10));
   }
+  // The process id an X server writes into its display's lock file, or -1.
+  static pid_t LockHolder(const std::string& lock) {
+    std::ifstream in(lock);
+    long pid = -1;
+    if (!(in >> pid)) return -1;
+    return static_cast<pid_t>(pid);
+  }
+
   PrivateDisplay(const PrivateDisplay&) = delete;
   PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
