@@ -15,7 +15,7 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRB_WERROR=ON
 
 .PHONY: all deps app-deps configure build run test test-normal test-asan fuzz bench format clean web web-run test-web equity-table \
-  package web-dist normal-build normal-tests asan-build asan-tests web-build web-tests web-bench web-pack
+  package web-dist normal-build normal-tests asan-build asan-tests fuzz-build fuzz-run web-build web-tests web-bench web-pack
 
 all: build
 
@@ -76,6 +76,12 @@ asan-tests:
 FUZZ_JOBS ?= $(JOBS)
 fuzz:
 	JOBS=$(JOBS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-build:
+	JOBS=$(JOBS) FUZZ_STEP=build scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-run:
+	FUZZ_JOBS=$(FUZZ_JOBS) FUZZ_STEP=run scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 web: deps web-build
 

@@ -29,32 +29,38 @@ logs=${TEST_LOGS:-build-logs}
 small=$(((jobs + 2) / 3))
 mkdir -p "$logs"
 
-# name -> the make target and its variables; the phases it needs; which part of the run it is in.
-declare -A command needs
+# name -> the make target and its variables; the phases it needs; its niceness.
+declare -A command shown needs niceness
 phases=()
 phase() {
-  local name=$1 need=$2
-  shift 2
+  local name=$1 need=$2 nice=$3
+  shift 3
   phases+=("$name")
   needs[$name]=$need
+  niceness[$name]=$nice
   # Kept quoted for the shell (printf %q), so that a value with a space stays one word.
   command[$name]=$(printf '%q ' "$@")
+  shown[$name]="$*"
 }
-# Side by side, each as soon as what it needs has passed.
-phase normal-build "" normal-build JOBS="$jobs"
-phase asan-build "" asan-build JOBS="$jobs"
-phase web-build "" web-build JOBS="$small"
-phase fuzz "" fuzz JOBS="$small" FUZZ_JOBS="$jobs"
-phase normal-tests "normal-build" normal-tests JOBS="$jobs" CTEST_ARGS="-LE window"
-phase asan-tests "asan-build" asan-tests JOBS="$jobs" CTEST_ARGS="-LE window"
-phase web-tests "web-build normal-build" web-tests WEB_TEST_JOBS="$jobs"
-phase web-pack "web-build normal-build" web-pack
+# Side by side, each as soon as what it needs has passed. The builds run at a lower priority than
+# the tests and the fuzzers: a build only needs the cores' total time, while a test waits for
+# windows, pages and timers with a hand's patience, and a fuzzer has a fixed time to run in, in
+# which a build beside it would otherwise take most of its runs.
+phase normal-build "" 10 normal-build JOBS="$jobs"
+phase asan-build "" 10 asan-build JOBS="$jobs"
+phase web-build "" 10 web-build JOBS="$small"
+phase fuzz-build "" 10 fuzz-build JOBS="$small"
+phase fuzz-run "fuzz-build" 0 fuzz-run FUZZ_JOBS="$jobs"
+phase normal-tests "normal-build" 0 normal-tests JOBS="$jobs" CTEST_ARGS="-LE window"
+phase asan-tests "asan-build" 0 asan-tests JOBS="$jobs" CTEST_ARGS="-LE window"
+phase web-tests "web-build normal-build" 0 web-tests WEB_TEST_JOBS="$jobs"
+phase web-pack "web-build normal-build" 0 web-pack
 first_part=("${phases[@]}")
 # Then, with nothing else running: the real-window tests of both builds together, then the
 # page's benchmarks.
-phase normal-window "normal-build" normal-tests JOBS=1 CTEST_ARGS="-L window"
-phase asan-window "asan-build" asan-tests JOBS=1 CTEST_ARGS="-L window"
-phase web-bench "web-build" web-bench
+phase normal-window "normal-build" 0 normal-tests JOBS=1 CTEST_ARGS="-L window"
+phase asan-window "asan-build" 0 asan-tests JOBS=1 CTEST_ARGS="-L window"
+phase web-bench "web-build" 0 web-bench
 quiet_steps=("normal-window asan-window" "web-bench")
 
 declare -A result wall cpu started pid_of
@@ -71,9 +77,9 @@ start() {
   local log="$logs/$name.log"
   local words
   eval "words=(${command[$name]})"
-  say "started $name: $make_cmd ${command[$name]}"
+  say "started $name: $make_cmd ${shown[$name]}$([ "${niceness[$name]}" = 0 ] || echo " (niceness ${niceness[$name]})")"
   started[$name]=$SECONDS
-  setsid bash -c 'TIMEFORMAT="%R %U %S"; { time "$@" >"$0" 2>&1 </dev/null; } 2>"$0.time"' \
+  setsid nice -n "${niceness[$name]}" bash -c 'TIMEFORMAT="%R %U %S"; { time "$@" >"$0" 2>&1 </dev/null; } 2>"$0.time"' \
     "$log" "$make_cmd" --no-print-directory "${words[@]}" &
   running[$!]=$name
   pid_of[$name]=$!
@@ -86,7 +92,7 @@ finish() {
   wall[$name]=$(printf '%.0f' "$w")
   cpu[$name]=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.0f", u + s }')
   if [ "$code" -eq 0 ]; then result[$name]=passed; else result[$name]=FAILED; fi
-  echo "======== $name (${command[$name]}) ========"
+  echo "======== $name ($make_cmd ${shown[$name]}) ========"
   cat "$log"
   say "$name ${result[$name]} (exit status $code) in ${wall[$name]} s, ${cpu[$name]} s of processor time; log: $log"
 }
