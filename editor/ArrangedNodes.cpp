@@ -33,7 +33,7 @@ Originals& State() { return engine::Engine::Current().Statics<Originals>(); }
 constexpr float kLabelShare = 0.55f;
 constexpr float kLabelHeight = 11;  // a label's height at scale 1
 constexpr float kLargestLabel = 3.0f;
-constexpr float kWidestLabelEms = 2.3f;
+constexpr float kWidestLabelEms = 2.15f;
 
 void Collect(const engine::Node& node, float x, float y, bool isGroup, ArrangedNodes::Box& box) {
   const engine::Vec3 p = node.transform().localPosition();

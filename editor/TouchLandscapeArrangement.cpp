@@ -24,7 +24,7 @@ constexpr float kFlattestControl = 34;
 constexpr float kMarginCss = 4, kGapCss = 3;
 // The actions' columns: the scale of their controls (a mix control is 100 units wide, a
 // percentage button 56), and of the live numbers above them.
-constexpr float kColumnScale = 1.2f;
+constexpr float kColumnScale = 1.0f;
 // Text this many CSS px to the em reads at arm's length on a phone.
 constexpr float kReadableCss = 11;
 // The live numbers' and the notice's ems in the template's units, and the widest live number
