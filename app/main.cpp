@@ -20,12 +20,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
-#include "engine/platform/sdl/SdlBackend.h"
-#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/desktop/SdlBackend.h"
+#include "engine/platform/desktop/SdlPlatform.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/script/Script.h"
 #include "engine/script/ScriptRunner.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 
 namespace {
 
