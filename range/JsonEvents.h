@@ -21,6 +21,7 @@ class JsonEvents {
 // Reads `text` as one JSON document (RFC 8259, valid UTF-8) whose root is an object, handing its
 // members to `events` in text order, repeated keys included. False when the text is not such a
 // document, holds a null or an array, or `events` stopped it. The desktop build reads with
-// simdjson (desktop/JsonEventsSimdjson.cpp); the browser build, for which no simdjson library is built,
-// with nlohmann's SAX reader (web/JsonEventsNlohmann.cpp).
+// simdjson (simdjson/JsonEventsSimdjson.cpp); the browser build, for which no simdjson library
+// is built, and the lean command line read with nlohmann's SAX reader
+// (nlohmann/JsonEventsNlohmann.cpp).
 bool ReadJsonObject(std::string_view text, JsonEvents& events);
