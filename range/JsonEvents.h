@@ -22,6 +22,6 @@ class JsonEvents {
 // members to `events` in text order, repeated keys included. False when the text is not such a
 // document, holds a null or an array, or `events` stopped it. The desktop build reads with
 // simdjson (simdjson/JsonEventsSimdjson.cpp); the browser build, for which no simdjson library
-// is built, and the lean command line read with nlohmann's SAX reader
-// (nlohmann/JsonEventsNlohmann.cpp).
+// is built, with nlohmann's SAX reader (nlohmann/JsonEventsNlohmann.cpp); the lean command line
+// with a reader of its own that needs no library (direct/JsonEventsDirect.cpp).
 bool ReadJsonObject(std::string_view text, JsonEvents& events);
