@@ -1,7 +1,6 @@
 #include "engine/store/SqliteKeyValueStore.h"
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,11 +16,15 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/store/SqliteApi.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+// SQLite's functions; loaded by Open before any connection exists, so every other use finds them.
+const SqliteApi& Sqlite() { return **SqliteApi::Get(); }
 
 std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
@@ -33,8 +36,8 @@ std::string ErrnoText(int error) { return std::generic_category().message(error)
 struct StatementUse {
   explicit StatementUse(sqlite3_stmt* s) : statement(s) {}
   ~StatementUse() {
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
+    Sqlite().reset(statement);
+    Sqlite().clear_bindings(statement);
   }
   StatementUse(const StatementUse&) = delete;
   StatementUse& operator=(const StatementUse&) = delete;
@@ -45,7 +48,7 @@ struct StatementUse {
 // of as an empty text; NOT NULL would then refuse to store an empty string.
 int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
   const char* data = text.data() != nullptr ? text.data() : "";
-  return sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+  return Sqlite().bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 // A store open in this process, by the file's device and inode. A second store on the same file
@@ -134,11 +137,11 @@ Result<int> OpenAndLock(const fs::path& file) {
 std::string SqliteReason(sqlite3* db, int rc) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB: return "it is not a SQLite database";
-    case SQLITE_CORRUPT: return std::string("it is damaged (") + sqlite3_errmsg(db) + ")";
+    case SQLITE_CORRUPT: return std::string("it is damaged (") + Sqlite().errmsg(db) + ")";
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return std::string("it is locked by another program (") + sqlite3_errmsg(db) + ")";
+    case SQLITE_LOCKED: return std::string("it is locked by another program (") + Sqlite().errmsg(db) + ")";
     case SQLITE_READONLY: return "it is read-only";
-    default: return sqlite3_errmsg(db);
+    default: return Sqlite().errmsg(db);
   }
 }
 
@@ -155,12 +158,12 @@ bool IsDiskFailure(int rc) {
 // Runs a statement that returns at most one text row and gives that text in *row.
 int StepOnce(sqlite3* db, const char* sql, std::string* row) {
   sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  int rc = Sqlite().prepare_v2(db, sql, -1, &statement, nullptr);
   if (rc == SQLITE_OK) {
-    rc = sqlite3_step(statement);
+    rc = Sqlite().step(statement);
     if (rc == SQLITE_ROW) {
       if (row != nullptr) {
-        const unsigned char* text = sqlite3_column_text(statement, 0);
+        const unsigned char* text = Sqlite().column_text(statement, 0);
         *row = text != nullptr ? reinterpret_cast<const char*>(text) : "";
       }
       rc = SQLITE_OK;
@@ -168,7 +171,7 @@ int StepOnce(sqlite3* db, const char* sql, std::string* row) {
       rc = SQLITE_OK;
     }
   }
-  sqlite3_finalize(statement);
+  Sqlite().finalize(statement);
   return rc;
 }
 
@@ -176,8 +179,8 @@ int StepOnce(sqlite3* db, const char* sql, std::string* row) {
 // file on the way out: a refused file keeps every byte.
 void CloseUntouched(sqlite3* db) {
   if (db == nullptr) return;
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  sqlite3_close(db);
+  Sqlite().db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  Sqlite().close(db);
 }
 
 // The table every version of the app has made, as SQLite keeps its text in the schema.
@@ -217,17 +220,17 @@ SchemaVerdict JudgeSchema(sqlite3* db, int* rc) {
   SchemaVerdict verdict;
   sqlite3_stmt* statement = nullptr;
   *rc =
-      sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", -1, &statement, nullptr);
+      Sqlite().prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", -1, &statement, nullptr);
   std::vector<std::string> others;
   std::string prefsType;
   std::string prefsSql;
   std::string inTheWay;
   auto column = [&](int index) {
-    const unsigned char* text = sqlite3_column_text(statement, index);
+    const unsigned char* text = Sqlite().column_text(statement, index);
     return std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "");
   };
   while (*rc == SQLITE_OK) {
-    const int step = sqlite3_step(statement);
+    const int step = Sqlite().step(statement);
     if (step == SQLITE_DONE) break;
     if (step != SQLITE_ROW) {
       *rc = step;
@@ -249,7 +252,7 @@ SchemaVerdict JudgeSchema(sqlite3* db, int* rc) {
       others.push_back(name);
     }
   }
-  sqlite3_finalize(statement);
+  Sqlite().finalize(statement);
   if (*rc != SQLITE_OK) return verdict;
   if (prefsType.empty()) {
     if (!others.empty()) {
@@ -284,17 +287,17 @@ struct Connection {
 // then fail a save or, through the mapped memory, end the app.
 Connection OpenConnection(const fs::path& file, bool privateIndex, int waitMilliseconds) {
   Connection c;
-  c.rc = sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr);
+  c.rc = Sqlite().open_v2(file.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr);
   if (c.rc != SQLITE_OK) {
     c.reason = c.db != nullptr ? SqliteReason(c.db, c.rc) : "SQLite could not allocate a connection";
     CloseUntouched(c.db);
     c.db = nullptr;
     return c;
   }
-  sqlite3_extended_result_codes(c.db, 1);
+  Sqlite().extended_result_codes(c.db, 1);
   // Only while opening: waits out a short read by some other tool, such as someone inspecting
   // the file as the app starts. Once open, writes never wait (see the header).
-  sqlite3_busy_timeout(c.db, waitMilliseconds);
+  Sqlite().busy_timeout(c.db, waitMilliseconds);
   auto fail = [&](int rc, std::string reason) {
     c.rc = rc;
     c.reason = std::move(reason);
@@ -303,7 +306,7 @@ Connection OpenConnection(const fs::path& file, bool privateIndex, int waitMilli
     return c;
   };
   // SQLite falls back to read-only when the file cannot be opened for writing.
-  if (sqlite3_db_readonly(c.db, "main") == 1) return fail(SQLITE_READONLY, "it is read-only");
+  if (Sqlite().db_readonly(c.db, "main") == 1) return fail(SQLITE_READONLY, "it is read-only");
   if (privateIndex) {
     const int rc = StepOnce(c.db, "PRAGMA locking_mode=EXCLUSIVE", nullptr);
     if (rc != SQLITE_OK) return fail(rc, SqliteReason(c.db, rc));
@@ -346,6 +349,8 @@ Result<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const fs:
     return Fail("Cannot open the preferences file " + Quoted(file) + ": " + reason + ".", kind);
   };
 
+  if (const Result<const SqliteApi*>& api = SqliteApi::Get(); !api) return fail(api.error());
+
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   if (ec) return Fail("Cannot create the data folder " + Quoted(dataDir) + ": " + ec.message() + ".");
@@ -385,7 +390,7 @@ Result<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const fs:
   registry.unlock();
 
   auto refuse = [&](const std::string& reason) {
-    sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Sqlite().db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     store.reset();
     sideFiles.RemoveOwnLeftovers();
     return fail(reason);
@@ -406,7 +411,7 @@ Result<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const fs:
     Log::Warning("The preferences file " + Quoted(file) + " cannot be set up yet (" + ready.error() +
                  "); Range Brush tries again at every save.");
   }
-  sqlite3_busy_timeout(store->db_, 0);
+  Sqlite().busy_timeout(store->db_, 0);
   return store;
 }
 
@@ -431,7 +436,7 @@ int SqliteKeyValueStore::TrialWrite() {
     StatementUse use(set_);
     rc = BindText(set_, 1, "RangeBrush.trial");
     if (rc == SQLITE_OK) rc = BindText(set_, 2, "trial");
-    if (rc == SQLITE_OK) rc = sqlite3_step(set_);
+    if (rc == SQLITE_OK) rc = Sqlite().step(set_);
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
   StepOnce(db_, "ROLLBACK", nullptr);
@@ -459,7 +464,7 @@ Result<void> SqliteKeyValueStore::SetUp() {
   }
   // Checkpoints happen in DoDeferredWork, when the app is idle, not inside a save; the hook
   // counts what is left to fold in.
-  sqlite3_wal_hook(db_, &SqliteKeyValueStore::OnCommit, this);
+  Sqlite().wal_hook(db_, &SqliteKeyValueStore::OnCommit, this);
   setUp_ = true;
   return {};
 }
@@ -471,11 +476,11 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
   // A Transaction holds a reference to its store and must end first.
   assert(depth_ == 0);
   for (sqlite3_stmt* statement : {get_, has_, set_, delete_, copy_, begin_, commit_, rollback_}) {
-    sqlite3_finalize(statement);
+    Sqlite().finalize(statement);
   }
   // Closing the last connection checkpoints the WAL into the file and removes it (when no other
   // program has the file open; else the journal stays and the next start folds it in).
-  sqlite3_close(db_);
+  Sqlite().close(db_);
   if (!setUp_) RemoveIfEmpty(path_, lockFd_);
   // The lock goes last, so that no other copy can start on the file while it is still open here.
   std::lock_guard<std::mutex> registry(OpenFilesMutex());
@@ -503,8 +508,8 @@ Result<void> SqliteKeyValueStore::Prepare() {
       {&rollback_, "ROLLBACK"},
   };
   for (const Entry& entry : entries) {
-    int rc = sqlite3_prepare_v3(db_, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr);
-    if (rc != SQLITE_OK) return Fail(sqlite3_errmsg(db_));
+    int rc = Sqlite().prepare_v3(db_, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr);
+    if (rc != SQLITE_OK) return Fail(Sqlite().errmsg(db_));
   }
   return {};
 }
@@ -516,7 +521,7 @@ int SqliteKeyValueStore::OnCommit(void* self, sqlite3* db, const char* name, int
     // No idle moment came for a long time: keep the journal from growing without end.
     int logFrames = 0;
     int folded = 0;
-    if (sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded) == SQLITE_OK &&
+    if (Sqlite().wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded) == SQLITE_OK &&
         folded >= logFrames) {
       store->journalPages_ = 0;
     }
@@ -528,7 +533,7 @@ Result<void> SqliteKeyValueStore::DoDeferredWork() {
   if (journalPages_ == 0) return {};
   int logFrames = 0;
   int folded = 0;
-  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded);
+  const int rc = Sqlite().wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded);
   if (rc != SQLITE_OK) return WriteError("Could not fold the journal into " + Quoted(path_), rc);
   // A reader of another program may hold part of the journal back; the rest is folded in at
   // the next idle moment.
@@ -537,7 +542,7 @@ Result<void> SqliteKeyValueStore::DoDeferredWork() {
 }
 
 Error SqliteKeyValueStore::WriteError(std::string what, int rc) const {
-  return Fail(std::move(what) + ": " + sqlite3_errmsg(db_),
+  return Fail(std::move(what) + ": " + Sqlite().errmsg(db_),
               IsBusy(rc) ? ErrorKind::kBusy : ErrorKind::kFailed);
 }
 
@@ -545,17 +550,17 @@ std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_vie
   if (get_ == nullptr) return std::string(defaultValue);  // A new store that has no table yet.
   StatementUse use(get_);
   int rc = BindText(get_, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_step(get_);
+  if (rc == SQLITE_OK) rc = Sqlite().step(get_);
   if (rc == SQLITE_ROW) {
     // An INTEGER value comes back as its decimal text.
-    const unsigned char* text = sqlite3_column_text(get_, 0);
-    const int size = sqlite3_column_bytes(get_, 0);
+    const unsigned char* text = Sqlite().column_text(get_, 0);
+    const int size = Sqlite().column_bytes(get_, 0);
     if (text != nullptr) return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
-    rc = sqlite3_errcode(db_);
+    rc = Sqlite().errcode(db_);
   }
   if (rc != SQLITE_DONE) {
     Log::Error("Could not read \"" + std::string(key) + "\" from " + Quoted(path_) + ": " +
-               sqlite3_errmsg(db_));
+               Sqlite().errmsg(db_));
   }
   return std::string(defaultValue);
 }
@@ -564,14 +569,14 @@ int64_t SqliteKeyValueStore::GetInt(std::string_view key, int64_t defaultValue) 
   if (get_ == nullptr) return defaultValue;  // A new store that has no table yet.
   StatementUse use(get_);
   int rc = BindText(get_, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_step(get_);
+  if (rc == SQLITE_OK) rc = Sqlite().step(get_);
   if (rc == SQLITE_ROW) {
-    if (sqlite3_column_type(get_, 0) == SQLITE_INTEGER) return sqlite3_column_int64(get_, 0);
+    if (Sqlite().column_type(get_, 0) == SQLITE_INTEGER) return Sqlite().column_int64(get_, 0);
     return defaultValue;
   }
   if (rc != SQLITE_DONE) {
     Log::Error("Could not read \"" + std::string(key) + "\" from " + Quoted(path_) + ": " +
-               sqlite3_errmsg(db_));
+               Sqlite().errmsg(db_));
   }
   return defaultValue;
 }
@@ -580,11 +585,11 @@ bool SqliteKeyValueStore::HasKey(std::string_view key) {
   if (has_ == nullptr) return false;
   StatementUse use(has_);
   int rc = BindText(has_, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_step(has_);
+  if (rc == SQLITE_OK) rc = Sqlite().step(has_);
   if (rc == SQLITE_ROW) return true;
   if (rc != SQLITE_DONE) {
     Log::Error("Could not read \"" + std::string(key) + "\" from " + Quoted(path_) + ": " +
-               sqlite3_errmsg(db_));
+               Sqlite().errmsg(db_));
   }
   return false;
 }
@@ -601,7 +606,7 @@ Result<void> SqliteKeyValueStore::SetInt(std::string_view key, int64_t value) {
   if (Result<void> ready = Ready(key, "save"); !ready) return ready;
   StatementUse use(set_);
   int rc = BindText(set_, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_int64(set_, 2, value);
+  if (rc == SQLITE_OK) rc = Sqlite().bind_int64(set_, 2, value);
   return RunWrite(rc == SQLITE_OK ? set_ : nullptr, key, "save");
 }
 
@@ -626,7 +631,7 @@ Result<void> SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_
   // half done.
   if (depth_ > 0 && transactionFailure_) return *transactionFailure_;
   // A null statement means binding failed (for example a value beyond SQLite's size limit).
-  const int rc = statement != nullptr ? sqlite3_step(statement) : sqlite3_errcode(db_);
+  const int rc = statement != nullptr ? Sqlite().step(statement) : Sqlite().errcode(db_);
   if (rc == SQLITE_DONE) return {};
   Error error = WriteError(
       "Could not " + std::string(action) + " \"" + std::string(key) + "\" in " + Quoted(path_), rc);
@@ -650,7 +655,7 @@ Result<void> SqliteKeyValueStore::Ready(std::string_view key, std::string_view a
 
 Result<void> SqliteKeyValueStore::Execute(sqlite3_stmt* statement, std::string_view what) {
   StatementUse use(statement);
-  const int rc = sqlite3_step(statement);
+  const int rc = Sqlite().step(statement);
   if (rc == SQLITE_DONE) return {};
   return WriteError("Could not " + std::string(what) + " on " + Quoted(path_), rc);
 }
@@ -687,7 +692,7 @@ void SqliteKeyValueStore::Rollback() {
 void SqliteKeyValueStore::AbandonTransaction() {
   transactionFailure_.reset();
   // SQLite may already have rolled back by itself after an I/O error or a full disk.
-  if (sqlite3_get_autocommit(db_) == 0) {
+  if (Sqlite().get_autocommit(db_) == 0) {
     if (Result<void> rolledBack = Execute(rollback_, "roll back a transaction"); !rolledBack)
       Log::Error(rolledBack.error());
   }

@@ -3,11 +3,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/platform/DataFolder.h"
 #include "engine/sdl/SdlApi.h"
 
 namespace engine {
 
-SdlPlatform::SdlPlatform(bool video) : video_(video) { SetDataFolder(DefaultDataFolder()); }
+SdlPlatform::SdlPlatform(bool video) : video_(video) { SetDataFolder(DataFolder::Default()); }
 
 void SdlPlatform::ReadClipboard(ClipboardDone done) {
   if (!video_) return memory_.ReadClipboard(std::move(done));
@@ -55,14 +56,6 @@ std::string SdlPlatform::PreferredLanguage() const {
     (*sdl)->SDL_free(locales);
   }
   return language;
-}
-
-std::filesystem::path SdlPlatform::DefaultDataFolder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return std::filesystem::path(xdg) / "rangebrush";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "rangebrush";
-  return std::filesystem::current_path() / "rangebrush-data";
 }
 
 void SdlPlatform::LaunchAddress(const std::string& url) {

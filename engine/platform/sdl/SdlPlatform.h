@@ -24,10 +24,6 @@ class SdlPlatform : public Platform {
   // The first of SDL's preferred locales (from LANG and LANGUAGE on Linux), read on each call.
   std::string PreferredLanguage() const override;
 
-  // $XDG_DATA_HOME/rangebrush, or ~/.local/share/rangebrush as the XDG rules say when it is
-  // unset (and a folder in the working directory when there is no home either).
-  static std::filesystem::path DefaultDataFolder();
-
   // SDL's key code, scan code and modifier state as an engine key. Letters and digits are
   // taken from the key code (what the layout prints on the key) and, when that is no Latin
   // letter or digit (a Cyrillic or Greek layout), from the key's position, so that Ctrl+Z is
