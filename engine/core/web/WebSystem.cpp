@@ -20,6 +20,7 @@ EM_JS(void, rb_web_mark, (const char* name), {
   const key = UTF8ToString(name);
   rb.marks[key] = performance.now();
   (rb.pendingMarks = rb.pendingMarks || []).push(key);
+  if (rb.onMark) rb.onMark(key);
 });
 // clang-format on
 
