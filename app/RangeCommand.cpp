@@ -13,7 +13,7 @@
 #include "app/CommandLine.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/store/MemoryKeyValueStore.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/QuotedText.h"
 #include "range/RangeJson.h"
