@@ -20,6 +20,9 @@ namespace {
 struct LayoutControllerState {
   engine::Ref<engine::Node> TF;
   std::string activeLayoutName;
+  // The template of the layout a black-out is leading to, read during the fade; held until
+  // that layout is shown so that its copy is made from memory.
+  std::shared_ptr<engine::NodeTemplate> prepared;
 };
 
 LayoutControllerState& State() { return engine::Engine::Current().Statics<LayoutControllerState>(); }
@@ -47,7 +50,18 @@ void L4_LayoutController::Initialize() {
 }
 
 void L4_LayoutController::ChangeLayout(const std::string& layoutName) {
-  L4_SystemLayout::BlackOut([layoutName] { ShowLayout(layoutName); });
+  L4_SystemLayout::BlackOut([layoutName] { ShowLayout(layoutName); }, [layoutName] { Prepare(layoutName); });
+}
+
+void L4_LayoutController::Prepare(const std::string& layoutName) {
+  // Only a template that is there is read, so this says nothing: a layout that is missing, or
+  // still to come in a bundle, is left to ShowLayout, which says what is wrong.
+  std::optional<std::string> path = L4_Asset::ResourcePath(layoutName);
+  if (!path && !L4_Asset::IsAdded(layoutName))
+    if (const std::optional<std::string> folder = FolderPiece(layoutName))
+      path = "Layout/" + *folder + "/" + layoutName;
+  if (path && engine::Resources::Exists(*path, engine::AssetType::NodeTemplate))
+    State().prepared = engine::Resources::LoadNodeTemplate(*path);
 }
 
 void L4_LayoutController::ShowLayout(const std::string& layoutName) {
@@ -63,6 +77,7 @@ void L4_LayoutController::ShowLayout(const std::string& layoutName) {
   for (size_t i = 0; i < count; ++i) engine::Destroy(tf->child(i));
 
   engine::Node* layout = CreateNode(layoutName, layoutName);
+  State().prepared.reset();
   if (!layout) {
     // There is nothing to show, but the screen must not stay black: the user would be left
     // with a dead app and no clue. The fade comes back over the empty controller.
