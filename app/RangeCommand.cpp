@@ -10,18 +10,10 @@
 #include <optional>
 #include <ostream>
 
-#include "app/AppStart.h"
 #include "app/CommandLine.h"
-#include "engine/core/Engine.h"
-#include "engine/core/FrameLoop.h"
-#include "engine/platform/Platform.h"
-#include "engine/platform/sdl/SdlBackend.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/resources/Resources.h"
-#include "engine/script/Script.h"
-#include "engine/script/ScriptRunner.h"
+#include "engine/resources/ResourceFolder.h"
 #include "engine/store/MemoryKeyValueStore.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/QuotedText.h"
 #include "range/RangeJson.h"
@@ -355,52 +347,6 @@ std::unique_ptr<engine::KeyValueStore> CopySlots(engine::KeyValueStore& stored) 
   return copy;
 }
 
-// The editor drawn headless, as the app draws it, on the slots given, with the slot's tab pressed.
-int Render(std::unique_ptr<engine::KeyValueStore> slots, const Options& options, std::ostream& err) {
-  engine::Engine engine;
-  auto opened =
-      engine::SdlBackend::Open({.headless = true, .width = options.width, .height = options.height});
-  if (!opened) {
-    err << "rangebrush: " << opened.error() << "\n";
-    return RangeCommand::kExitFailed;
-  }
-  const std::unique_ptr<engine::SdlBackend> backend = std::move(*opened);
-  auto started = AppStart::Start(engine, std::move(slots), &backend->renderer(), &backend->text(), {});
-  if (!started) {
-    err << "rangebrush: " << started.error() << "\n";
-    return RangeCommand::kExitFailed;
-  }
-  engine::RenderSystem& render = **started;
-  // The editor opens through a black-out and a fade of 0.2 s each; a second leaves it settled.
-  // The tab is pressed as a user presses it, through the pointer queue.
-  engine::Script::Error scriptError{};
-  std::optional<engine::Script> script = engine::Script::Parse(
-      "wait 1s\ntap Tab/" + std::to_string(options.slot) + "/ClickTarget\nwait 0.5s\n", &scriptError);
-  engine::ScriptRunner runner(engine, std::move(*script));
-  engine::RunFrameLoop(
-      engine, [&](double maxWait) { backend->PumpEvents(engine, &render, maxWait); },
-      {.fixedStep = true, .waitForEvents = false, .beforeFrame = [&] { runner.BeforeFrame(); }});
-  if (runner.failure()) {
-    err << "rangebrush: cannot show slot " << options.slot << ": " << runner.failure()->message << "\n";
-    return RangeCommand::kExitFailed;
-  }
-  std::optional<engine::Result<void>> saved;
-  engine::Platform::Current().SaveFrame(options.file, std::nullopt, [&saved](engine::Result<void> result) {
-    saved.emplace(std::move(result));
-  });
-  for (int frame = 0; !saved && frame < 10; ++frame) {
-    backend->PumpEvents(engine, &render);
-    engine.Step(1.0 / 60.0);
-  }
-  if (!saved || !*saved) {
-    err << "rangebrush: cannot draw the chart into " << options.file;
-    if (saved) err << ": " << saved->error();
-    err << "\n";
-    return RangeCommand::kExitFailed;
-  }
-  return RangeCommand::kExitOk;
-}
-
 // "27.53": a share as a percentage with two decimals, half up. The figure is the exact value to
 // double precision; the tiny allowance keeps a value that is exactly on a half from rounding down
 // through the last bit.
@@ -447,10 +393,9 @@ int Equity(const Options& options, const Slot* hero, const Slot* villain, std::o
     return RangeCommand::kExitBadText;
   }
   std::string error;
-  // The resource folder is found the way the app finds it, which needs a running engine.
-  engine::Engine engine;
+  // The resource folder is found the way the app finds it.
   const auto matrix = EquityMatrix::Load(
-      (engine::Resources::Root() / std::string(EquityTable::kResourcePath)).string(), error);
+      (engine::ResourceFolder::Find() / std::string(EquityTable::kResourcePath)).string(), error);
   if (!matrix) {
     err << "rangebrush: " << error << "\n";
     return RangeCommand::kExitFailed;
@@ -527,8 +472,14 @@ const char* RangeCommand::HelpText() {
          "Call add up to more than 1, or a Fold line disagrees with them.\n";
 }
 
+bool RangeCommand::Draws(const std::vector<std::string>& args) {
+  std::string error;
+  const std::optional<Options> options = Parse(args, error);
+  return options && options->subcommand == "render";
+}
+
 int RangeCommand::Run(const std::vector<std::string>& args, const std::filesystem::path& defaultDataDir,
-                      std::istream& in, std::ostream& out, std::ostream& err) {
+                      std::istream& in, std::ostream& out, std::ostream& err, DrawFunction draw) {
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
     out << HelpText();
     return kExitOk;
@@ -570,7 +521,14 @@ int RangeCommand::Run(const std::vector<std::string>& args, const std::filesyste
   if (options->subcommand == "render") {
     std::unique_ptr<engine::KeyValueStore> slots = CopySlots(*opened.store);
     opened.store.reset();
-    return Render(std::move(slots), *options, err);
+    if (!draw) {
+      err << "rangebrush: this program cannot draw the chart\n";
+      return kExitFailed;
+    }
+    return draw(
+        std::move(slots),
+        {.slot = options->slot, .file = options->file, .width = options->width, .height = options->height},
+        err);
   }
   if (options->subcommand != "import") {
     const Slot slot = ReadSlot(*opened.store, options->slot, err);

@@ -2,8 +2,13 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace engine {
+class KeyValueStore;
+}  // namespace engine
 
 // `rangebrush range ...`: the range slots from the command line, on the same data folder as the
 // app. Subcommands and options (options in any order):
@@ -33,8 +38,26 @@ class RangeCommand {
       "usage: rangebrush range export|import|stats|render|equity --slot N ... (rangebrush range --help)";
   static const char* HelpText();
 
+  // What render asks the program that draws for: the editor on `slots` (a copy in memory of the
+  // stored slots and language) showing `slot`, drawn at width x height into `file`. The drawing
+  // returns the exit code and writes its messages to `err`.
+  struct Drawing {
+    int slot = 0;
+    std::string file;
+    int width = 0;
+    int height = 0;
+  };
+  using DrawFunction = int (*)(std::unique_ptr<engine::KeyValueStore> slots, const Drawing& drawing,
+                               std::ostream& err);
+
+  // Whether the arguments after "range" make a well-formed command that draws (render): the
+  // command line without a window hands those to the program that has one.
+  static bool Draws(const std::vector<std::string>& args);
+
   // Runs the command given the arguments after "range"; `defaultDataDir` serves when there is no
-  // --data-dir. Texts for "-" come from `in`; results go to `out`, messages to `err`.
+  // --data-dir. Texts for "-" come from `in`; results go to `out`, messages to `err`. render
+  // draws through `draw` (RangeRender::Draw in the program that links the window stack); without
+  // one it fails.
   static int Run(const std::vector<std::string>& args, const std::filesystem::path& defaultDataDir,
-                 std::istream& in, std::ostream& out, std::ostream& err);
+                 std::istream& in, std::ostream& out, std::ostream& err, DrawFunction draw = nullptr);
 };

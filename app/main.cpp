@@ -1,6 +1,9 @@
-// The app's entry point: parse the command line, create the engine, open the store, start the
-// backend, load the start scene (whose Initializer brings up the framework and opens the editor)
-// and run the frame loop until the window closes or the script ends.
+// The full program's entry point: parse the command line, create the engine, open the store,
+// start the backend, load the start scene (whose Initializer brings up the framework and opens the
+// editor) and run the frame loop until the window closes or the script ends. Users start the lean
+// command line (front/main.cpp), which answers --help, --version and the range commands that draw
+// nothing itself and hands every other run to this program unchanged; run directly, this one does
+// all of it.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,17 +18,19 @@
 #include "app/AppVersion.h"
 #include "app/CommandLine.h"
 #include "app/RangeCommand.h"
+#include "app/RangeRender.h"
 #include "drill/DrillRandom.h"
 #include "editor/PendingSaves.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
-#include "engine/platform/sdl/SdlBackend.h"
-#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/desktop/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/script/Script.h"
 #include "engine/script/ScriptRunner.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 
 namespace {
 
@@ -55,8 +60,8 @@ int Run(const CommandLine& options) {
 
   engine::Engine engine;
   DrillRandom::RunSeed() = options.seed;
-  std::filesystem::path dataDir = options.dataDir.empty() ? engine::SdlPlatform::DefaultDataFolder()
-                                                          : std::filesystem::path(options.dataDir);
+  std::filesystem::path dataDir =
+      options.dataDir.empty() ? engine::DataFolder::Default() : std::filesystem::path(options.dataDir);
   auto store = engine::SqliteKeyValueStore::Open(dataDir);
   if (!store) {
     std::cerr << "rangebrush: " << store.error() << "\n";
@@ -111,8 +116,8 @@ int Run(const CommandLine& options) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == RangeCommand::kName)
-    return RangeCommand::Run({args.begin() + 1, args.end()}, engine::SdlPlatform::DefaultDataFolder(),
-                             std::cin, std::cout, std::cerr);
+    return RangeCommand::Run({args.begin() + 1, args.end()}, engine::DataFolder::Default(), std::cin,
+                             std::cout, std::cerr, &RangeRender::Draw);
   std::string error;
   auto options = CommandLine::Parse(args, &error);
   if (!options) {

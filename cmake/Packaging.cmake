@@ -1,5 +1,5 @@
 # Installing and packaging the desktop app: `cmake --install` lays out the usual Debian tree
-# (bin/rangebrush, share/rangebrush/resources, the desktop entry, icons, AppStream data, the
+# (bin/rangebrush, libexec/rangebrush/rangebrush, share/rangebrush/resources, the desktop entry, icons, AppStream data, the
 # manual and the doc folder) and `make package` turns it into build/rangebrush_VERSION_ARCH.deb
 # with CPack's Debian generator. CPack packs the tree the normal build installs, so a package
 # costs no second compile and writes nothing outside the build folder.
@@ -8,6 +8,8 @@ set(rb_app_id org.rangebrush.RangeBrush)
 include(GNUInstallDirs)
 
 install(TARGETS rangebrush RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The full program the command hands its runs to, where the command looks for it (FullProgram).
+install(TARGETS rangebrush_full RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/rangebrush)
 install(FILES ${rb_pkg}/${rb_app_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${rb_pkg}/${rb_app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(px 48 128 256 512)
@@ -87,7 +89,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The labels are drawn in Noto Sans CJK JP, found through fontconfig when the window opens.
 set(RB_PACKAGE_EXTRA_DEPENDS "fonts-noto-cjk")
 set(RB_PACKAGE_SHLIBDEPS_DIR ${CMAKE_BINARY_DIR}/packaging/shlibdeps)
-set(RB_PACKAGE_BINARIES "$<TARGET_FILE:rangebrush>;$<TARGET_FILE:rangebrush_runtime_libraries>")
+set(RB_PACKAGE_BINARIES
+  "$<TARGET_FILE:rangebrush>;$<TARGET_FILE:rangebrush_full>;$<TARGET_FILE:rangebrush_runtime_libraries>")
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/CPackProjectConfig.cmake
   CONTENT "set(RB_PACKAGE_BINARIES \"${RB_PACKAGE_BINARIES}\")
 set(RB_PACKAGE_SHLIBDEPS_DIR \"${RB_PACKAGE_SHLIBDEPS_DIR}\")

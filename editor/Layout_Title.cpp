@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/CellController.h"
+#include "editor/EditorArrangement.h"
 #include "editor/EditorKeys.h"
 #include "editor/EditorMessage.h"
 #include "editor/EquityPanel.h"
@@ -17,7 +18,6 @@
 #include "editor/SaveNotice.h"
 #include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
-#include "editor/UprightArrangement.h"
 #include "engine/core/Engine.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Log.h"
@@ -548,7 +548,7 @@ void Layout_Title::OnActiveLayout() {
   MistakeMap::Refresh();
   EquityPanel::Open(node());
   // Last, once every control the screen shows is in its template place and state.
-  UprightArrangement::Apply(node());
+  EditorArrangement::Apply(node());
 }
 
 void Layout_Title::WireControls() {

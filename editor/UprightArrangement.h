@@ -4,17 +4,12 @@ namespace engine {
 class Node;
 }
 
-// The editor's second arrangement, for screens taller than wide (a phone or tablet held
-// upright, a tall desktop window). It moves and re-scales the nodes of the one editor template
-// instead of switching to another template, so every control keeps its node path and its
-// handler: the chart across the full width at the top with the slot tabs above it, the
-// per-hand readout docked in a strip under the chart, and the controls in full-width rows
+// The editor's arrangement for screens taller than wide (a phone or tablet held upright, a tall
+// desktop window), one of those EditorArrangement chooses from. It moves and re-scales the nodes
+// of the one editor template instead of switching to another template, so every control keeps its
+// node path and its handler: the chart across the full width at the top with the slot tabs above
+// it, the per-hand readout docked in a strip under the chart, and the controls in full-width rows
 // below, the ones used most (undo, redo, reset) at the bottom where a thumb reaches.
-//
-// Every node it touches has its template position, scale and visibility recorded first and put
-// back before each new arrangement, so turning the screen back to landscape gives exactly the
-// landscape layout again. Nothing of the editor's state (the slot, the paint tool, a stroke)
-// lives in these nodes, so a turn keeps all of it.
 class UprightArrangement {
  public:
   UprightArrangement() = delete;
@@ -25,7 +20,7 @@ class UprightArrangement {
 
   // Whether the screen is taller than wide.
   static bool Upright();
-  // Arranges the open editor under screenRoot for the screen's current size: upright or the
-  // template's own landscape layout. Also starts following size changes (once per engine).
-  static void Apply(engine::Node& screenRoot);
+  // Arranges the open editor under screenRoot, from the template's own layout, for the screen's
+  // current (upright) size.
+  static void Arrange(engine::Node& screenRoot);
 };

@@ -20,9 +20,6 @@ namespace {
 struct LayoutControllerState {
   engine::Ref<engine::Node> TF;
   std::string activeLayoutName;
-  // The template of the layout a black-out is leading to, read during the fade; held until
-  // that layout is shown so that its copy is made from memory.
-  std::shared_ptr<engine::NodeTemplate> prepared;
 };
 
 LayoutControllerState& State() { return engine::Engine::Current().Statics<LayoutControllerState>(); }
@@ -50,18 +47,15 @@ void L4_LayoutController::Initialize() {
 }
 
 void L4_LayoutController::ChangeLayout(const std::string& layoutName) {
-  L4_SystemLayout::BlackOut([layoutName] { ShowLayout(layoutName); }, [layoutName] { Prepare(layoutName); });
-}
-
-void L4_LayoutController::Prepare(const std::string& layoutName) {
-  // Only a template that is there is read, so this says nothing: a layout that is missing, or
-  // still to come in a bundle, is left to ShowLayout, which says what is wrong.
-  std::optional<std::string> path = L4_Asset::ResourcePath(layoutName);
-  if (!path && !L4_Asset::IsAdded(layoutName))
-    if (const std::optional<std::string> folder = FolderPiece(layoutName))
-      path = "Layout/" + *folder + "/" + layoutName;
-  if (path && engine::Resources::Exists(*path, engine::AssetType::NodeTemplate))
-    State().prepared = engine::Resources::LoadNodeTemplate(*path);
+  L4_SystemLayout::BlackOut([layoutName] { ShowLayout(layoutName); });
+  // The new layout's template is read now, while the screen fades out, and not in the frame
+  // after the black-out: the fade's length is counted from this frame's start, so the reading
+  // (tens of milliseconds for the editor) adds nothing to the time until the layout shows. Only a
+  // registered template from the packaged resources is read ahead; anything else is read, and
+  // any failure logged, once, when the layout is shown.
+  const auto& added = L4_Asset::GetAddedList();
+  if (auto it = added.find(layoutName); it != added.end() && it->second == L4_Asset::AssetType::Resources)
+    L4_Asset::LoadTemplate(layoutName);
 }
 
 void L4_LayoutController::ShowLayout(const std::string& layoutName) {
@@ -77,7 +71,6 @@ void L4_LayoutController::ShowLayout(const std::string& layoutName) {
   for (size_t i = 0; i < count; ++i) engine::Destroy(tf->child(i));
 
   engine::Node* layout = CreateNode(layoutName, layoutName);
-  State().prepared.reset();
   if (!layout) {
     // There is nothing to show, but the screen must not stay black: the user would be left
     // with a dead app and no clue. The fade comes back over the empty controller.

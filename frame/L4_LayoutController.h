@@ -37,7 +37,5 @@ class L4_LayoutController : public engine::ComponentT<L4_LayoutController> {
   static engine::Node* CreateNode(const std::string& name, const std::string& folderSource);
   // Hangs a fresh copy under TF with unit scale at the given local position.
   static void Place(engine::Node& copy, float z);
-  // Reads the layout's template into memory during the black-out that leads to it.
-  static void Prepare(const std::string& layoutName);
   static void ShowLayout(const std::string& layoutName);
 };

@@ -30,11 +30,8 @@ class L4_SystemLayout : public engine::ComponentT<L4_SystemLayout, L4_TaskCompon
   void Initialize(bool developmentBuild);
 
   // Fades the screen to black over blackOutTime, holds it fully black for one frame and then
-  // calls finishAction. Returns at once. A prepareAction runs in the frame that first shows the
-  // screen fully black, one frame before finishAction: the place for work that the finish
-  // action can take ready-made (reading what the next screen is made of), so that the frame of
-  // the swap is not held longer than a frame.
-  static void BlackOut(std::function<void()> finishAction, std::function<void()> prepareAction = {});
+  // calls finishAction. Returns at once.
+  static void BlackOut(std::function<void()> finishAction);
   // Fades the black sheet away over blackOutTime and then hides it. Returns at once.
   static void BlackIn();
 
@@ -47,7 +44,7 @@ class L4_SystemLayout : public engine::ComponentT<L4_SystemLayout, L4_TaskCompon
   engine::TextMesh* FPSTM() const { return FPSTM_.get(); }
 
  private:
-  engine::Routine BlackOutRoutine(std::function<void()> finishAction, std::function<void()> prepareAction);
+  engine::Routine BlackOutRoutine(std::function<void()> finishAction);
   engine::Routine BlackInRoutine();
   engine::Routine FPSCounterRoutine();
 

@@ -31,7 +31,7 @@ echo "built $(basename "$deb")"
 # What the package installs.
 dpkg-deb --contents "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$tmp/contents"
 id=org.rangebrush.RangeBrush
-for path in /usr/bin/rangebrush /usr/share/rangebrush/resources/Start/StartScene.json \
+for path in /usr/bin/rangebrush /usr/libexec/rangebrush/rangebrush /usr/share/rangebrush/resources/Start/StartScene.json \
   /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
   /usr/share/icons/hicolor/48x48/apps/rangebrush.png /usr/share/icons/hicolor/128x128/apps/rangebrush.png \
   /usr/share/icons/hicolor/256x256/apps/rangebrush.png /usr/share/icons/hicolor/512x512/apps/rangebrush.png \

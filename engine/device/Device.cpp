@@ -15,6 +15,8 @@ namespace {
 struct DeviceState {
   int width = 1280;
   int height = 720;
+  bool touchFirst = false;
+  float pixelRatio = 1;
   std::optional<SystemLanguage> language;
   Device::UrlOpener opener;
   std::vector<std::pair<int, Device::ScreenSizeListener>> sizeListeners;
@@ -41,6 +43,14 @@ void Device::SetScreenSize(int width, int height) {
   s.height = height;
   const auto listeners = s.sizeListeners;  // a listener may add or remove listeners
   for (const auto& [id, listener] : listeners) listener(width, height);
+}
+
+bool Device::TouchFirst() { return State().touchFirst; }
+float Device::PixelRatio() { return State().pixelRatio; }
+
+void Device::SetTouchScreen(bool touchFirst, float pixelRatio) {
+  State().touchFirst = touchFirst;
+  State().pixelRatio = pixelRatio > 0 ? pixelRatio : 1.0f;
 }
 
 int Device::AddScreenSizeListener(ScreenSizeListener listener) {

@@ -27,6 +27,15 @@ class Device {
   static int AddScreenSizeListener(ScreenSizeListener listener);
   static void RemoveScreenSizeListener(int id);
 
+  // Whether the screen is used mainly by touch (a phone, a tablet: the browser's primary pointer
+  // is coarse), and how many of the screen's pixels make one CSS pixel (the device pixel ratio).
+  // A layout sizes its controls for fingers from these; the backend sets them before the screen
+  // size, so that a size listener sees the facts of the new screen. A desktop window is mouse-led
+  // at ratio 1 unless told otherwise.
+  static bool TouchFirst();
+  static float PixelRatio();
+  static void SetTouchScreen(bool touchFirst, float pixelRatio);
+
   // Japanese when the first preferred locale of the system is Japanese ("ja", "ja_JP",
   // "ja_JP.UTF-8", "ja-JP"), English otherwise, also when no locale is known.
   static SystemLanguage Language();

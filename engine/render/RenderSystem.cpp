@@ -30,10 +30,19 @@ constexpr float kLegibleTextPixels = 10;
 
 using ScreenMap = RenderSystem::ScreenMap;
 
+// A point on the screen, put on a grid of 1/1024 pixel. Two quads that share an edge (the strips
+// of a chart cell) reach it through their own transforms, so the same edge may come out a few
+// millionths of a pixel apart; where it lies on the middle of a pixel, as it does in the middle
+// of any cell an odd number of pixels wide, the renderers' rounding to whole pixels could then
+// send one copy down and the other up and leave that pixel to whatever lies behind, a line
+// through the cell. On the grid, copies that close are equal and round alike.
+float OnGrid(float pixels) { return std::round(pixels * 1024.0f) / 1024.0f; }
+
 ScreenVertex Project(const Mat4& world, const ScreenMap& map, float x, float y, float u, float v) {
   float wx = world.m[0][0] * x + world.m[1][0] * y + world.m[3][0];
   float wy = world.m[0][1] * x + world.m[1][1] * y + world.m[3][1];
-  return {map.halfWidth + (wx - map.eyeX) * map.scale, map.halfHeight - (wy - map.eyeY) * map.scale, u, v};
+  return {OnGrid(map.halfWidth + (wx - map.eyeX) * map.scale),
+          OnGrid(map.halfHeight - (wy - map.eyeY) * map.scale), u, v};
 }
 
 // Corners of the local rectangle [x0, x1] × [y0, y1] (y up), texture mapped top to bottom.

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/ImageDecoder.h"
 #include "engine/resources/NodeTemplate.h"
+#include "engine/resources/ResourceFolder.h"
 #include "engine/resources/SceneFileReader.h"
 #include "engine/resources/Sprite.h"
 #include "engine/resources/SpriteSheet.h"
@@ -208,33 +209,8 @@ const Assets* LoadAssets(std::string_view path, AssetType type) {
 
 fs::path Resources::Root() {
   auto& state = State();
-  if (state.root) return *state.root;
-  fs::path root;
-  std::error_code ec;
-  if (const char* env = std::getenv("RB_RESOURCES"); env && *env) {
-    root = env;
-  } else {
-    // The running program's own folder; where there is no such file (a browser), nothing.
-    const fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-    std::vector<fs::path> candidates;
-    if (!exeDir.empty()) {
-      candidates.push_back(exeDir / "resources");
-      candidates.push_back(exeDir / ".." / "share" / "rangebrush" / "resources");
-    }
-#ifdef RB_BUILD_TREE_RESOURCES
-    candidates.emplace_back(RB_BUILD_TREE_RESOURCES);
-#endif
-    for (auto& c : candidates) {
-      if (fs::is_directory(c, ec)) {
-        root = fs::weakly_canonical(c, ec);
-        if (ec) root = c;
-        break;
-      }
-    }
-    if (root.empty()) Log::Error("Resources: no resource folder found (set RB_RESOURCES)");
-  }
-  state.root = root;
-  return root;
+  if (!state.root) state.root = ResourceFolder::Find();
+  return *state.root;
 }
 
 void Resources::SetRoot(fs::path root) {

@@ -37,11 +37,8 @@ class Resources {
   using Loader = std::function<std::vector<std::shared_ptr<Asset>>(
       std::span<const uint8_t> bytes, const std::string& name, const std::string& fileName)>;
 
-  // The resource folder: $RB_RESOURCES when set; else <executable's folder>/resources; else
-  // <executable's folder>/../share/rangebrush/resources (an installed tree); else, for
-  // programs run from the build tree, the source tree's resources folder. An empty path when
-  // none exists (loads then fail with a logged error). SetRoot overrides all of these
-  // for the current engine (tests point it at their fixtures).
+  // The resource folder, as ResourceFolder::Find() names it when first asked. SetRoot overrides
+  // it for the current engine (tests point it at their fixtures).
   static std::filesystem::path Root();
   static void SetRoot(std::filesystem::path root);
 

@@ -61,13 +61,6 @@ void L4_Asset::AddAssetBundleUrl(const std::string& assetBundleName, const std::
   s.assetUrl[assetBundleName] = url;
 }
 
-std::optional<std::string> L4_Asset::ResourcePath(const std::string& assetName) {
-  const State& s = state();
-  const auto type = s.types.find(assetName);
-  if (type == s.types.end() || type->second != AssetType::Resources) return std::nullopt;
-  return FolderOf(assetName) + s.fileNames.at(assetName);
-}
-
 std::string L4_Asset::FolderOf(const std::string& assetName) {
   const std::string& target = state().targets.at(assetName);
   assert(!target.empty() && "a Resources entry needs a folder");

@@ -46,9 +46,6 @@ class L4_Asset {
   static void Add(const std::string& assetName, AssetType assetType, const std::string& target,
                   const std::string& fileName = "", std::optional<engine::AssetType> type = std::nullopt);
   static bool IsAdded(const std::string& assetName);
-  // The resource path a Resources asset is read from (its folder and file name); nothing for
-  // bundle assets and names that were never added.
-  static std::optional<std::string> ResourcePath(const std::string& assetName);
   static void AddAssetBundleUrl(const std::string& assetBundleName, const std::string& url);
 
   // A new copy of the asset's node template at the root of the scene; nullptr (after a

@@ -1,13 +1,17 @@
-// The command-line runs that draw nothing start lean: `--help`, `--version` and the range
-// commands that read and write slots never load the window, font or sound libraries, which the
-// program opens only when a backend starts. The dynamic loader's own trace (LD_DEBUG=libs) says
-// which libraries a run looked for, including those opened while it ran.
+// The command-line runs that draw nothing start lean: `--help`, `--version` and the range commands
+// that read and write slots are answered by the command itself, which links neither the window,
+// font and sound libraries nor the shared C++ runtime (and the JSON library that needs it), and
+// opens SQLite only when it reads the store. Every other run is handed to the full program. The
+// dynamic loader's own trace (LD_DEBUG=libs) says which libraries a run looked for, including
+// those opened while it ran and those of the program it handed the run to.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/Process.h"
@@ -18,8 +22,9 @@ namespace {
 using testsupport::Process;
 
 // What a run that draws must load and one that does not must never touch.
-const char* const kDrawingLibraries[] = {"libSDL2-2.0", "libSDL2_ttf", "libSDL2_mixer", "libfontconfig",
-                                         "libpng16",    "libcurl",     "libX11"};
+const char* const kDrawingLibraries[] = {"libSDL2-2.0",   "libSDL2_ttf", "libSDL2_mixer",
+                                         "libfontconfig", "libpng16",    "libcurl",
+                                         "libX11",        "libstdc++",   "libsimdjson"};
 
 class LeanCommandLineTest : public ::testing::Test {
  protected:
@@ -57,7 +62,16 @@ TEST_F(LeanCommandLineTest, RunsThatDrawNothingLoadNoWindowFontOrSoundLibrary) {
     const int code = Traced(args, &libraries);
     EXPECT_TRUE(code == 0 || code == 2) << libraries;
     ASSERT_NE(libraries.find("libc.so"), std::string::npos) << "the loader's trace is missing";
-    for (const char* heavy : kDrawingLibraries) EXPECT_EQ(libraries.find(heavy), std::string::npos) << heavy;
+    for (const char* heavy : kDrawingLibraries) {
+#ifdef RB_SANITIZED
+      if (std::string_view(heavy) == "libstdc++") continue;
+#endif
+      EXPECT_EQ(libraries.find(heavy), std::string::npos) << heavy;
+    }
+    // Only the runs that read the store open SQLite.
+    if (args[0] != "range" || args[1] == "--help") {
+      EXPECT_EQ(libraries.find("libsqlite3"), std::string::npos);
+    }
   }
 }
 
@@ -73,6 +87,24 @@ TEST_F(LeanCommandLineTest, DrawingTheChartLoadsSdlAndItsFonts) {
   EXPECT_NE(libraries.find("libSDL2-2.0"), std::string::npos);
   EXPECT_NE(libraries.find("libSDL2_ttf"), std::string::npos);
   EXPECT_NE(libraries.find("libpng16"), std::string::npos);
+}
+
+// Runs handed to the full program keep what the user gave: the arguments, the environment, the
+// standard streams and the exit code. A headless script that fails shows all of them: its
+// message names the failing line, and the store is opened in the data folder the environment
+// names.
+TEST_F(LeanCommandLineTest, RunsHandedOnKeepTheirArgumentsEnvironmentStreamsAndExitCode) {
+  const std::string script = (dir_.path() / "fail.txt").string();
+  {
+    std::ofstream out(script);
+    out << "wait 1\ntap NoSuchNode\n";
+  }
+  std::string out, err;
+  const int code = Process::Run({app_, "--headless", "--fixed-step", "--size", "320x180", "--script", script},
+                                &out, &err, {{"XDG_DATA_HOME", (dir_.path() / "xdg").string()}});
+  EXPECT_EQ(code, 1) << err;
+  EXPECT_NE(err.find("script:2: "), std::string::npos) << err;
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "xdg" / "rangebrush" / "prefs.sqlite3"));
 }
 
 TEST_F(LeanCommandLineTest, VersionNamesTheProjectVersion) {

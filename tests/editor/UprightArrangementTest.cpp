@@ -9,6 +9,7 @@
 #include "editor/MistakeMap.h"
 #include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
+#include "editor/TouchLandscapeArrangement.h"
 #include "editor/UprightArrangement.h"
 #include "engine/input/BoxCollider.h"
 #include "range/HandChart.h"
@@ -36,6 +37,10 @@ class UprightArrangementTest : public AppFixture {
     engine::Camera::SetScreenSize(size.width, size.height);
     engine::Device::SetScreenSize(size.width, size.height);
     Frames(2);
+  }
+  void TearDown() override {
+    engine::Device::SetTouchScreen(false, 1);
+    AppFixture::TearDown();
   }
   void StartAt(Size size) {
     engine::Device::SetScreenSize(size.width, size.height);
@@ -153,6 +158,114 @@ TEST_P(UprightSizeTest, TheChartSpansTheWidthAndEveryControlIsOnScreenBelowItAnd
     // The slot tabs switch the slot upright as they do in landscape.
     Tap(Editor()->Find(TitlePaths::TabTarget(3)));
     EXPECT_EQ(Layout_Title::selectedRangeNumber(), 3);
+  }
+}
+
+// A phone held sideways, by touch, in its CSS pixels and at its device's pixel ratio: the touch
+// arrangement, with the chart between bands of controls, each control a finger's size, clear of
+// the chart and of every other, and the labels at least 11 CSS px to the em where the cells are
+// wide enough for it.
+// The smallest phones have narrower cells: their labels get what a cell's width allows.
+struct TouchScreen {
+  Size size;
+  float ratio;
+  float leastEmCss = 11;
+};
+const TouchScreen kTouchLandscapes[] = {{{844, 390}, 1}, {{2532, 1170}, 3}, {{667, 375}, 1, 10}};
+
+class TouchLandscapeTest : public UprightArrangementTest,
+                           public ::testing::WithParamInterface<TouchScreen> {};
+
+TEST_P(TouchLandscapeTest, EveryControlIsAFingersSizeBesideTheChartAndTheLabelsAreLegible) {
+  const TouchScreen screen = GetParam();
+  engine::Device::SetTouchScreen(true, screen.ratio);
+  StartAt(screen.size);
+  ASSERT_TRUE(TouchLandscapeArrangement::Suits());
+  const float css = screen.ratio, w = float(screen.size.width), h = float(screen.size.height);
+  const PixelBox chart = Chart();
+  EXPECT_GE(chart.top, 0.0f);
+  EXPECT_LE(chart.bottom, h);
+  // The chart takes what the controls leave of the width: more than two fifths of it.
+  EXPECT_GE(chart.right - chart.left, 0.4f * w);
+  EXPECT_GE(chart.bottom - chart.top, 0.8f * h);
+  engine::Node* label = Editor()->Find(std::string(TitlePaths::kTableParent) + "/AQo/HandName");
+  ASSERT_TRUE(label);
+  const float em = label->GetComponent<engine::TextMesh>()->emUnits() * label->transform().lossyScale().y;
+  EXPECT_GE(em * h / engine::Camera::kDesignHeight / css, screen.leastEmCss);
+  const std::vector<std::string> controls = Controls();
+  std::vector<PixelBox> boxes;
+  for (const std::string& path : controls) boxes.push_back(BoxOf(path));
+  for (size_t i = 0; i < controls.size(); ++i) {
+    SCOPED_TRACE(controls[i]);
+    const PixelBox& box = boxes[i];
+    EXPECT_GE(box.left, 0.0f);
+    EXPECT_GE(box.top, 0.0f);
+    EXPECT_LE(box.right, w);
+    EXPECT_LE(box.bottom, h);
+    EXPECT_FALSE(box.Overlaps(chart));
+    EXPECT_GE(box.width() / css, 44.0f);
+    EXPECT_GE(box.height() / css, 44.0f);
+    for (size_t j = 0; j < i; ++j) EXPECT_FALSE(box.Overlaps(boxes[j])) << controls[j];
+  }
+  // The readout of a touched hand is docked under the chart, over no cell.
+  Tap(Editor()->Find(std::string(TitlePaths::kTableParent) + "/AKs/ClickTarget"));
+  Frames(2);
+  engine::Node* card = Editor()->Find(TitlePaths::kReadout);
+  ASSERT_TRUE(card && card->activeInHierarchy());
+  const engine::Vec2 corner = engine::Camera::Main()->WorldToScreen(card->transform().position());
+  EXPECT_GE(corner.y, chart.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TouchLandscapeTest, ::testing::ValuesIn(kTouchLandscapes),
+                         [](const ::testing::TestParamInfo<TouchScreen>& info) {
+                           return std::to_string(info.param.size.width) + "x" +
+                                  std::to_string(info.param.size.height) + "at" +
+                                  std::to_string(int(info.param.ratio));
+                         });
+
+// The desktop's windows, led by the mouse, keep the template's layout whatever their shape; a
+// touch screen tall enough for the template's controls (a large tablet) keeps it too.
+TEST_F(UprightArrangementTest, MouseLedWindowsAndLargeTouchScreensKeepTheTemplateLayout) {
+  StartAt({1280, 720});
+  const PixelBox templateChart = Chart();
+  for (const Size size : {Size{800, 600}, Size{844, 390}}) {
+    Resize(size);
+    EXPECT_FALSE(TouchLandscapeArrangement::Suits());
+  }
+  engine::Device::SetTouchScreen(true, 1);
+  Resize({1400, 1000});
+  EXPECT_FALSE(TouchLandscapeArrangement::Suits());
+  Resize({1280, 720});
+  EXPECT_TRUE(TouchLandscapeArrangement::Suits());
+  engine::Device::SetTouchScreen(false, 1);
+  Resize({1280, 721});
+  Resize({1280, 720});
+  EXPECT_FLOAT_EQ(Chart().left, templateChart.left);
+  EXPECT_FLOAT_EQ(Chart().right, templateChart.right);
+}
+
+// Turning a phone between its two touch arrangements keeps the slot, the tool and the painting,
+// and the sideways arrangement comes back the same each time.
+TEST_F(UprightArrangementTest, TurningATouchPhoneSwitchesBetweenItsArrangementsKeepingTheWork) {
+  engine::Device::SetTouchScreen(true, 1);
+  StartAt({844, 390});
+  std::vector<PixelBox> sideways;
+  for (const std::string& path : Controls()) sideways.push_back(BoxOf(path));
+  Tap(Editor()->Find(TitlePaths::TabTarget(3)));
+  Tap(Editor()->Find(TitlePaths::PercentTarget("Call", "25")));
+  Resize({390, 844});
+  ASSERT_TRUE(UprightArrangement::Upright());
+  StrokeThrough({"TT", "99"});
+  Resize({844, 390});
+  EXPECT_EQ(Layout_Title::selectedRangeNumber(), 3);
+  EXPECT_EQ(RaiseOf("99"), 0.75f);
+  StrokeThrough({"88"});
+  EXPECT_EQ(RaiseOf("88"), 0.75f);
+  const std::vector<std::string> controls = Controls();
+  for (size_t i = 0; i < controls.size(); ++i) {
+    SCOPED_TRACE(controls[i]);
+    EXPECT_FLOAT_EQ(BoxOf(controls[i]).left, sideways[i].left);
+    EXPECT_FLOAT_EQ(BoxOf(controls[i]).top, sideways[i].top);
   }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -6,7 +7,6 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Node.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "frame/L4_LayoutBase.h"
 #include "frame/L4_LayoutController.h"
@@ -14,7 +14,6 @@
 #include "frame/L4_SystemLayout.h"
 #include "l4/services/L4_Asset.h"
 #include "tests/frame/FrameFixture.h"
-#include "tests/support/TempDir.h"
 
 using namespace engine;
 
@@ -127,6 +126,27 @@ TEST_F(ControllerFixture, PopupOpensInFrontAtOnceAndClosingLeavesTheLayoutAsItWa
   EXPECT_EQ(L4_LayoutController::activeLayoutName(), "Layout_Title");
 }
 
+// The template is read when the change is asked for, while the screen fades out, so the frame
+// after the black-out only builds the layout: a template that leaves the disk once the fade has
+// begun still shows.
+TEST_F(ControllerFixture, TheNewLayoutsTemplateIsReadWhileTheScreenFadesOut) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("rb-frame-readahead-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::copy(RB_FRAME_FIXTURES, root, fs::copy_options::recursive);
+  Resources::SetRoot(root.string());
+  const std::vector<std::string> errorsBefore = Logged(LogLevel::Error);
+  L4_LayoutController::ChangeLayout("Layout_Title");
+  Frames(1);
+  ASSERT_TRUE(Sheet()->activeSelf());
+  EXPECT_EQ(controllerNode->childCount(), 0u);
+  fs::remove_all(root);
+  Frames(40);
+  ASSERT_EQ(controllerNode->childCount(), 1u);
+  EXPECT_EQ(controllerNode->child(0)->name(), "Layout_Title");
+  EXPECT_EQ(Logged(LogLevel::Error), errorsBefore);
+}
+
 TEST_F(ControllerFixture, ChangeLayoutDestroysTheOldLayoutWithItsOpenPopups) {
   ChangeAndSettle("Layout_Title");
   Ref<Node> oldLayout = controllerNode->child(0);
@@ -189,32 +209,6 @@ TEST_F(ControllerFixture, LayoutWithNoNodeLogsAnErrorAndTheScreenComesBack) {
   EXPECT_FALSE(oldLayout);
   // Nothing was shown, so the last layout shown is still the one named.
   EXPECT_EQ(L4_LayoutController::activeLayoutName(), "Layout_Title");
-}
-
-// The new layout's template is read in the frame that first shows the screen fully black, so
-// the frame of the swap only copies it: once the screen is black the file is no longer needed.
-// Both ways of finding a layout: registered, and by the naming rule.
-TEST_F(ControllerFixture, TheTemplateIsReadWhileTheScreenIsBlackBeforeTheSwap) {
-  testsupport::TempDir resources("rb-frame-prepare-");
-  std::filesystem::copy(RB_FRAME_FIXTURES, resources.path(), std::filesystem::copy_options::recursive);
-  Resources::SetRoot(resources.path());
-  ClearLog();
-  for (const std::string name : {"Layout_Title", "Layout_Other"}) {
-    SCOPED_TRACE(name);
-    L4_LayoutController::ChangeLayout(name);
-    int frames = 0;
-    while (L4_SystemLayout::blackOutSR()->color().a < 1 && frames < 40) Frames(1), ++frames;
-    ASSERT_LT(frames, 40) << "the screen never went fully black";
-    ASSERT_TRUE(controllerNode->childCount() == 0 || controllerNode->child(0)->name() != name)
-        << "the layout was swapped in before a fully black frame";
-    const std::string folder = name == "Layout_Title" ? "Title" : "Other";
-    ASSERT_TRUE(std::filesystem::remove(resources.path() / "Layout" / folder / (name + ".json")));
-    Frames(40);
-    ASSERT_EQ(controllerNode->childCount(), 1u);
-    EXPECT_EQ(controllerNode->child(0)->name(), name);
-    EXPECT_FALSE(Sheet()->activeSelf());
-  }
-  EXPECT_TRUE(Logged(LogLevel::Error).empty()) << AllErrors();
 }
 
 TEST_F(ControllerFixture, PopupWithNoNodeLogsAnErrorAndPlacesNothing) {

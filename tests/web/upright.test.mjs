@@ -1,6 +1,7 @@
-// The page on a phone held upright (390 × 844 CSS px at device pixel ratio 3, by touch): the
-// editor's upright arrangement, with the chart across the width, controls a finger can hit, and
-// a turn to landscape and back that keeps the slot and what was painted in it.
+// The page on a phone (390 × 844 CSS px at device pixel ratio 3, by touch) held upright and held
+// sideways: the editor's upright arrangement with the chart across the width, the touch
+// arrangement beside it with the chart at full height, controls a finger can hit in both, and a
+// turn to landscape and back that keeps the slot and what was painted in it.
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
@@ -42,6 +43,68 @@ async function drawnBox(page, point) {
   }, point);
 }
 
+// How tall a hand's label is drawn, in CSS px: the rows of its cell's middle part (the strips'
+// colour left and right of the label cut away) in which the label's white shows.
+async function labelHeight(page, row, column) {
+  const centre = await locate(page, cell(row, column));
+  const right = await locate(page, cell(row, column + 1)), below = await locate(page, cell(row + 1, column));
+  return page.evaluate(({x, y, w, h}) => {
+    const canvas = document.getElementById('canvas');
+    const ratio = canvas.width / canvas.getBoundingClientRect().width;
+    const x0 = Math.round((x - w / 2) * ratio), y0 = Math.round((y - h / 2) * ratio);
+    const width = Math.round(w * ratio), height = Math.round(h * ratio);
+    const data = canvas.getContext('2d').getImageData(x0, y0, width, height).data;
+    let first = -1, last = -1;
+    for (let r = 0; r < height; ++r) {
+      for (let c = 0; c < width; ++c) {
+        const i = (r * width + c) * 4;
+        if (data[i] > 200 && data[i + 1] > 200 && data[i + 2] > 200) {
+          if (first < 0) first = r;
+          last = r;
+          break;
+        }
+      }
+    }
+    return first < 0 ? 0 : (last - first + 1) / ratio;
+  }, {x: centre.x, y: centre.y, w: right.x - centre.x, h: below.y - centre.y});
+}
+
+// Each way of holding the phone: its screen, and how tall the labels' capitals must be drawn
+// (at least 11 CSS px sideways, where the cells are wide enough for it; upright, where 13 cells
+// share 390 px, at least 11 px to the em, which is 7.7 px of capitals).
+const HOLDS = [
+  {name: 'upright', viewport: {width: 390, height: 844}, capitals: 7.7},
+  {name: 'sideways', viewport: {width: 844, height: 390}, capitals: 11},
+];
+
+for (const hold of HOLDS) {
+  describe(`a phone held ${hold.name}, its controls`, () => {
+    let context, page;
+    before(async () => ({context, page} = await editorSession(site, {...phone, viewport: hold.viewport})));
+    after(async () => await context?.close());
+
+    test('are each drawn at least 44 CSS px each way, on screen and off the chart; the labels are legible',
+         async () => {
+           const {width, height} = hold.viewport;
+           const first = await locate(page, cell(0, 0)), last = await locate(page, cell(12, 12));
+           const half = {x: (last.x - first.x) / 24, y: (last.y - first.y) / 24};
+           const chart = {x0: first.x - half.x, x1: last.x + half.x, y0: first.y - half.y, y1: last.y + half.y};
+           for (const target of CONTROLS) {
+             const at = await locate(page, target);
+             const onChart = at.x > chart.x0 && at.x < chart.x1 && at.y > chart.y0 && at.y < chart.y1;
+             assert.ok(at.x > 0 && at.x < width && at.y > 0 && at.y < height && !onChart, `${target} at ${at.x},${at.y}`);
+             const box = await drawnBox(page, at);
+             assert.ok(box.width >= 44 && box.height >= 44, `${target} is ${box.width} × ${box.height} CSS px`);
+           }
+           // Capitals only ("AA", "KK", "AK" of AKo), so the ink's height is the capitals' height.
+           for (const [row, column] of [[0, 0], [1, 1], [1, 0]]) {
+             const tall = await labelHeight(page, row, column);
+             assert.ok(tall >= hold.capitals, `the label of cell ${row},${column} is ${tall} CSS px tall`);
+           }
+         });
+  });
+}
+
 describe('a phone held upright', () => {
   let context, page, fingers;
   before(async () => ({context, page, fingers} = await editorSession(site, {...phone, viewport: {width: 390, height: 844}})));
@@ -56,17 +119,6 @@ describe('a phone held upright', () => {
     assert.ok(first.x - pitch / 2 <= 0.03 * 390 && last.x + pitch / 2 >= 0.97 * 390, `${first.x}..${last.x}`);
     const tab = await locate(page, controls.tab(1));
     assert.ok(tab.y < first.y, 'the slot tabs stand above the chart');
-  });
-
-  test('draws every control at least 44 CSS px each way, on screen and off the chart', async () => {
-    const top = await locate(page, cell(0, 0)), bottom = await locate(page, cell(12, 12));
-    for (const target of CONTROLS) {
-      const at = await locate(page, target);
-      const clear = at.y < top.y - 10 || at.y > bottom.y + 10;
-      assert.ok(at.x > 0 && at.x < 390 && at.y > 0 && at.y < 844 && clear, `${target} at ${at.x},${at.y}`);
-      const box = await drawnBox(page, at);
-      assert.ok(box.width >= 44 && box.height >= 44, `${target} is ${box.width} × ${box.height} CSS px`);
-    }
   });
 
   test('paints by touch, and keeps the slot and the painting across a turn to landscape and back', async () => {

@@ -31,9 +31,17 @@ EM_JS(int, rb_canvas_attach, (int* width, int* height), {
 EM_JS(void, rb_canvas_present, (const uint8_t* pixels, int width, int height, const int* boxes, int count),
       { Module.rb.backend.present(pixels, width, height, boxes, count); });
 EM_JS(void, rb_frames_start, (), { Module.rb.backend.start(); });
+// Whether the primary pointer is a finger, and the device pixel ratio.
+EM_JS(int, rb_touch_screen, (float* ratio), {
+  HEAPF32[ratio >> 2] = window.devicePixelRatio || 1;
+  return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0;
+});
 // clang-format on
 
 void UpdateScreenSize(int width, int height) {
+  float ratio = 1;
+  const bool touch = rb_touch_screen(&ratio) != 0;
+  Device::SetTouchScreen(touch, ratio);
   Device::SetScreenSize(width, height);
   Camera::SetScreenSize(width, height);
 }

@@ -1,0 +1,162 @@
+#include "editor/TouchLandscapeArrangement.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "editor/ArrangedNodes.h"
+#include "editor/HandReadout.h"
+#include "editor/TitlePaths.h"
+#include "editor/UprightArrangement.h"
+#include "engine/core/Node.h"
+#include "engine/device/Device.h"
+#include "engine/render/Camera.h"
+#include "range/HandChart.h"
+
+namespace {
+
+using Item = ArrangedNodes::Item;
+using Row = ArrangedNodes::Row;
+
+// The template's flattest controls (the tabs and the header's buttons), in its units.
+constexpr float kFlattestControl = 34;
+// Around the screen's edge and between controls, in CSS px.
+constexpr float kMarginCss = 4, kGapCss = 3;
+// The actions' columns: the scale of their controls (a mix control is 100 units wide, a
+// percentage button 56), and of the live numbers above them.
+constexpr float kColumnScale = 1.0f;
+// Text this many CSS px to the em reads at arm's length on a phone.
+constexpr float kReadableCss = 11;
+// The live numbers' and the notice's ems in the template's units, and the widest live number
+// and notice in ems ("Raise 100.0 % · 1326"; a Japanese notice).
+constexpr float kStatsEm = 14, kStatsWidestEms = 11, kMessageEm = 15, kMessageWidest = 340;
+
+void SetPlace(engine::Node& node, float x, float y, float scale) {
+  ArrangedNodes::Remember(node);
+  const engine::Vec3 p = node.transform().localPosition();
+  node.transform().SetLocalPosition({x, y, p.z});
+  node.transform().SetLocalScale({scale, scale, node.transform().localScale().z});
+}
+
+}  // namespace
+
+bool TouchLandscapeArrangement::Suits() {
+  if (!engine::Device::TouchFirst() || UprightArrangement::Upright()) return false;
+  const float cssHeight = float(engine::Device::ScreenHeight()) / engine::Device::PixelRatio();
+  return kFlattestControl / engine::Camera::kDesignHeight * cssHeight < kLeastControlCss;
+}
+
+void TouchLandscapeArrangement::Arrange(engine::Node& root) {
+  // The screen in the editor's units (see UprightArrangement) and how many make a CSS pixel.
+  const float parentScale = root.transform().lossyScale().y;
+  const float aspect = float(engine::Device::ScreenWidth()) / float(engine::Device::ScreenHeight());
+  const float screenHeight = engine::Camera::kDesignHeight / parentScale;
+  const float screenWidth = screenHeight * aspect;
+  const float css = screenHeight / (float(engine::Device::ScreenHeight()) / engine::Device::PixelRatio());
+  const float margin = kMarginCss * css, gap = kGapCss * css;
+  const float top = screenHeight / 2 - margin, bottom = -screenHeight / 2 + margin;
+  const float available = top - bottom;
+
+  const auto row = [&root](float largest, std::initializer_list<const char*> paths) {
+    return ArrangedNodes::RowOf(root, largest, paths);
+  };
+  // The left band: rows as wide as the four slot tabs side by side.
+  std::vector<Row> left;
+  left.push_back(row(1.5f, {"Tab"}));
+  left.push_back(row(1.5f, {"Drill", "Load"}));
+  left.push_back(row(1.5f, {"Mistakes", "Setting"}));
+  left.push_back(row(1.3f, {"UI/Suit", "UI/OutOfRange"}));
+  left.push_back(row(1.3f, {"UI/Equity/Hero", "UI/Equity/Vs", "UI/Equity/VsAction", "UI/Equity/Map"}));
+  Row figure = row(1.0f, {"UI/Equity/Figure"});
+  figure.controls = false;
+  left.push_back(figure);
+  left.push_back(row(1.5f, {"UI/Undo", "UI/Redo", "Reset"}));
+  // The finger's size the screen has room for, from kControlCss down to the least.
+  float side = kControlCss * css, leftWidth = 0;
+  for (float sideCss = kControlCss; sideCss >= kLeastControlCss; sideCss -= 1) {
+    side = sideCss * css;
+    leftWidth = 4 * side + 3 * gap;
+    float height = -gap;
+    for (Row& r : left) {
+      ArrangedNodes::MeasureRow(r, leftWidth, side, 1, gap);
+      height += r.height + gap;
+    }
+    if (height <= available) break;
+  }
+  const float leftX = -screenWidth / 2 + margin;
+  float y = top;
+  for (Row& r : left) {
+    ArrangedNodes::LayRow(r, leftWidth, leftX + leftWidth / 2, y, side, 1, gap);
+    y -= r.height + gap;
+  }
+
+  // The right band: the live numbers, then a column for each action (its mix control over its
+  // percentage buttons), then the colour key.
+  const float column = std::max(side, 100 * kColumnScale);
+  const float rightWidth = 3 * column + 2 * gap;
+  const float rightX = screenWidth / 2 - margin - rightWidth;
+  y = top;
+  const float statsScale = std::min(kReadableCss * css / kStatsEm, rightWidth / (kStatsWidestEms * kStatsEm));
+  const float statsLine = 1.3f * kStatsEm * statsScale;
+  for (std::string_view action : HandChart::kActionNames) {
+    if (engine::Node* stat = root.Find("Stats/" + std::string(action)))
+      SetPlace(*stat, rightX, y - statsLine / 2, statsScale);
+    y -= statsLine;
+  }
+  const float statsBottom = y;
+  y -= gap;
+  for (size_t k = 0; k < HandChart::kActionNames.size(); ++k) {
+    engine::Node* group = root.Find("UI/" + std::string(HandChart::kActionNames[k]));
+    if (!group) continue;
+    // The group stays where the template has it; its controls are stacked in the column.
+    const float x = rightX + column / 2 + float(k) * (column + gap);
+    float cy = y;
+    for (size_t i = 0; i < group->childCount(); ++i) {
+      engine::Node& control = *group->child(i);
+      const ArrangedNodes::Box box = ArrangedNodes::BoundsOf(control);
+      const float width = box.width() * kColumnScale, height = box.height() * kColumnScale;
+      const float tall = std::max(height, side);
+      ArrangedNodes::Place(control, box, kColumnScale, x - group->transform().localPosition().x,
+                           cy - tall / 2 - group->transform().localPosition().y);
+      const float fx = width > 0 && width < side ? side / width : 1.0f;
+      const float fy = height > 0 && height < side ? side / height : 1.0f;
+      if (fx > 1 || fy > 1) ArrangedNodes::StretchFaces(control, fx, fy);
+      cy -= tall + gap;
+    }
+  }
+  if (std::optional<Item> legend = ArrangedNodes::ItemAt(root, "UI/Legend"))
+    ArrangedNodes::Place(*legend->node, legend->box, 1.2f, rightX + rightWidth / 2,
+                         bottom + legend->box.height() * 0.6f);
+  // A notice and a map's colour key stand over the live numbers: they cover no cell, no control
+  // and not the readout, and the numbers come back when they go.
+  const float overStats = (top + statsBottom) / 2;
+  if (engine::Node* message = root.Find(TitlePaths::kMessage))
+    SetPlace(*message, rightX + rightWidth / 2, overStats,
+             std::min(kReadableCss * css / kMessageEm, rightWidth / kMessageWidest));
+  for (const char* key : {"MistakeLegend", "EquityLegend"})
+    if (std::optional<Item> item = ArrangedNodes::ItemAt(root, key))
+      ArrangedNodes::Place(*item->node, item->box, std::min(1.0f, rightWidth / (item->box.width() + 40)),
+                           rightX + rightWidth / 2, overStats);
+
+  // The chart between the bands, as tall as the screen less the readout's strip under it.
+  const float chartLeft = leftX + leftWidth + gap, chartRight = rightX - gap;
+  const float chartWidth = chartRight - chartLeft;
+  const float readoutScale = chartWidth / HandReadout::kStackedWidth;
+  const float strip = HandReadout::kStackedHeight * readoutScale;
+  ArrangedNodes::PlaceChart(root, chartLeft, top, chartWidth, available - strip - gap);
+  HandReadout::Dock(HandReadout::DockArea{chartLeft, bottom + strip, chartWidth, strip});
+
+  // The side panel's back and the title have no place here; the background covers the screen.
+  for (const char* path : {"Panel", TitlePaths::kTitle}) {
+    if (engine::Node* node = root.Find(path)) {
+      ArrangedNodes::Remember(*node);
+      node->SetActive(false);
+    }
+  }
+  if (engine::Node* background = root.Find("Background")) {
+    ArrangedNodes::Remember(*background);
+    const engine::Vec3 s = background->transform().localScale();
+    background->transform().SetLocalScale(
+        {std::max(s.x, screenWidth / 100 + 1), std::max(s.y, screenHeight / 100 + 1), s.z});
+  }
+}
