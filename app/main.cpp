@@ -26,11 +26,11 @@
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/platform/desktop/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/script/Script.h"
 #include "engine/script/ScriptRunner.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 
 namespace {
 

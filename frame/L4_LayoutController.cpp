@@ -48,6 +48,14 @@ void L4_LayoutController::Initialize() {
 
 void L4_LayoutController::ChangeLayout(const std::string& layoutName) {
   L4_SystemLayout::BlackOut([layoutName] { ShowLayout(layoutName); });
+  // The new layout's template is read now, while the screen fades out, and not in the frame
+  // after the black-out: the fade's length is counted from this frame's start, so the reading
+  // (tens of milliseconds for the editor) adds nothing to the time until the layout shows. Only a
+  // registered template from the packaged resources is read ahead; anything else is read, and
+  // any failure logged, once, when the layout is shown.
+  const auto& added = L4_Asset::GetAddedList();
+  if (auto it = added.find(layoutName); it != added.end() && it->second == L4_Asset::AssetType::Resources)
+    L4_Asset::LoadTemplate(layoutName);
 }
 
 void L4_LayoutController::ShowLayout(const std::string& layoutName) {

@@ -15,12 +15,12 @@
 #include "drill/DrillRandom.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/core/web/WebSystem.h"
 #include "engine/platform/web/WebBackend.h"
-#include "engine/platform/web/WebKeyValueStore.h"
-#include "engine/platform/web/WebSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/script/ScriptTarget.h"
+#include "engine/store/web/WebKeyValueStore.h"
 
 namespace {
 
@@ -59,6 +59,7 @@ std::optional<uint64_t> SeedFromAddress() {
 }  // namespace
 
 int main() {
+  engine::web::Mark("main");
   auto store = engine::WebKeyValueStore::Open();
   if (!store) {
     // Another tab holds the ranges; the page says so and this one leaves them alone.
@@ -80,6 +81,7 @@ int main() {
     return 1;
   }
   app->render = std::move(*started);
+  engine::web::Mark("started");
   // The moment the editor is first in the scene, for the page's load benchmark.
   auto hook = std::make_shared<int>(0);
   *hook = app->engine.AddHook(engine::Engine::Phase::Late, [hook] {

@@ -6,10 +6,13 @@
 //
 // Figures, medians of the rounds: navigation -> first frame on the canvas; navigation -> settled
 // chart (the last frame of the editor's fade-in; a lone redraw later, such as a figure filled in
-// once a file arrived, is reported apart as the last frame before idle); the settled chart minus the 0.4 s of designed
-// fades (the black-out before the editor opens and the fade back) and minus the empty page's load,
-// which is the page's own share; and where the time goes (script start, store and resources ready,
-// first frame, editor in the scene). The bytes of a first visit are counted on the wire.
+// once a file arrived, is reported apart as the last frame before idle); the settled chart minus
+// the 0.4 s of designed fades (the black-out before the editor opens and the fade back) and minus
+// the empty page's load, which is the page's own share; and where the time goes, as a timeline of
+// the page's marks (see startup.js and early.js). The bytes of a first visit are counted on the
+// wire twice: those asked for before the chart settled, which the first chart waits for, and all
+// of them, with the files the page fetches only once the chart has settled (the equity table, the
+// drill's card faces and the settings' banners).
 import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {execFileSync, spawn} from 'node:child_process';
 import {once} from 'node:events';
@@ -52,7 +55,7 @@ async function serveEmpty() {
 async function loadPage(context, url) {
   const page = await context.newPage();
   const sizes = [];
-  page.on('requestfinished', request => sizes.push(request.sizes().then(s => s.responseBodySize + s.responseHeadersSize)));
+  page.on('requestfinished', request => sizes.push(request.sizes().then(s => [request.url(), s.responseBodySize + s.responseHeadersSize])));
   await page.goto(url);
   // Every present's time, to tell the end of the editor's fade from a lone redraw that comes later
   // (a figure filled in once a file has arrived).
@@ -67,6 +70,10 @@ async function loadPage(context, url) {
     };
   });
   await waitIdle(page);
+  // The files fetched once the chart has settled, so that every visit counts them.
+  await page.waitForFunction(() => ['preflop-equity.bin', 'resources-later.pack'].every(name =>
+    performance.getEntriesByType('resource').some(e => e.name.includes(name) && e.responseEnd > 0)),
+                             null, {timeout: 10000, polling: 50}).catch(() => {});
   const marks = await page.evaluate(() => {
     const rb = Module.rb;
     // The fade ends with the last present of the run of frames that follows the editor's first.
@@ -75,12 +82,15 @@ async function loadPage(context, url) {
       if (t > faded && t - faded < 100) faded = t;
     const entry = name => performance.getEntriesByType('resource').find(e => e.name.includes(name));
     const wasm = entry('rangebrush.wasm'), pack = entry('resources.pack');
+    const startedAfter = performance.getEntriesByType('resource').filter(e => e.startTime > faded).map(e => e.name);
     return {...rb.marks, settled: rb.stats.lastPresentMs, faded, wasmEnd: wasm ? wasm.responseEnd : NaN,
-            packEnd: pack ? pack.responseEnd : NaN, controlled: !!navigator.serviceWorker?.controller};
+            packEnd: pack ? pack.responseEnd : NaN, controlled: !!navigator.serviceWorker?.controller, startedAfter};
   });
-  const bytes = (await Promise.all(sizes)).reduce((a, b) => a + b, 0);
+  const all = await Promise.all(sizes);
+  const bytes = all.reduce((a, b) => a + b[1], 0);
+  const bytesBeforeSettled = all.filter(([url]) => !marks.startedAfter.includes(url)).reduce((a, b) => a + b[1], 0);
   await page.close();
-  return {...marks, bytes};
+  return {...marks, bytes, bytesBeforeSettled};
 }
 
 console.log(`load average before: ${execFileSync('uptime').toString().trim()}`);
@@ -118,12 +128,25 @@ try {
     const own = median(list.map(r => r.faded - kFadesMs - emptyMs));
     report(`${name}: page's own share (settled - 0.4 s fades - empty page)`, own, 'ms',
            name == 'first visit' ? '<= 150 ms' : '<= 100 ms');
-    report(`  ${name}: script start`, m(list, 'scriptStart'), 'ms', '-');
-    report(`  ${name}: wasm downloaded`, m(list, 'wasmEnd'), 'ms', '-');
-    report(`  ${name}: resources downloaded`, m(list, 'packEnd'), 'ms', '-');
-    report(`  ${name}: store and resources ready`, m(list, 'ready'), 'ms', '-');
-    report(`  ${name}: editor in the scene (first editor frame)`, m(list, 'editorPresented'), 'ms', '-');
-    report(`  ${name}: bytes over the wire`, m(list, 'bytes') / 1024, 'KB', name == 'first visit' ? '<= 500 KB' : '-');
+    // Where the time goes: the page's marks in the order of their medians.
+    const timeline = [
+      ['earlyStart', 'page script runs: downloads, compile, lock and database asked for'],
+      ['scriptStart', "program's script runs"], ['wasmEnd', 'wasm downloaded'], ['compiled', 'wasm compiled'],
+      ['packEnd', 'resources downloaded'], ['packArrived', 'resources in the page'], ['locked', 'lock taken'],
+      ['databaseOpen', 'database open'], ['storeRead', 'store read'], ['imagesDecoded', 'images decoded'],
+      ['instantiated', 'program instantiated'], ['ready', 'store and resources ready'], ['main', 'main runs'],
+      ['started', 'app started (start scene loaded)'], ['firstPresent', 'first frame presented'],
+      ['editor', 'editor in the scene (after the black-out)'], ['editorPresented', 'first editor frame presented'],
+      ['faded', 'chart settled'], ['laterReady', 'files for later in (card faces, banners)'],
+    ].map(([field, what]) => [what, m(list, field)]).filter(([, value]) => !Number.isNaN(value));
+    timeline.sort((a, b) => a[1] - b[1]);
+    for (const [what, value] of timeline) report(`  ${name}: ${what}`, value, 'ms', '-');
+    if (name == 'first visit') {
+      report(`  ${name}: bytes over the wire before the chart settled`, m(list, 'bytesBeforeSettled') / 1024, 'KB', '<= 500 KB');
+      report(`  ${name}: bytes over the wire in all (with the files fetched after)`, m(list, 'bytes') / 1024, 'KB', '-');
+    } else {
+      report(`  ${name}: bytes over the wire`, m(list, 'bytes') / 1024, 'KB', '-');
+    }
     console.log(`  ${name}: served by a service worker in ${list.filter(r => r.controlled).length} of ${list.length}`);
   }
 } finally {

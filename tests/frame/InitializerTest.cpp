@@ -35,6 +35,18 @@ struct Screen {
   float rootScale;
 };
 
+// The errors logged by a start in this test's world, less the one it cannot help: the title's
+// template is read ahead while the screen fades out, and the editor's components that it names are
+// not registered here (the frame library has none of them).
+std::vector<std::string> StartErrors(const QuietLog& quiet) {
+  std::vector<std::string> errors;
+  for (const std::string& line : quiet.errors)
+    if (line.find("Layout_Title.json") == std::string::npos ||
+        line.find("unknown component type") == std::string::npos)
+      errors.push_back(line);
+  return errors;
+}
+
 // Both roots of the interface have the uniform scale f.
 void ExpectRootScale(Engine& engine, float f) {
   for (const char* name : {"L4_LayoutController", "L4_SystemLayout"}) {
@@ -100,7 +112,7 @@ TEST(InitializerTest, EverySizeChangeAppliesTheRuleOfTheStartAgain) {
     ExpectRootScale(engine, s.rootScale);
     engine.Step(kFrame);
   }
-  EXPECT_EQ(quiet.errors, std::vector<std::string>{});
+  EXPECT_EQ(StartErrors(quiet), std::vector<std::string>{});
 }
 
 TEST(InitializerTest, ServicesComeUpInTheFirstFrameAndTheTitleIsRequestedInTheNext) {
@@ -132,7 +144,7 @@ TEST(InitializerTest, ServicesComeUpInTheFirstFrameAndTheTitleIsRequestedInTheNe
   engine.Step(kFrame);
   EXPECT_TRUE(sheet->activeSelf());
   EXPECT_EQ(L4_LayoutController::activeLayoutName(), "");
-  EXPECT_EQ(quiet.errors, std::vector<std::string>{});
+  EXPECT_EQ(StartErrors(quiet), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,27 @@ TEST_F(ControllerFixture, PopupOpensInFrontAtOnceAndClosingLeavesTheLayoutAsItWa
   EXPECT_EQ(controllerNode->child(0), layout.get());
   EXPECT_EQ(Events(), (std::vector<std::string>{"Popup_Test.OnActivePopup"}));
   EXPECT_EQ(L4_LayoutController::activeLayoutName(), "Layout_Title");
+}
+
+// The template is read when the change is asked for, while the screen fades out, so the frame
+// after the black-out only builds the layout: a template that leaves the disk once the fade has
+// begun still shows.
+TEST_F(ControllerFixture, TheNewLayoutsTemplateIsReadWhileTheScreenFadesOut) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("rb-frame-readahead-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::copy(RB_FRAME_FIXTURES, root, fs::copy_options::recursive);
+  Resources::SetRoot(root.string());
+  const std::vector<std::string> errorsBefore = Logged(LogLevel::Error);
+  L4_LayoutController::ChangeLayout("Layout_Title");
+  Frames(1);
+  ASSERT_TRUE(Sheet()->activeSelf());
+  EXPECT_EQ(controllerNode->childCount(), 0u);
+  fs::remove_all(root);
+  Frames(40);
+  ASSERT_EQ(controllerNode->childCount(), 1u);
+  EXPECT_EQ(controllerNode->child(0)->name(), "Layout_Title");
+  EXPECT_EQ(Logged(LogLevel::Error), errorsBefore);
 }
 
 TEST_F(ControllerFixture, ChangeLayoutDestroysTheOldLayoutWithItsOpenPopups) {

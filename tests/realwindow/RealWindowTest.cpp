@@ -28,7 +28,7 @@
 #include "engine/input/BoxCollider.h"
 #include "engine/resources/NodeTemplate.h"
 #include "engine/resources/Resources.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/UserData.h"
 #include "tests/support/PrivateDisplay.h"

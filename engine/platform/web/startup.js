@@ -1,6 +1,8 @@
-// The page's start-up, before the program runs: take the store's lock, read the store out of
-// IndexedDB, decode the resources' images and unpack the resources into the program's file
-// system. The program starts only when all of that is done (a run dependency holds it back).
+// The page's start-up, before the program runs: once the store's lock is this tab's, read the
+// store out of IndexedDB, decode the resources' images and unpack the resources into the
+// program's file system. The program starts only when all of that is done (a run dependency holds
+// it back). The downloads, the compile, the lock and the database were started by the page's HTML
+// before this script arrived (early.js).
 Module.rb = Module.rb || {};
 (function(rb) {
   rb.owner = false;
@@ -12,7 +14,8 @@ Module.rb = Module.rb || {};
   rb.images = new Map();
   rb.db = null;
   rb.commits = {started : 0, done : 0, failed : 0, lastDoneMs : 0};
-  rb.marks = {scriptStart : performance.now()};
+  rb.marks = rb.marks || {};
+  rb.marks.scriptStart = performance.now();
 
   // A text for the program: malloc'd UTF-8 that the C++ side frees (web::TakeString).
   rb.newString = function(text) {
@@ -22,33 +25,9 @@ Module.rb = Module.rb || {};
     return out;
   };
 
-  // The resources travel while the program compiles.
-  // The page gives the files their hashed addresses (rb.url); without it, the plain names.
-  const pack = fetch(rb.url ? rb.url('resources.pack') : 'resources.pack').then(response => {
-    if (!response.ok) throw new Error('cannot load resources.pack: HTTP ' + response.status);
-    return response.arrayBuffer();
-  });
-
-  // One tab owns the ranges, as one copy of the desktop program does: the lock lasts as long as
-  // the tab, and a tab that cannot have it at once leaves the store alone.
-  function takeLock() {
-    if (!navigator.locks) return Promise.resolve(true);
-    return new Promise(resolve => {
-      navigator.locks.request('rangebrush-ranges', {ifAvailable : true}, lock => {
-        resolve(!!lock);
-        return lock ? new Promise(() => {}) : undefined;
-      });
-    });
-  }
-
-  function openDatabase() {
-    return new Promise((resolve, reject) => {
-      const request = indexedDB.open('rangebrush', 1);
-      request.onupgradeneeded = () => request.result.createObjectStore('prefs');
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
-  }
+  // The page's HTML started the downloads, the compile and the store's lock and database before
+  // this script arrived (early.js).
+  const early = rb.early;
 
   function readAll(db) {
     return new Promise((resolve, reject) => {
@@ -137,40 +116,59 @@ Module.rb = Module.rb || {};
     return hash;
   }
 
-  // Reads the pack's index and decodes its images. Only the images the program needs to open are
-  // waited for; those the pack marks as later (an entry's third field) are decoded after them, in
-  // the background, and an image the program asks for before its bitmap is there is decoded by
-  // the program itself. Resolves to the files, for the program's file system.
-  function decodeImages(buffer) {
+  // Reads a pack's index and decodes its images; an image the program asks for before its bitmap
+  // is there is decoded by the program itself. Resolves to the files, for the program's file
+  // system, once every image is decoded.
+  function unpack(buffer) {
     const view = new DataView(buffer);
     const headerSize = view.getUint32(0, true);
     const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headerSize)));
     let at = 4 + headerSize;
-    const files = [], decodes = [], later = [];
-    const decode = (path, bytes) => {
-      const key = bytes.length + ':' + fnv1a(bytes);
-      return createImageBitmap(new Blob([ bytes ], {type : 'image/png'}),
-                               {premultiplyAlpha : 'none', colorSpaceConversion : 'none'})
-          .then(bitmap => rb.images.set(key, bitmap),
-                e => console.error('Resources: ' + path + ': the browser cannot decode it: ' + e));
-    };
+    const files = [], decodes = [];
     for (const entry of index) {
       const path = entry[0], size = entry[1];
       const bytes = new Uint8Array(buffer, at, size);
       at += size;
       files.push([ path, bytes ]);
-      if (path.endsWith('.png')) {
-        if (entry[2])
-          later.push([ path, bytes ]);
-        else
-          decodes.push(decode(path, bytes));
-      }
+      if (!path.endsWith('.png')) continue;
+      const key = bytes.length + ':' + fnv1a(bytes);
+      decodes.push(createImageBitmap(new Blob([ bytes ], {type : 'image/png'}),
+                                     {premultiplyAlpha : 'none', colorSpaceConversion : 'none'})
+                       .then(bitmap => rb.images.set(key, bitmap),
+                             e => console.error('Resources: ' + path + ': the browser cannot decode it: ' + e)));
     }
-    return Promise.all(decodes).then(() => {
-      rb.laterImages = Promise.all(later.map(item => decode(item[0], item[1])));
-      return files;
-    });
+    return Promise.all(decodes).then(() => files);
   }
+
+  // The files no screen of the first chart shows (the drill's card faces, the settings' banners)
+  // come in a pack of their own once the editor is on screen and its fade-in is over, so that they
+  // neither slow the first chart nor compete with its frames. A screen that needs one opens only
+  // on a tap, well after that; should it come sooner on a slow network, its picture is missing
+  // until the screen is shown again. rb.onLater is called once they are in (or could not come).
+  const kLaterDelayMs = 300;
+  let laterStarted = false;
+  function loadLater() {
+    if (laterStarted) return;
+    laterStarted = true;
+    const name = 'resources-later.pack';
+    fetch(rb.url ? rb.url(name) : name)
+        .then(response => {
+          if (!response.ok) throw new Error('HTTP ' + response.status);
+          return response.arrayBuffer();
+        })
+        .then(unpack)
+        .then(files => {
+          writeFiles(files);
+          rb.marks.laterReady = performance.now();
+        })
+        .catch(e => console.error('Resources: cannot load ' + name + ': ' + e))
+        .then(() => {
+          if (rb.onLater) rb.onLater();
+        });
+  }
+  rb.onMark = name => {
+    if (name === 'editor') setTimeout(loadLater, kLaterDelayMs);
+  };
 
   function writeFiles(files) {
     for (const file of files) {
@@ -182,29 +180,46 @@ Module.rb = Module.rb || {};
   }
 
   async function openStore() {
-    rb.owner = await takeLock();
+    rb.owner = await early.lock;
     if (rb.owner) {
       try {
-        rb.db = await openDatabase();
+        rb.db = await early.database;
         rb.loaded = await readAll(rb.db);
+        rb.marks.storeRead = performance.now();
         rb.stored = new Map(rb.loaded);
       } catch (e) {
         // A browser without storage (some private modes) still runs the editor; nothing is kept.
         console.error('Store: IndexedDB cannot be opened, so nothing will be kept: ' + e);
         rb.db = null;
       }
-    } else if (rb.onElsewhere) {
-      rb.onElsewhere();
+    } else {
+      // The other tab's: this one keeps no connection open to it.
+      early.database.then(db => db.close(), () => {});
+      if (rb.onElsewhere) rb.onElsewhere();
     }
   }
 
   // The store and the images are made ready while the program downloads and compiles, side by
   // side; the program's file system exists only once it has compiled, so the files go in there,
   // just before the program runs.
-  const prepared = Promise.all([ openStore(), pack.then(decodeImages) ]);
+  const prepared = Promise.all([ openStore(), early.pack.then(unpack).then(files => {
+    rb.marks.imagesDecoded = performance.now();
+    return files;
+  }) ]);
+
+  // The program is instantiated from the module early.js compiled while it downloaded.
+  Module.instantiateWasm = (imports, receive) => {
+    early.program.then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
+        .catch(e => {
+          console.error('Range Brush cannot start: ' + e);
+          if (rb.onFailure) rb.onFailure(String(e));
+        });
+    return {};
+  };
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
+    rb.marks.instantiated = performance.now();
     addRunDependency('rb-start');
     prepared
         .then(results => {
