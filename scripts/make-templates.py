@@ -284,15 +284,16 @@ def hand_readout():
 
 
 def message():
-    """A short message in the free strip under the action band, shown for a few seconds, where it
-    covers neither a cell of the chart nor a control."""
+    """A short message on the line of live numbers between the chart and the action band, shown
+    for a few seconds, where it covers neither a cell of the chart, nor a control, nor the hand
+    readout in the strip under the action band."""
     centre_x = CHART_LEFT + (13 * CELL_DX - 1) / 2 + 0.5
     # The hit area is on only while the message offers an action (undoing a whole-slot change);
-    # it is taller than the strip, for a finger, and stops short of the action band above.
-    return node("Message", (centre_x, -345, -6), active=False, children=[
+    # it takes the line's whole height, from the chart's last row down to the action band.
+    return node("Message", (centre_x, -261, -6), active=False, children=[
         rect("Back", 0, 0, 0, 900, 26, "#3a1f24", 0.96),
         node("Text", (0, 0, -1), components=[text("", 15)]),
-        node("ClickTarget", (0, 0, -2), components=[box(900, 40)], active=False),
+        node("ClickTarget", (0, 0, -2), components=[box(900, 26)], active=False),
     ])
 
 
