@@ -13,7 +13,7 @@
 #include "app/CommandLine.h"
 #include "engine/resources/ResourceFolder.h"
 #include "engine/store/MemoryKeyValueStore.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/QuotedText.h"
 #include "range/RangeJson.h"
@@ -238,11 +238,11 @@ struct Slot {
 
 Slot ReadSlot(engine::KeyValueStore& store, int slot, std::ostream& err) {
   Slot shown;
-  const std::optional<RangeParams> range = UserData::LoadRangeData(store, slot);
+  std::optional<RangeParams> range = UserData::LoadRangeData(store, slot);
   if (!range && !store.GetString(UserData::RangeKey(slot), "").empty())
     err << "rangebrush: slot " << slot
         << " holds a range that cannot be read; it shows as every combo folding\n";
-  shown.range = RangeText::OntoChart(range.value_or(RangeParams()));
+  shown.range = RangeText::OntoChart(std::move(range).value_or(RangeParams()));
   const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(store, slot);
   shown.flagsUnreadable = !flags && !store.GetString(UserData::OutOfRangeKey(slot), "").empty();
   shown.flags = RangeText::OntoChart(flags.value_or(OutOfRangeMap()));

@@ -9,7 +9,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/platform/desktop/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/script/Script.h"
 #include "engine/script/ScriptRunner.h"

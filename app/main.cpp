@@ -26,11 +26,11 @@
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/platform/desktop/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/script/Script.h"
 #include "engine/script/ScriptRunner.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 
 namespace {
 
@@ -95,6 +95,10 @@ int Run(const CommandLine& options) {
                        {.fixedStep = options.fixedStep, .waitForEvents = !runner, .beforeFrame = [&] {
                           if (runner) runner->BeforeFrame();
                         }});
+  if (backend->failure()) {
+    std::cerr << "rangebrush: " << *backend->failure() << "\n";
+    return 1;
+  }
   if (runner && runner->failure()) {
     std::cerr << "script:" << runner->failure()->line << ": " << runner->failure()->message << "\n";
     return 1;

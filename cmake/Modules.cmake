@@ -44,18 +44,44 @@ if(RB_DEVELOPMENT_BUILD)
   add_compile_definitions(RB_DEVELOPMENT_BUILD=1)
 endif()
 
+# A service with a desktop and a browser form keeps its interface and shared code in its folder
+# and the two forms in its desktop/ and web/ subfolders; each build takes its own form and leaves
+# the other's out, whether that form is a part of the service's module or a module of its own.
+if(EMSCRIPTEN)
+  set(RB_OTHER_FORM desktop)
+else()
+  set(RB_OTHER_FORM web)
+endif()
+
 # rb_module(NAME <name> [ENGINE] [DEPS <targets...>] [EXCLUDE <regexes...>])
-# A static library from every .cpp under the calling folder but those EXCLUDE matches. ENGINE
-# marks a platform module; the rest are system modules. Headers are included by their path
-# from the repository root.
+# A static library from every .cpp under the calling folder, leaving out the other build's form
+# folder (see RB_OTHER_FORM), every subfolder that holds a CMakeLists.txt (a module of its own)
+# and what EXCLUDE matches. ENGINE marks a platform module; the rest are system modules. Headers
+# are included by their path from the repository root.
 function(rb_module)
   cmake_parse_arguments(M "ENGINE" "NAME" "DEPS;EXCLUDE" ${ARGN})
-  # EXCLUDE patterns are matched against the path below the module's folder ("/sdl/x.cpp"), so
-  # that where the checkout lies can never exclude a source.
+  # Paths are matched below the module's folder ("/web/x.cpp"), so that where the checkout lies
+  # can never leave a source out.
   file(GLOB_RECURSE relative RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE own_lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  set(submodules "")
+  foreach(list_file IN LISTS own_lists)
+    get_filename_component(sub ${list_file} DIRECTORY)
+    list(APPEND submodules "${sub}/")
+  endforeach()
   set(srcs "")
   foreach(rel IN LISTS relative)
     set(keep TRUE)
+    if("/${rel}" MATCHES "/${RB_OTHER_FORM}/")
+      set(keep FALSE)
+    endif()
+    foreach(sub IN LISTS submodules)
+      string(FIND "${rel}" "${sub}" at)
+      if(at EQUAL 0)
+        set(keep FALSE)
+      endif()
+    endforeach()
     foreach(ex IN LISTS M_EXCLUDE)
       if("/${rel}" MATCHES "${ex}")
         set(keep FALSE)

@@ -1,10 +1,8 @@
-# The browser build (emcmake): the engine modules that sit on desktop libraries (SDL, SQLite,
-# libcurl, zlib) are left out here, and engine/platform/web builds modules of the same
-# names from their shared sources and the browser forms of the rest. Tests and benchmarks run
-# on the desktop build (configure this one with RB_TESTS and RB_BENCH off); the page is tested
-# in a browser.
-foreach(dir engine/audio engine/bundle engine/device engine/net engine/resources engine/sdl engine/store engine/render/sdl
-            engine/platform/sdl app)
+# The browser build (emcmake). Every engine service builds here too, from its shared sources and
+# its web/ form (cmake/Modules.cmake); what exists only on the desktop is left out: the SDL
+# loader and the desktop program. Tests and benchmarks run on the desktop build (configure this
+# one with RB_TESTS and RB_BENCH off); the page is tested in a browser.
+foreach(dir engine/sdl app)
   list(FILTER rb_module_lists EXCLUDE REGEX "/${dir}/CMakeLists[.]txt$")
 endforeach()
 

@@ -2,9 +2,9 @@
 // it runs (see SharedLibrary), so that dpkg-shlibdeps can name their packages for the .deb's
 // Depends just as it does for the libraries the program links. It uses each function of the
 // tables that list theirs, so the versions required are those the app's calls need.
-#include "engine/resources/PngApi.h"
+#include "engine/resources/desktop/PngApi.h"
 #include "engine/sdl/SdlApi.h"
-#include "engine/store/SqliteApi.h"
+#include "engine/store/desktop/SqliteApi.h"
 
 // External, so that the compiler keeps every entry (and with it every reference) in the program.
 #define RB_ADDRESS_OF(prefix, name) reinterpret_cast<const void*>(&::prefix##name),

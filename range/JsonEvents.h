@@ -21,7 +21,7 @@ class JsonEvents {
 // Reads `text` as one JSON document (RFC 8259, valid UTF-8) whose root is an object, handing its
 // members to `events` in text order, repeated keys included. False when the text is not such a
 // document, holds a null or an array, or `events` stopped it. The desktop build reads with
-// simdjson (JsonEventsSimdjson.cpp); the browser build, for which no simdjson library is built,
-// with nlohmann's SAX reader (JsonEventsNlohmann.cpp); the lean command line with a reader of its
-// own that needs no library (JsonEventsDirect.cpp).
+// simdjson (simdjson/JsonEventsSimdjson.cpp); the browser build, for which no simdjson library
+// is built, with nlohmann's SAX reader (nlohmann/JsonEventsNlohmann.cpp); the lean command line
+// with a reader of its own that needs no library (direct/JsonEventsDirect.cpp).
 bool ReadJsonObject(std::string_view text, JsonEvents& events);

@@ -100,6 +100,40 @@ RangeParams RangeText::OntoChart(const RangeParams& range) {
   return shown;
 }
 
+namespace {
+
+// Whether OntoChart would give back `range` itself: the chart's hands in chart order, each with
+// its combos 0 to n - 1 in order, each mix naming exactly the fresh mix's actions in its order.
+bool HasChartShape(const RangeParams& range) {
+  if (range.size() != HandChart::kHandCount) return false;
+  const ActionMix fresh = HandChart::FreshMix();
+  auto entry = range.begin();
+  for (const auto& row : HandChart::handList()) {
+    for (const std::string& hand : row) {
+      const auto& [name, combos] = *entry++;
+      if (name != hand ||
+          combos.size() != static_cast<size_t>(HandChart::ComboCount(HandChart::HandType(hand))))
+        return false;
+      int32_t expected = 0;
+      for (const auto& [combo, mix] : combos) {
+        if (combo != expected++ || mix.size() != fresh.size()) return false;
+        auto action = fresh.begin();
+        for (const auto& [actionName, value] : mix) {
+          if (actionName != (action++)->first) return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+RangeParams RangeText::OntoChart(RangeParams&& range) {
+  if (HasChartShape(range)) return std::move(range);
+  return OntoChart(static_cast<const RangeParams&>(range));
+}
+
 OutOfRangeMap RangeText::OntoChart(const OutOfRangeMap& flags) {
   OutOfRangeMap shown = HandChart::FreshOutOfRange();
   for (const auto& [hand, flag] : flags) {

@@ -121,6 +121,10 @@ class RangeText {
   // fit. What has no place on the chart is left out. Flags the same way: a hand they do not name
   // is in range.
   static RangeParams OntoChart(const RangeParams& range);
+  // The same, taking the range over when it already has the chart's shape (every hand in chart
+  // order, every combo in order, every mix Fold, Call, Raise), as a range the editor saved has:
+  // loading a slot then builds no second copy.
+  static RangeParams OntoChart(RangeParams&& range);
   static OutOfRangeMap OntoChart(const OutOfRangeMap& flags);
 
   // The three action texts of a range, one line each: "Raise: ...", "Call: ...", "Fold: ...".

@@ -31,6 +31,8 @@ seed() {
     settings_load) cp "$root/resources/settings.json" "$dir"/ ;;
     png_decode) find "$root/resources" -name '*.png' -exec cp {} "$dir"/ \; ;;
     zip_bundle) "$build/make_bundle_seeds" "$root/resources" "$dir" "$root/fuzz/seeds/audio_decode" ;;
+    # The lean command line's reader takes the same stored texts as the browser's.
+    lean_load) cp "$root/fuzz/seeds/browser_load"/* "$dir"/ ;;
   esac
 }
 

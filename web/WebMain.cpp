@@ -15,12 +15,12 @@
 #include "drill/DrillRandom.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/core/web/WebSystem.h"
 #include "engine/platform/web/WebBackend.h"
-#include "engine/platform/web/WebKeyValueStore.h"
-#include "engine/platform/web/WebSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/script/ScriptTarget.h"
+#include "engine/store/web/WebKeyValueStore.h"
 
 namespace {
 

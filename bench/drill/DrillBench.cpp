@@ -15,7 +15,7 @@
 #include "drill/DrillDeck.h"
 #include "drill/DrillRandom.h"
 #include "drill/DrillStore.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "range/UserData.h"
 #include "tests/support/TempDir.h"
 

@@ -10,7 +10,7 @@
 
 #include "bench/support/App.h"
 #include "bench/support/TimedRuns.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/RangeText.h"
 #include "range/UserData.h"

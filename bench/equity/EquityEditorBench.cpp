@@ -19,7 +19,7 @@
 #include "editor/EquityPanel.h"
 #include "editor/Layout_Title.h"
 #include "editor/TouchController.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/RangeText.h"
 #include "range/UserData.h"

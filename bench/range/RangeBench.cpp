@@ -13,7 +13,7 @@
 
 #include "bench/support/Samples.h"
 #include "engine/store/MemoryKeyValueStore.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/RangeJson.h"
 #include "range/UserData.h"

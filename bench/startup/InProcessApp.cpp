@@ -2,7 +2,7 @@
 
 #include "app/AppStart.h"
 #include "editor/Layout_Title.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 
 InProcessApp::InProcessApp(const std::filesystem::path& dataDir, int width, int height, bool window) {
   std::unique_ptr<engine::KeyValueStore> store;

@@ -22,7 +22,7 @@
 #include "engine/input/Collider.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/Camera.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "tests/support/StoreFaults.h"
 #include "tests/support/TempDir.h"

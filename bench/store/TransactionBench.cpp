@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/support/Samples.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "tests/support/TempDir.h"
 
 namespace {

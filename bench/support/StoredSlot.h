@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "bench/support/MixedSlot.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/UserData.h"
 

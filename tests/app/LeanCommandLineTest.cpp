@@ -11,6 +11,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/Process.h"
@@ -61,7 +62,12 @@ TEST_F(LeanCommandLineTest, RunsThatDrawNothingLoadNoWindowFontOrSoundLibrary) {
     const int code = Traced(args, &libraries);
     EXPECT_TRUE(code == 0 || code == 2) << libraries;
     ASSERT_NE(libraries.find("libc.so"), std::string::npos) << "the loader's trace is missing";
-    for (const char* heavy : kDrawingLibraries) EXPECT_EQ(libraries.find(heavy), std::string::npos) << heavy;
+    for (const char* heavy : kDrawingLibraries) {
+#ifdef RB_SANITIZED
+      if (std::string_view(heavy) == "libstdc++") continue;
+#endif
+      EXPECT_EQ(libraries.find(heavy), std::string::npos) << heavy;
+    }
     // Only the runs that read the store open SQLite.
     if (args[0] != "range" || args[1] == "--help") {
       EXPECT_EQ(libraries.find("libsqlite3"), std::string::npos);

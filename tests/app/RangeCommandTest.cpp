@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/RangeCommand.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/RangeJson.h"
 #include "range/RangeText.h"

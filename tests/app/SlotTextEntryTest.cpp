@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/RangeCommand.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "range/RangeJson.h"
 #include "range/SlotText.h"
 #include "range/UserData.h"

@@ -15,7 +15,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/resources/ImageDecoder.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "range/HandChart.h"
 #include "range/UserData.h"
 #include "tests/support/PngFile.h"

@@ -47,6 +47,43 @@ bool SameBits(const ComboWeights& a, const ComboWeights& b) {
   return true;
 }
 
+// A range of the chart's own shape is taken over as it is; any other lands as the copying form
+// lands it, whatever in its shape differs.
+TEST(RangeTextTest, OntoChartTakesOverARangeOfTheChartsShapeAndLandsAnyOtherAsACopy) {
+  RangeParams painted = HandChart::FreshRange();
+  (painted.begin() + 7)->second.begin()->second = {{"Fold", 0.25f}, {"Call", 0.25f}, {"Raise", 0.5f}};
+  const auto variant = [&](auto change) {
+    RangeParams range = painted;
+    change(range);
+    return range;
+  };
+  const std::vector<std::pair<const char*, RangeParams>> cases = {
+      {"the chart's shape", painted},
+      {"a hand missing", variant([](RangeParams& r) {
+         RangeParams rest;
+         for (auto it = r.begin() + 1; it != r.end(); ++it) rest.AppendUnique(it->first, it->second);
+         r = rest;
+       })},
+      {"two hands swapped", variant([](RangeParams& r) { std::swap(*r.begin(), *(r.begin() + 1)); })},
+      {"a hand off the chart", variant([](RangeParams& r) { r.AppendUnique("AAx", ComboParams()); })},
+      {"a combo missing", variant([](RangeParams& r) { r.begin()->second = ComboParams(); })},
+      {"an action more", variant([](RangeParams& r) { r.begin()->second.begin()->second["Limp"] = 0.5f; })},
+      {"actions in another order", variant([](RangeParams& r) {
+         r.begin()->second.begin()->second = {{"Raise", 1}, {"Call", 0}, {"Fold", 0}};
+       })},
+  };
+  for (const auto& [what, range] : cases) {
+    RangeParams moved = range;
+    const RangeParams copied = RangeText::OntoChart(range);
+    EXPECT_EQ(RangeText::OntoChart(std::move(moved)), copied) << what;
+  }
+  // The first really is taken over: its entries stay where they were.
+  RangeParams range = painted;
+  const auto* first = &*range.begin();
+  const RangeParams shown = RangeText::OntoChart(std::move(range));
+  EXPECT_EQ(&*shown.begin(), first);
+}
+
 TEST(RangeTextTest, ChartNumbersCoverEveryComboOnceInChartOrder) {
   EXPECT_EQ(RangeText::FirstCombo(0), 0);
   EXPECT_EQ(RangeText::FirstCombo(1), 6);    // after AA's six combos comes AKs

@@ -28,7 +28,7 @@
 #include "engine/core/Node.h"
 #include "engine/device/Device.h"
 #include "engine/input/BoxCollider.h"
-#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/platform/desktop/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/script/ScriptTarget.h"

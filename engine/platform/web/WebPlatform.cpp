@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
+#include "engine/core/web/WebSystem.h"
 #include "engine/input/KeyInput.h"
-#include "engine/platform/web/WebSystem.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
-#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/desktop/SdlPlatform.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;

@@ -10,7 +10,7 @@
 
 #include "RenderTestScene.h"
 #include "engine/core/Engine.h"
-#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/platform/desktop/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/render/desktop/SdlRenderer.h"
 
 namespace engine {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/input/PointerEnterHandler.h"
 #include "engine/input/PointerUpHandler.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/platform/desktop/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/script/Script.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "tests/support/StoreFaults.h"
 #include "tests/support/TempDir.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "tests/support/TempDir.h"
 
 namespace engine {

@@ -16,7 +16,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/MemoryKeyValueStore.h"
-#include "engine/store/SqliteKeyValueStore.h"
+#include "engine/store/desktop/SqliteKeyValueStore.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StoreFaults.h"
 #include "tests/support/TempDir.h"

@@ -9,7 +9,7 @@
 
 #include "../RenderTestScene.h"
 #include "engine/core/Engine.h"
-#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/platform/desktop/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/software/SoftwareRenderer.h"
 

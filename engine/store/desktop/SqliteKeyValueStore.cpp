@@ -1,0 +1,701 @@
+#include "engine/store/desktop/SqliteKeyValueStore.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/store/desktop/SqliteApi.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// SQLite's functions; loaded by Open before any connection exists, so every other use finds them.
+const SqliteApi& Sqlite() { return **SqliteApi::Get(); }
+
+std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+
+std::string ErrnoText(int error) { return std::generic_category().message(error); }
+
+// Resets a statement and drops its bindings when the caller is done with it, on every path, so
+// that no statement stays active (an active read would keep the WAL from being checkpointed)
+// and no binding points at a caller's buffer after the call returned.
+struct StatementUse {
+  explicit StatementUse(sqlite3_stmt* s) : statement(s) {}
+  ~StatementUse() {
+    Sqlite().reset(statement);
+    Sqlite().clear_bindings(statement);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+  sqlite3_stmt* statement;
+};
+
+// An empty std::string_view may carry a null pointer, which SQLite would bind as NULL instead
+// of as an empty text; NOT NULL would then refuse to store an empty string.
+int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  const char* data = text.data() != nullptr ? text.data() : "";
+  return Sqlite().bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// A store open in this process, by the file's device and inode. A second store on the same file
+// in this process is refused from this list, before any descriptor of the file is opened: closing
+// a descriptor of a file drops every POSIX lock this process holds on it, and SQLite keeps its
+// own locks that way.
+using FileId = std::pair<dev_t, ino_t>;
+
+std::mutex& OpenFilesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::set<FileId>& OpenFiles() {
+  static std::set<FileId> files;
+  return files;
+}
+
+constexpr const char* kInUseReason = "it is in use by another running copy of Range Brush";
+
+// Whether a rollback journal that SQLite would play back lies beside the database: a power cut
+// in the middle of a save (the very first one of a new folder included) leaves the file half
+// written, even zero-filled or without its first sector, and only the journal says what it was.
+bool HasHotJournal(const fs::path& file) {
+  struct stat info {};
+  const fs::path journal = file.string() + "-journal";
+  return ::stat(journal.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+// Opens the database file (creating it empty when it is missing), checks that it is a regular
+// file that is empty or starts with the SQLite header, and takes the store's exclusive lock on
+// it, all before SQLite opens it, so that a file that is not a database, or one that another
+// copy of the app owns, is refused without SQLite ever writing to it. A file with a hot journal
+// beside it is left for SQLite to judge: SQLite plays the journal back first, and only what
+// that gives back counts. Gives the descriptor that holds the lock.
+Result<int> OpenAndLock(const fs::path& file) {
+  auto refuse = [&](int fd, std::string reason, ErrorKind kind = ErrorKind::kFailed) -> Result<int> {
+    if (fd >= 0) ::close(fd);
+    return Fail(std::move(reason), kind);
+  };
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
+    // O_NONBLOCK keeps a FIFO in the file's place from blocking the start-up. A read-only
+    // descriptor is enough for the lock, and a file that SQLite cannot write is refused later
+    // with its own reason.
+    fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT) break;
+    // O_EXCL: when another copy creates the file at the same moment, this one opens that file
+    // on the next round and the lock below decides between the two.
+    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) return refuse(-1, "it cannot be created: " + ErrnoText(errno));
+  }
+  if (fd < 0) return refuse(-1, "it cannot be read: " + ErrnoText(errno));
+
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return refuse(fd, "it cannot be examined: " + ErrnoText(errno));
+  if (S_ISDIR(info.st_mode)) return refuse(fd, "it is a folder, not a file");
+  if (!S_ISREG(info.st_mode)) return refuse(fd, "it is not a regular file");
+
+  int flockResult;
+  do {
+    flockResult = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (flockResult != 0 && errno == EINTR);
+  if (flockResult != 0) {
+    if (errno == EWOULDBLOCK) return refuse(fd, kInUseReason, ErrorKind::kInUse);
+    return refuse(fd, "it cannot be locked: " + ErrnoText(errno));
+  }
+
+  if (info.st_size > 0 && !HasHotJournal(file)) {
+    static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its terminating zero.
+    char head[sizeof kHeader] = {};
+    ssize_t got = 0;
+    while (got < static_cast<ssize_t>(sizeof head)) {
+      ssize_t n = ::pread(fd, head + got, sizeof head - static_cast<size_t>(got), got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return refuse(fd, "it cannot be read: " + ErrnoText(errno));
+      if (n == 0) break;
+      got += n;
+    }
+    if (got != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0)
+      return refuse(fd, "it is not a SQLite database");
+  }
+  return fd;
+}
+
+std::string SqliteReason(sqlite3* db, int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_NOTADB: return "it is not a SQLite database";
+    case SQLITE_CORRUPT: return std::string("it is damaged (") + Sqlite().errmsg(db) + ")";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return std::string("it is locked by another program (") + Sqlite().errmsg(db) + ")";
+    case SQLITE_READONLY: return "it is read-only";
+    default: return Sqlite().errmsg(db);
+  }
+}
+
+bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+// Failures that say nothing about the file itself, only that the disk cannot take a write now
+// (full, or failing to write): the store is used all the same and its saves fail and are
+// retried until the disk takes them.
+bool IsDiskFailure(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN;
+}
+
+// Runs a statement that returns at most one text row and gives that text in *row.
+int StepOnce(sqlite3* db, const char* sql, std::string* row) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = Sqlite().prepare_v2(db, sql, -1, &statement, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = Sqlite().step(statement);
+    if (rc == SQLITE_ROW) {
+      if (row != nullptr) {
+        const unsigned char* text = Sqlite().column_text(statement, 0);
+        *row = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+      }
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      rc = SQLITE_OK;
+    }
+  }
+  Sqlite().finalize(statement);
+  return rc;
+}
+
+// Closes a connection that was refused without letting SQLite fold a leftover journal into the
+// file on the way out: a refused file keeps every byte.
+void CloseUntouched(sqlite3* db) {
+  if (db == nullptr) return;
+  Sqlite().db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  Sqlite().close(db);
+}
+
+// The table every version of the app has made, as SQLite keeps its text in the schema.
+constexpr const char* kCreateTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
+
+// The schema text with letter case and spacing that do not change its meaning taken out, so a
+// table that someone made again with the sqlite3 shell in other spacing still counts as ours.
+std::string Normalised(std::string_view sql) {
+  std::string out;
+  bool space = false;
+  for (char ch : sql) {
+    if (std::isspace(static_cast<unsigned char>(ch))) {
+      space = true;
+      continue;
+    }
+    const bool punctuation = ch == '(' || ch == ')' || ch == ',';
+    const bool afterPunctuation =
+        !out.empty() && (out.back() == '(' || out.back() == ')' || out.back() == ',');
+    if (space && !out.empty() && !punctuation && !afterPunctuation) out += ' ';
+    space = false;
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  }
+  return out;
+}
+
+// What the schema says about the store; the reason to refuse it, or nothing.
+struct SchemaVerdict {
+  bool hasTable = false;
+  std::string refusal;
+};
+
+// Only a file that holds exactly the app's table, with nothing acting on it, is used. An empty
+// database is a new store; anything else that has no `prefs` is another program's database
+// and is never adopted. Other objects beside a sound `prefs` (a table a user added for their
+// own notes) cannot change what the app reads or writes and stay as they are.
+SchemaVerdict JudgeSchema(sqlite3* db, int* rc) {
+  SchemaVerdict verdict;
+  sqlite3_stmt* statement = nullptr;
+  *rc =
+      Sqlite().prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", -1, &statement, nullptr);
+  std::vector<std::string> others;
+  std::string prefsType;
+  std::string prefsSql;
+  std::string inTheWay;
+  auto column = [&](int index) {
+    const unsigned char* text = Sqlite().column_text(statement, index);
+    return std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+  };
+  while (*rc == SQLITE_OK) {
+    const int step = Sqlite().step(statement);
+    if (step == SQLITE_DONE) break;
+    if (step != SQLITE_ROW) {
+      *rc = step;
+      break;
+    }
+    const std::string type = column(0);
+    const std::string name = column(1);
+    const std::string table = column(2);
+    if (name == "prefs") {
+      prefsType = type;
+      prefsSql = column(3);
+    } else if (table == "prefs") {
+      // The key's own index is SQLite's; any other index, and any trigger, could refuse or
+      // change the rows the app writes.
+      if (name != "sqlite_autoindex_prefs_1" && inTheWay.empty()) inTheWay = "a " + type + " (" + name + ")";
+    } else if (type == "table" && others.size() < 3) {
+      others.push_back(name);
+    } else if (others.empty()) {
+      others.push_back(name);
+    }
+  }
+  Sqlite().finalize(statement);
+  if (*rc != SQLITE_OK) return verdict;
+  if (prefsType.empty()) {
+    if (!others.empty()) {
+      std::string names;
+      for (const std::string& name : others) names += (names.empty() ? "" : ", ") + name;
+      verdict.refusal = "it is another program's database (it has no prefs table but holds " + names + ")";
+    }
+    return verdict;
+  }
+  verdict.hasTable = true;
+  if (prefsType != "table") {
+    verdict.refusal = "its prefs is a " + prefsType + ", not a table";
+  } else if (Normalised(prefsSql) != Normalised(kCreateTable)) {
+    verdict.refusal = "its prefs table is not the one Range Brush makes (" + prefsSql + ")";
+  } else if (!inTheWay.empty()) {
+    verdict.refusal = inTheWay + " acts on its prefs table";
+  }
+  return verdict;
+}
+
+struct Connection {
+  sqlite3* db = nullptr;
+  SchemaVerdict schema;
+  int rc = SQLITE_OK;
+  std::string reason;
+};
+
+// Opens the file with SQLite and reads its schema, which writes nothing to the file (only a
+// hot journal beside it is played back, as any reader of the file would). With privateIndex,
+// the connection keeps the WAL index in its own memory (exclusive locking mode) instead of in
+// the shared-memory file beside the database: nothing another program does to that file can
+// then fail a save or, through the mapped memory, end the app.
+Connection OpenConnection(const fs::path& file, bool privateIndex, int waitMilliseconds) {
+  Connection c;
+  c.rc = Sqlite().open_v2(file.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr);
+  if (c.rc != SQLITE_OK) {
+    c.reason = c.db != nullptr ? SqliteReason(c.db, c.rc) : "SQLite could not allocate a connection";
+    CloseUntouched(c.db);
+    c.db = nullptr;
+    return c;
+  }
+  Sqlite().extended_result_codes(c.db, 1);
+  // Only while opening: waits out a short read by some other tool, such as someone inspecting
+  // the file as the app starts. Once open, writes never wait (see the header).
+  Sqlite().busy_timeout(c.db, waitMilliseconds);
+  auto fail = [&](int rc, std::string reason) {
+    c.rc = rc;
+    c.reason = std::move(reason);
+    CloseUntouched(c.db);
+    c.db = nullptr;
+    return c;
+  };
+  // SQLite falls back to read-only when the file cannot be opened for writing.
+  if (Sqlite().db_readonly(c.db, "main") == 1) return fail(SQLITE_READONLY, "it is read-only");
+  if (privateIndex) {
+    const int rc = StepOnce(c.db, "PRAGMA locking_mode=EXCLUSIVE", nullptr);
+    if (rc != SQLITE_OK) return fail(rc, SqliteReason(c.db, rc));
+  }
+  // synchronous is the connection's own setting and writes nothing.
+  if (const int rc = StepOnce(c.db, "PRAGMA synchronous=FULL", nullptr); rc != SQLITE_OK)
+    return fail(rc, SqliteReason(c.db, rc));
+  // A plain read first: it fails on anything that is not a database, and writes nothing.
+  int rc = SQLITE_OK;
+  c.schema = JudgeSchema(c.db, &rc);
+  if (rc != SQLITE_OK) return fail(rc, SqliteReason(c.db, rc));
+  if (!c.schema.refusal.empty()) return fail(SQLITE_ERROR, c.schema.refusal);
+  // A damaged page that the schema read did not touch would fail saves later, after the file
+  // had already been changed; a quick check reads every page now (a store is a few hundred KB).
+  std::string check;
+  rc = StepOnce(c.db, "PRAGMA quick_check(1)", &check);
+  if (rc != SQLITE_OK) return fail(rc, SqliteReason(c.db, rc));
+  if (check != "ok") return fail(SQLITE_CORRUPT, "it is damaged (" + check + ")");
+  return c;
+}
+
+// The files SQLite may leave beside the database, to put back as they were when a file is
+// refused: SQLite creates an empty journal when it opens a WAL database and keeps it when it
+// closes without folding it in.
+struct SideFiles {
+  explicit SideFiles(const fs::path& file) : wal(file.string() + "-wal"), hadWal(fs::exists(wal)) {}
+  void RemoveOwnLeftovers() const {
+    std::error_code ec;
+    if (!hadWal && fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) == 0) fs::remove(wal, ec);
+  }
+  fs::path wal;
+  bool hadWal;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const fs::path& dataDir) {
+  const fs::path file = dataDir / kFileName;
+  auto fail = [&](const std::string& reason, ErrorKind kind = ErrorKind::kFailed) {
+    return Fail("Cannot open the preferences file " + Quoted(file) + ": " + reason + ".", kind);
+  };
+
+  if (const Result<const SqliteApi*>& api = SqliteApi::Get(); !api) return fail(api.error());
+
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec) return Fail("Cannot create the data folder " + Quoted(dataDir) + ": " + ec.message() + ".");
+
+  std::unique_lock<std::mutex> registry(OpenFilesMutex());
+  struct stat existing {};
+  if (::stat(file.c_str(), &existing) == 0 && OpenFiles().contains({existing.st_dev, existing.st_ino}))
+    return fail(kInUseReason, ErrorKind::kInUse);
+  const SideFiles sideFiles(file);
+  Result<int> locked = OpenAndLock(file);
+  if (!locked) return fail(locked.error(), locked.errorKind());
+  const int lockFd = *locked;
+  struct stat info {};
+  ::fstat(lockFd, &info);
+  auto closeRefused = [&](const std::string& reason) {
+    sideFiles.RemoveOwnLeftovers();
+    RemoveIfEmpty(file, lockFd);
+    ::close(lockFd);
+    return fail(reason);
+  };
+
+  // The index in memory, unless another program has the file open right now (an exclusive
+  // connection could not even read it then): that program needs the shared index to work
+  // beside this one, and saves wait for it as for any lock it holds.
+  Connection c = OpenConnection(file, true, 500);
+  bool privateIndex = true;
+  if (c.db == nullptr && IsBusy(c.rc)) {
+    c = OpenConnection(file, false, 2000);
+    privateIndex = false;
+    if (c.db != nullptr)
+      Log::Warning("The preferences file " + Quoted(file) +
+                   " is open in another program; Range Brush shares it and saves wait for that program.");
+  }
+  if (c.db == nullptr) return closeRefused(c.reason);
+  std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(file, c.db, lockFd, privateIndex));
+  OpenFiles().insert({info.st_dev, info.st_ino});
+  registry.unlock();
+
+  auto refuse = [&](const std::string& reason) {
+    Sqlite().db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    store.reset();
+    sideFiles.RemoveOwnLeftovers();
+    return fail(reason);
+  };
+  if (c.schema.hasTable) {
+    if (Result<void> prepared = store->Prepare(); !prepared)
+      return refuse("its prefs table is not usable (" + prepared.error() + ")");
+    // The last thing to know before the file changes: that a save goes through. The trial row
+    // is rolled back, so it never reaches the file. A disk that is full only now does not make
+    // the file unusable; its saves fail and are retried like any later one.
+    const int rc = store->TrialWrite();
+    if (rc != SQLITE_OK && !IsBusy(rc) && !IsDiskFailure(rc))
+      return refuse("a save to it fails (" + SqliteReason(store->db_, rc) + ")");
+  }
+  store->hasTable_ = c.schema.hasTable;
+  if (Result<void> ready = store->SetUp(); !ready) {
+    if (ready.errorKind() != ErrorKind::kBusy && !store->setUpDiskFailure_) return refuse(ready.error());
+    Log::Warning("The preferences file " + Quoted(file) + " cannot be set up yet (" + ready.error() +
+                 "); Range Brush tries again at every save.");
+  }
+  Sqlite().busy_timeout(store->db_, 0);
+  return store;
+}
+
+// A new store on a disk that never took its first write is an empty file; it holds nothing, so
+// it goes rather than stay behind as a store that was never made.
+void SqliteKeyValueStore::RemoveIfEmpty(const fs::path& file, int lockFd) {
+  struct stat held {};
+  struct stat named {};
+  if (::fstat(lockFd, &held) != 0 || held.st_size != 0) return;
+  if (::stat(file.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) return;
+  ::unlink(file.c_str());
+  // SQLite's journal of the write that did not fit, when it left one.
+  const fs::path journal = file.string() + "-journal";
+  std::error_code ec;
+  if (fs::is_regular_file(journal, ec) && fs::file_size(journal, ec) == 0) fs::remove(journal, ec);
+}
+
+int SqliteKeyValueStore::TrialWrite() {
+  int rc = StepOnce(db_, "BEGIN IMMEDIATE", nullptr);
+  if (rc != SQLITE_OK) return rc;
+  {
+    StatementUse use(set_);
+    rc = BindText(set_, 1, "RangeBrush.trial");
+    if (rc == SQLITE_OK) rc = BindText(set_, 2, "trial");
+    if (rc == SQLITE_OK) rc = Sqlite().step(set_);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  StepOnce(db_, "ROLLBACK", nullptr);
+  return rc;
+}
+
+Result<void> SqliteKeyValueStore::SetUp() {
+  if (setUp_) return {};
+  setUpDiskFailure_ = false;
+  auto failed = [&](const std::string& what, int rc) -> Result<void> {
+    setUpDiskFailure_ = IsDiskFailure(rc);
+    return Fail(what + " (" + SqliteReason(db_, rc) + ")",
+                IsBusy(rc) ? ErrorKind::kBusy : ErrorKind::kFailed);
+  };
+  std::string mode;
+  int rc = StepOnce(db_, "PRAGMA journal_mode=WAL", &mode);
+  if (rc != SQLITE_OK) return failed("it cannot be switched to WAL journal mode", rc);
+  if (mode != "wal") return Fail("it cannot be switched to WAL journal mode (it stays in " + mode + " mode)");
+  if (!hasTable_) {
+    rc = StepOnce(db_, kCreateTable, nullptr);
+    if (rc != SQLITE_OK) return failed("its prefs table cannot be created", rc);
+    hasTable_ = true;
+    if (Result<void> prepared = Prepare(); !prepared)
+      return Fail("its prefs table is not usable (" + prepared.error() + ")");
+  }
+  // Checkpoints happen in DoDeferredWork, when the app is idle, not inside a save; the hook
+  // counts what is left to fold in.
+  Sqlite().wal_hook(db_, &SqliteKeyValueStore::OnCommit, this);
+  setUp_ = true;
+  return {};
+}
+
+SqliteKeyValueStore::SqliteKeyValueStore(fs::path path, sqlite3* db, int lockFd, bool privateIndex)
+    : path_(std::move(path)), db_(db), lockFd_(lockFd), privateIndex_(privateIndex) {}
+
+SqliteKeyValueStore::~SqliteKeyValueStore() {
+  // A Transaction holds a reference to its store and must end first.
+  assert(depth_ == 0);
+  for (sqlite3_stmt* statement : {get_, has_, set_, delete_, copy_, begin_, commit_, rollback_}) {
+    Sqlite().finalize(statement);
+  }
+  // Closing the last connection checkpoints the WAL into the file and removes it (when no other
+  // program has the file open; else the journal stays and the next start folds it in).
+  Sqlite().close(db_);
+  if (!setUp_) RemoveIfEmpty(path_, lockFd_);
+  // The lock goes last, so that no other copy can start on the file while it is still open here.
+  std::lock_guard<std::mutex> registry(OpenFilesMutex());
+  struct stat info {};
+  if (::fstat(lockFd_, &info) == 0) OpenFiles().erase({info.st_dev, info.st_ino});
+  ::close(lockFd_);
+}
+
+Result<void> SqliteKeyValueStore::Prepare() {
+  struct Entry {
+    sqlite3_stmt** statement;
+    const char* sql;
+  };
+  const Entry entries[] = {
+      {&get_, "SELECT value FROM prefs WHERE key = ?1"},
+      {&has_, "SELECT 1 FROM prefs WHERE key = ?1"},
+      {&set_,
+       "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+      {&delete_, "DELETE FROM prefs WHERE key = ?1"},
+      {&copy_,
+       "INSERT INTO prefs(key, value) SELECT ?2, value FROM prefs WHERE key = ?1 "
+       "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+      {&begin_, "BEGIN IMMEDIATE"},
+      {&commit_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
+  };
+  for (const Entry& entry : entries) {
+    int rc = Sqlite().prepare_v3(db_, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr);
+    if (rc != SQLITE_OK) return Fail(Sqlite().errmsg(db_));
+  }
+  return {};
+}
+
+int SqliteKeyValueStore::OnCommit(void* self, sqlite3* db, const char* name, int pages) {
+  auto* store = static_cast<SqliteKeyValueStore*>(self);
+  store->journalPages_ = pages;
+  if (pages >= kJournalPageLimit) {
+    // No idle moment came for a long time: keep the journal from growing without end.
+    int logFrames = 0;
+    int folded = 0;
+    if (Sqlite().wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded) == SQLITE_OK &&
+        folded >= logFrames) {
+      store->journalPages_ = 0;
+    }
+  }
+  return SQLITE_OK;
+}
+
+Result<void> SqliteKeyValueStore::DoDeferredWork() {
+  if (journalPages_ == 0) return {};
+  int logFrames = 0;
+  int folded = 0;
+  const int rc = Sqlite().wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded);
+  if (rc != SQLITE_OK) return WriteError("Could not fold the journal into " + Quoted(path_), rc);
+  // A reader of another program may hold part of the journal back; the rest is folded in at
+  // the next idle moment.
+  if (folded >= logFrames) journalPages_ = 0;
+  return {};
+}
+
+Error SqliteKeyValueStore::WriteError(std::string what, int rc) const {
+  return Fail(std::move(what) + ": " + Sqlite().errmsg(db_),
+              IsBusy(rc) ? ErrorKind::kBusy : ErrorKind::kFailed);
+}
+
+std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_view defaultValue) {
+  if (get_ == nullptr) return std::string(defaultValue);  // A new store that has no table yet.
+  StatementUse use(get_);
+  int rc = BindText(get_, 1, key);
+  if (rc == SQLITE_OK) rc = Sqlite().step(get_);
+  if (rc == SQLITE_ROW) {
+    // An INTEGER value comes back as its decimal text.
+    const unsigned char* text = Sqlite().column_text(get_, 0);
+    const int size = Sqlite().column_bytes(get_, 0);
+    if (text != nullptr) return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
+    rc = Sqlite().errcode(db_);
+  }
+  if (rc != SQLITE_DONE) {
+    Log::Error("Could not read \"" + std::string(key) + "\" from " + Quoted(path_) + ": " +
+               Sqlite().errmsg(db_));
+  }
+  return std::string(defaultValue);
+}
+
+int64_t SqliteKeyValueStore::GetInt(std::string_view key, int64_t defaultValue) {
+  if (get_ == nullptr) return defaultValue;  // A new store that has no table yet.
+  StatementUse use(get_);
+  int rc = BindText(get_, 1, key);
+  if (rc == SQLITE_OK) rc = Sqlite().step(get_);
+  if (rc == SQLITE_ROW) {
+    if (Sqlite().column_type(get_, 0) == SQLITE_INTEGER) return Sqlite().column_int64(get_, 0);
+    return defaultValue;
+  }
+  if (rc != SQLITE_DONE) {
+    Log::Error("Could not read \"" + std::string(key) + "\" from " + Quoted(path_) + ": " +
+               Sqlite().errmsg(db_));
+  }
+  return defaultValue;
+}
+
+bool SqliteKeyValueStore::HasKey(std::string_view key) {
+  if (has_ == nullptr) return false;
+  StatementUse use(has_);
+  int rc = BindText(has_, 1, key);
+  if (rc == SQLITE_OK) rc = Sqlite().step(has_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) {
+    Log::Error("Could not read \"" + std::string(key) + "\" from " + Quoted(path_) + ": " +
+               Sqlite().errmsg(db_));
+  }
+  return false;
+}
+
+Result<void> SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
+  if (Result<void> ready = Ready(key, "save"); !ready) return ready;
+  StatementUse use(set_);
+  int rc = BindText(set_, 1, key);
+  if (rc == SQLITE_OK) rc = BindText(set_, 2, value);
+  return RunWrite(rc == SQLITE_OK ? set_ : nullptr, key, "save");
+}
+
+Result<void> SqliteKeyValueStore::SetInt(std::string_view key, int64_t value) {
+  if (Result<void> ready = Ready(key, "save"); !ready) return ready;
+  StatementUse use(set_);
+  int rc = BindText(set_, 1, key);
+  if (rc == SQLITE_OK) rc = Sqlite().bind_int64(set_, 2, value);
+  return RunWrite(rc == SQLITE_OK ? set_ : nullptr, key, "save");
+}
+
+Result<void> SqliteKeyValueStore::DeleteKey(std::string_view key) {
+  if (Result<void> ready = Ready(key, "delete"); !ready) return ready;
+  StatementUse use(delete_);
+  int rc = BindText(delete_, 1, key);
+  return RunWrite(rc == SQLITE_OK ? delete_ : nullptr, key, "delete");
+}
+
+Result<void> SqliteKeyValueStore::CopyEntry(std::string_view from, std::string_view to) {
+  if (Result<void> ready = Ready(to, "save"); !ready) return ready;
+  StatementUse use(copy_);
+  int rc = BindText(copy_, 1, from);
+  if (rc == SQLITE_OK) rc = BindText(copy_, 2, to);
+  return RunWrite(rc == SQLITE_OK ? copy_ : nullptr, to, "save");
+}
+
+Result<void> SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_view key,
+                                           std::string_view action) {
+  // The transaction already lost a write (or its start); making this one alone would leave it
+  // half done.
+  if (depth_ > 0 && transactionFailure_) return *transactionFailure_;
+  // A null statement means binding failed (for example a value beyond SQLite's size limit).
+  const int rc = statement != nullptr ? Sqlite().step(statement) : Sqlite().errcode(db_);
+  if (rc == SQLITE_DONE) return {};
+  Error error = WriteError(
+      "Could not " + std::string(action) + " \"" + std::string(key) + "\" in " + Quoted(path_), rc);
+  if (depth_ > 0) transactionFailure_ = error;
+  return error;
+}
+
+Result<void> SqliteKeyValueStore::Ready(std::string_view key, std::string_view action) {
+  if (depth_ > 0 && transactionFailure_) return *transactionFailure_;
+  if (setUp_) return {};
+  Result<void> ready = SetUp();
+  if (ready) return {};
+  const std::string what = key.empty()
+                               ? std::string(action) + " on " + Quoted(path_)
+                               : std::string(action) + " \"" + std::string(key) + "\" in " + Quoted(path_);
+  Error error =
+      Fail("Could not " + what + ": the store cannot be set up: " + ready.error(), ready.errorKind());
+  if (depth_ > 0) transactionFailure_ = error;
+  return error;
+}
+
+Result<void> SqliteKeyValueStore::Execute(sqlite3_stmt* statement, std::string_view what) {
+  StatementUse use(statement);
+  const int rc = Sqlite().step(statement);
+  if (rc == SQLITE_DONE) return {};
+  return WriteError("Could not " + std::string(what) + " on " + Quoted(path_), rc);
+}
+
+void SqliteKeyValueStore::Begin() {
+  if (depth_++ > 0) return;  // A nested transaction joins the outer one.
+  transactionFailure_.reset();
+  if (Result<void> ready = Ready("", "start a transaction"); !ready) return;
+  if (Result<void> begun = Execute(begin_, "start a transaction"); !begun)
+    transactionFailure_ = begun.failure();
+}
+
+Result<void> SqliteKeyValueStore::CommitTransaction() {
+  assert(depth_ > 0);
+  if (--depth_ > 0) return {};
+  if (transactionFailure_) {
+    Error failure = std::move(*transactionFailure_);
+    AbandonTransaction();
+    return failure;
+  }
+  Result<void> committed = Execute(commit_, "commit a transaction");
+  // A failed COMMIT (disk full, I/O error) can leave the transaction open; left so, every later
+  // write would join it and be lost at exit.
+  AbandonTransaction();
+  return committed;
+}
+
+void SqliteKeyValueStore::Rollback() {
+  assert(depth_ > 0);
+  if (--depth_ > 0) return;  // Like the in-memory store: only the outermost transaction decides.
+  AbandonTransaction();
+}
+
+void SqliteKeyValueStore::AbandonTransaction() {
+  transactionFailure_.reset();
+  // SQLite may already have rolled back by itself after an I/O error or a full disk.
+  if (Sqlite().get_autocommit(db_) == 0) {
+    if (Result<void> rolledBack = Execute(rollback_, "roll back a transaction"); !rolledBack)
+      Log::Error(rolledBack.error());
+  }
+}
+
+}  // namespace engine
