@@ -95,6 +95,10 @@ int Run(const CommandLine& options) {
                        {.fixedStep = options.fixedStep, .waitForEvents = !runner, .beforeFrame = [&] {
                           if (runner) runner->BeforeFrame();
                         }});
+  if (backend->failure()) {
+    std::cerr << "rangebrush: " << *backend->failure() << "\n";
+    return 1;
+  }
   if (runner && runner->failure()) {
     std::cerr << "script:" << runner->failure()->line << ": " << runner->failure()->message << "\n";
     return 1;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "editor/ArrangedNodes.h"
+#include "editor/EditorMessage.h"
 #include "editor/HandReadout.h"
 #include "editor/Layout_Title.h"
 #include "editor/TouchLandscapeArrangement.h"
@@ -31,6 +32,7 @@ void EditorArrangement::Apply(engine::Node& screenRoot) {
   }
   ArrangedNodes::RestoreTemplate();
   HandReadout::Dock(std::nullopt);
+  EditorMessage::SetRoom(std::nullopt);
   if (UprightArrangement::Upright())
     UprightArrangement::Arrange(screenRoot);
   else if (TouchLandscapeArrangement::Suits())

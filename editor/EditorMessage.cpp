@@ -15,6 +15,7 @@ namespace {
 struct MessageState {
   engine::RoutineHandle hide;
   std::function<void()> onTap;
+  std::optional<float> room;
 };
 
 MessageState& State() { return engine::Engine::Current().Statics<MessageState>(); }
@@ -48,8 +49,13 @@ float BackWidth(const std::string& text) {
 void EditorMessage::Show(Layout_Title& screen, std::string text, Kind kind, double seconds) {
   engine::Node* message = screen.node().Find(TitlePaths::kMessage);
   if (!message) return;
-  const float width = BackWidth(text);
+  const float needed = BackWidth(text);
+  const float width = State().room.value_or(needed);
   if (engine::TextMesh* mesh = TextOf(*message)) mesh->SetText(std::move(text));
+  if (engine::Node* node = message->Find(TitlePaths::kMessageText)) {
+    const float fit = std::min(1.0f, width / needed);
+    node->transform().SetLocalScale({fit, fit, node->transform().localScale().z});
+  }
   if (engine::Node* back = message->Find(TitlePaths::kMessageBack)) {
     engine::Transform& tf = back->transform();
     tf.SetLocalScale({width / 100.0f, tf.localScale().y, tf.localScale().z});
@@ -70,6 +76,8 @@ void EditorMessage::Show(Layout_Title& screen, std::string text, Kind kind, doub
   screen.StopRoutine(s.hide);
   s.hide = screen.StartRoutine(HideAfter(engine::Ref<Layout_Title>(&screen), seconds));
 }
+
+void EditorMessage::SetRoom(std::optional<float> width) { State().room = width; }
 
 void EditorMessage::ShowWithAction(Layout_Title& screen, std::string text, std::function<void()> onTap,
                                    double seconds) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -8,9 +9,9 @@
 
 class Layout_Title;
 
-// A short message across the bottom of the chart (a paste that could not be read, a slot copied
-// as text), shown for a few seconds and then hidden. A new message replaces the one on screen
-// and gets its full time.
+// A short message on the line between the chart and the action band (a paste that could not be
+// read, a slot copied as text), shown for a few seconds and then hidden. A new message replaces the one on
+// screen and gets its full time.
 class EditorMessage {
  public:
   EditorMessage() = delete;
@@ -27,6 +28,10 @@ class EditorMessage {
   // after it replaces the offer.
   static void ShowWithAction(Layout_Title& screen, std::string text, std::function<void()> onTap,
                              double seconds = kSeconds);
+  // The width a message takes, in its own units, where an arrangement gives it a place of its
+  // own (nullopt: as wide as its text needs, up to the template's widest). A text wider than the
+  // place is drawn smaller to fit.
+  static void SetRoom(std::optional<float> width);
   // A press on the message: its action, if it has one, then the message hides.
   static void Tapped(Layout_Title& screen);
   static void Hide(Layout_Title& screen);

@@ -56,6 +56,8 @@ constexpr size_t kNamedCombos = 3;
 // Where the lines of mixes start: beside the note in one row (the template's place), under the
 // hand's name in two.
 constexpr float kMixesLeft = 760, kStackedMixesLeft = 10;
+// Where the note starts beside the totals (the template's place).
+constexpr float kNoteLeft = 505;
 // Where the lines start while a map's key stands in the strip: clear of the widest key.
 constexpr float kBesideKeyLeft = 790;
 
@@ -274,23 +276,31 @@ void HandReadout::Draw(CellController& cell) {
   }
   for (const char* path : {TitlePaths::kReadoutBack, TitlePaths::kReadoutNote, "Totals"})
     if (engine::Node* node = readout->Find(path)) node->SetActive(!besideKey);
-  // One row, as the template has it, or two when the dock is shaped so that they show larger.
+  // One row, as the template has it, or two or three when the dock is shaped so that they show
+  // larger.
   float left = s.left, middleY = s.middleY, scale = s.scale;
-  bool stacked = false;
+  float width = kWidth, height = kHeight;
   if (const std::optional<DockArea>& dock = s.dock; dock && dock->width > 0 && dock->height > 0) {
-    const float row = std::min(dock->width / kWidth, dock->height / kHeight);
-    const float rows = std::min(dock->width / kStackedWidth, dock->height / kStackedHeight);
-    stacked = rows > row;
-    scale = stacked ? rows : row;
+    scale = 0;
+    for (const auto& [w, h] : {std::pair{kWidth, kHeight}, std::pair{kStackedWidth, kStackedHeight},
+                               std::pair{kColumnWidth, kColumnHeight}}) {
+      const float fit = std::min(dock->width / w, dock->height / h);
+      if (fit > scale) scale = fit, width = w, height = h;
+    }
     left = dock->left;
-    middleY = dock->top - (stacked ? kStackedHeight : kHeight) * scale / 2;
+    middleY = dock->top - height * scale / 2;
   }
-  const float topRow = stacked ? kStackedHeight / 4 : 0.0f, mixRow = stacked ? -kStackedHeight / 4 : 0.0f;
-  for (const char* path : {TitlePaths::kReadoutHand, TitlePaths::kReadoutNote, "Totals"})
-    SetY(*readout, path, topRow);
+  const bool stacked = width != kWidth, column = width == kColumnWidth;
+  const float topRow = column ? kColumnHeight / 3 : stacked ? kStackedHeight / 4 : 0.0f;
+  const float mixRow = column ? 0.0f : stacked ? -kStackedHeight / 4 : 0.0f;
+  for (const char* path : {TitlePaths::kReadoutHand, "Totals"}) SetY(*readout, path, topRow);
+  if (engine::Node* note = readout->Find(TitlePaths::kReadoutNote)) {
+    engine::Transform& tf = note->transform();
+    tf.SetLocalPosition(
+        {column ? kStackedMixesLeft : kNoteLeft, column ? -kColumnHeight / 3 : topRow, tf.localPosition().z});
+  }
   if (engine::Node* back = readout->Find(TitlePaths::kReadoutBack)) {
     engine::Transform& tf = back->transform();
-    const float width = stacked ? kStackedWidth : kWidth, height = stacked ? kStackedHeight : kHeight;
     tf.SetLocalScale({width / 100.0f, height / 100.0f, tf.localScale().z});
     tf.SetLocalPosition({width / 2, 0, tf.localPosition().z});
   }

@@ -30,6 +30,9 @@ class HandReadout {
   static constexpr float kWidth = 1272, kHeight = 28;
   // The size in two rows: the hand, totals and note above, the mixes under them.
   static constexpr float kStackedWidth = 760, kStackedHeight = 56;
+  // The size in three rows, for a narrow place (a phone held upright): the hand and totals, the
+  // mixes, then the note.
+  static constexpr float kColumnWidth = 440, kColumnHeight = 70;
 
   struct Content {
     std::string hand;

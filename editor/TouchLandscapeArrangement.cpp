@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "editor/ArrangedNodes.h"
+#include "editor/EditorMessage.h"
 #include "editor/HandReadout.h"
 #include "editor/TitlePaths.h"
 #include "editor/UprightArrangement.h"
 #include "engine/core/Node.h"
 #include "engine/device/Device.h"
+#include "engine/input/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "range/HandChart.h"
 
@@ -27,9 +29,9 @@ constexpr float kMarginCss = 4, kGapCss = 3;
 constexpr float kColumnScale = 1.0f;
 // Text this many CSS px to the em reads at arm's length on a phone.
 constexpr float kReadableCss = 11;
-// The live numbers' and the notice's ems in the template's units, and the widest live number
-// and notice in ems ("Raise 100.0 % · 1326"; a Japanese notice).
-constexpr float kStatsEm = 14, kStatsWidestEms = 11, kMessageEm = 15, kMessageWidest = 340;
+// The live numbers' and the notice's ems in the template's units, and the widest live number in
+// ems ("Raise 100.0 % · 1326").
+constexpr float kStatsEm = 14, kStatsWidestEms = 11, kMessageEm = 15;
 
 void SetPlace(engine::Node& node, float x, float y, float scale) {
   ArrangedNodes::Remember(node);
@@ -130,9 +132,23 @@ void TouchLandscapeArrangement::Arrange(engine::Node& root) {
   // A notice and a map's colour key stand over the live numbers: they cover no cell, no control
   // and not the readout, and the numbers come back when they go.
   const float overStats = (top + statsBottom) / 2;
-  if (engine::Node* message = root.Find(TitlePaths::kMessage))
-    SetPlace(*message, rightX + rightWidth / 2, overStats,
-             std::min(kReadableCss * css / kMessageEm, rightWidth / kMessageWidest));
+  if (engine::Node* message = root.Find(TitlePaths::kMessage)) {
+    const float scale = kReadableCss * css / kMessageEm;
+    SetPlace(*message, rightX + rightWidth / 2, overStats, scale);
+    EditorMessage::SetRoom(rightWidth / scale);
+    // Its back covers the live numbers' whole height, and so does its hit area while it offers
+    // an undo, for a finger.
+    for (const char* part : {TitlePaths::kMessageBack, TitlePaths::kMessageTarget}) {
+      engine::Node* node = message->Find(part);
+      if (!node) continue;
+      ArrangedNodes::Remember(*node);
+      const auto* box = node->GetComponent<engine::BoxCollider>();
+      const float height = box ? box->size().y : 100.0f;
+      engine::Vec3 s = node->transform().localScale();
+      s.y = (top - statsBottom) / (height * scale);
+      node->transform().SetLocalScale(s);
+    }
+  }
   for (const char* key : {"MistakeLegend", "EquityLegend"})
     if (std::optional<Item> item = ArrangedNodes::ItemAt(root, key))
       ArrangedNodes::Place(*item->node, item->box, std::min(1.0f, rightWidth / (item->box.width() + 40)),

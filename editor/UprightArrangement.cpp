@@ -26,13 +26,16 @@ using Item = ArrangedNodes::Item;
 using Row = ArrangedNodes::Row;
 
 constexpr float kGap = 18;
+// The widest live number in the template's units at scale 1.
+constexpr float kWidestStat = 145;
 constexpr float kMargin = 14;
 // The chart's cells, upright, are never flatter than this share of the landscape cell's height.
 constexpr float kFlattestChart = 1.2f;
 // The tallest the chart's cells get: a little more square than landscape, not a column of bars.
 constexpr float kTallestChart = 1.9f;
-// The strip under the chart: the readout, the notices and the map's colour keys.
-constexpr float kStripHeight = 190;
+// The strip under the chart: the readout, then a row for the notices and the map's colour keys,
+// whose widest line (a key; a long notice) is about this many units at scale 1.
+constexpr float kKeyRowHeight = 35, kWidestKey = 560;
 
 }  // namespace
 
@@ -53,24 +56,32 @@ void UprightArrangement::Arrange(engine::Node& root) {
 
   Row tabs = row(3.0f, {"Tab"});
   std::vector<Row> below;
-  Row stats = row(1.6f, {"Stats"});
-  // The live numbers are left-aligned texts: their last line runs on to the right of its anchor.
-  if (!stats.items.empty()) stats.items.front().box.right += 200;
+  // The live numbers side by side, each as large as a third of the width lets it be: they are
+  // left-aligned texts, "Fold 100.0 % · 1326" at the most, which run on to the right of their
+  // anchors.
+  Row stats = row(2.4f, {"Stats/Raise", "Stats/Call", "Stats/Fold"});
+  for (Item& stat : stats.items) stat.box = {0, kWidestStat, -12, 12, false};
   stats.controls = false;
   below.push_back(stats);
   below.push_back(row(2.8f, {"UI/Raise"}));
   below.push_back(row(2.8f, {"UI/Call"}));
   below.push_back(row(2.8f, {"UI/Fold"}));
   below.push_back(row(2.0f, {"UI/Suit", "UI/OutOfRange", "UI/Legend"}));
-  below.push_back(row(3.4f, {"UI/Equity/Hero", "UI/Equity/Vs", "UI/Equity/VsAction", "UI/Equity/Map"}));
-  Row figure = row(2.0f, {"UI/Equity/Figure"});
-  figure.controls = false;
-  below.push_back(figure);
+  // The equity figure, a caption, ends the equity controls' row.
+  below.push_back(row(
+      3.4f, {"UI/Equity/Hero", "UI/Equity/Vs", "UI/Equity/VsAction", "UI/Equity/Map", "UI/Equity/Figure"}));
   below.push_back(row(2.5f, {"Drill", "Load", "Mistakes", "Setting"}));
   below.push_back(row(3.0f, {"UI/Undo", "UI/Redo", "Reset"}));
 
   const float chartHeight = Layout_Title::kCellHeight * 13;
   if (!find("Table") || !find(TitlePaths::kTableBase)) return;
+
+  // The strip under the chart keeps its size whatever the rows need: the readout across the width
+  // in three rows, its smallest words (the mixes) some 11 CSS px to the em on a phone, and a row
+  // for a notice or a map's key under it, as large.
+  const float readoutHeight = HandReadout::kColumnHeight * width / HandReadout::kColumnWidth;
+  const float keyScale = width / kWidestKey;
+  const float strip = readoutHeight + kKeyRowHeight * keyScale;
 
   // What the rows need at full size; when the screen is too short for them and a chart of
   // fair height, every row shrinks by the same share.
@@ -82,7 +93,7 @@ void UprightArrangement::Arrange(engine::Node& root) {
       ArrangedNodes::MeasureRow(r, width, controlSide, shrink, kGap);
       sum += r.height + kGap;
     }
-    return sum + kStripHeight * shrink + kGap;
+    return sum + strip + kGap;
   };
   const float available = screenHeight - 2 * kMargin;
   float shrink = 1;
@@ -100,18 +111,21 @@ void UprightArrangement::Arrange(engine::Node& root) {
   ArrangedNodes::PlaceChart(root, left, top, width, chartHeight * scaleY);
   top -= chartHeight * scaleY + kGap;
 
-  // The strip: the readout across its top, a notice or a colour key along its bottom.
-  const float strip = kStripHeight * shrink;
-  HandReadout::Dock(HandReadout::DockArea{left, top, width, strip * 0.7f});
+  // The strip: the readout across its top, a notice or a colour key under it, covering neither.
+  HandReadout::Dock(HandReadout::DockArea{left, top, width, readoutHeight});
   for (const char* path : {TitlePaths::kMessage, "MistakeLegend", "EquityLegend"}) {
     if (engine::Node* node = find(path)) {
       ArrangedNodes::Remember(*node);
-      const float s = std::min(1.6f * shrink, width / 900.0f);
       const engine::Vec3 p = node->transform().localPosition();
-      node->transform().SetLocalPosition({0, top - strip + 24 * s, p.z});
-      node->transform().SetLocalScale({s, s, 1});
+      node->transform().SetLocalPosition({0, top - strip + kKeyRowHeight * keyScale / 2, p.z});
+      node->transform().SetLocalScale({keyScale, keyScale, 1});
     }
   }
+  // The notice's hit area, while it offers an undo, is a finger's height; the readout it reaches
+  // into takes no input.
+  if (engine::Node* target = root.Find(std::string(TitlePaths::kMessage) + "/" + TitlePaths::kMessageTarget))
+    if (const Box box = ArrangedNodes::BoundsOf(*target); box.height() > 0)
+      ArrangedNodes::StretchFaces(*target, 1, std::max(1.0f, controlSide / (box.height() * keyScale)));
   top -= strip + kGap;
 
   for (Row& r : below) {

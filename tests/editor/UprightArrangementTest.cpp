@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/CellController.h"
+#include "editor/HandReadout.h"
 #include "editor/MistakeMap.h"
 #include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
@@ -58,6 +60,18 @@ class UprightArrangementTest : public AppFixture {
     const engine::Vec3 half{box->size().x * scale.x / 2, box->size().y * scale.y / 2, 0};
     const engine::Vec2 a = engine::Camera::Main()->WorldToScreen({c.x - half.x, c.y - half.y, c.z});
     const engine::Vec2 b = engine::Camera::Main()->WorldToScreen({c.x + half.x, c.y + half.y, c.z});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
+  // The screen box of a 100-unit square sprite scaled to its size (a readout's or notice's back).
+  PixelBox SpriteBox(const std::string& path) {
+    engine::Node* node = Editor()->Find(path);
+    EXPECT_TRUE(node) << path;
+    if (!node) return {};
+    const engine::Vec3 c = node->transform().position(), scale = node->transform().lossyScale();
+    const engine::Vec2 a =
+        engine::Camera::Main()->WorldToScreen({c.x - 50 * scale.x, c.y - 50 * scale.y, c.z});
+    const engine::Vec2 b =
+        engine::Camera::Main()->WorldToScreen({c.x + 50 * scale.x, c.y + 50 * scale.y, c.z});
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   }
   PixelBox CellBox(const char* hand) {
@@ -268,6 +282,59 @@ TEST_F(UprightArrangementTest, TurningATouchPhoneSwitchesBetweenItsArrangementsK
     EXPECT_FLOAT_EQ(BoxOf(controls[i]).top, sideways[i].top);
   }
 }
+
+// The notice after a whole-slot change ("Slot 1 reset — Undo") and the readout of a hand are both
+// on screen together, on the desktop and in both touch arrangements: the notice covers neither a
+// cell nor the readout, and a tap on it undoes the reset. Upright, where the readout's strip is
+// narrow, its smallest words (the mixes) are still 11 CSS px to the em.
+struct NoticeScreen {
+  Size size;
+  bool touch;
+};
+class SlotNoticeTest : public UprightArrangementTest, public ::testing::WithParamInterface<NoticeScreen> {};
+
+TEST_P(SlotNoticeTest, CoversNoCellAndNotTheReadout) {
+  const NoticeScreen screen = GetParam();
+  engine::Device::SetTouchScreen(screen.touch, 1);
+  StartAt(screen.size);
+  StrokeThrough({"AA", "KK"});
+  Tap(Editor()->Find(TitlePaths::kResetTarget));
+  ASSERT_EQ(RaiseOf("AA"), 0.0f);
+  // The readout of a hand, as the mouse over a cell or the last finger shows it.
+  engine::Node* cell = Editor()->Find(std::string(TitlePaths::kTableParent) + "/AKs");
+  CellController* controller = cell ? cell->GetComponent<CellController>() : nullptr;
+  ASSERT_TRUE(controller);
+  HandReadout::Show(*controller);
+  Frames(2);
+  const std::string message = TitlePaths::kMessage;
+  ASSERT_TRUE(Editor()->Find(message)->activeInHierarchy());
+  const PixelBox notice = SpriteBox(message + "/" + TitlePaths::kMessageBack);
+  const PixelBox readout = SpriteBox(std::string(TitlePaths::kReadout) + "/" + TitlePaths::kReadoutBack);
+  const float w = float(screen.size.width), h = float(screen.size.height);
+  EXPECT_GE(notice.left, 0.0f);
+  EXPECT_LE(notice.right, w);
+  EXPECT_GE(notice.top, 0.0f);
+  EXPECT_LE(notice.bottom, h);
+  EXPECT_FALSE(notice.Overlaps(Chart()));
+  EXPECT_FALSE(notice.Overlaps(readout));
+  if (UprightArrangement::Upright()) {
+    engine::Node* mixes = Editor()->Find(std::string(TitlePaths::kReadout) + "/" + TitlePaths::ReadoutMix(0));
+    ASSERT_TRUE(mixes);
+    const float em = mixes->GetComponent<engine::TextMesh>()->emUnits() * mixes->transform().lossyScale().y;
+    EXPECT_GE(em * h / engine::Camera::kDesignHeight, 11.0f);
+  }
+  Tap(Editor()->Find(message + "/" + TitlePaths::kMessageTarget));
+  EXPECT_EQ(RaiseOf("AA"), 1.0f);
+}
+
+const NoticeScreen kNoticeScreens[] = {
+    {{1280, 720}, false}, {{800, 600}, false}, {{390, 844}, true}, {{844, 390}, true}};
+INSTANTIATE_TEST_SUITE_P(Screens, SlotNoticeTest, ::testing::ValuesIn(kNoticeScreens),
+                         [](const ::testing::TestParamInfo<NoticeScreen>& info) {
+                           return std::to_string(info.param.size.width) + "x" +
+                                  std::to_string(info.param.size.height) +
+                                  (info.param.touch ? "Touch" : "Mouse");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Screens, UprightSizeTest, ::testing::ValuesIn(kUprightSizes),
                          [](const ::testing::TestParamInfo<Size>& info) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/flows/FlowFixture.h"
+#include "tests/support/PictureDifference.h"
 
 namespace {
 
@@ -30,22 +31,7 @@ TEST_F(ScreensFlowTest, StartUpChoosesTheBaseSizeAndRootScaleByTheScreensShape) 
   }
 }
 
-// The pixels in which a screenshot differs from its reference, beyond what rounding in the
-// drawing may move (the fonts' anti-aliasing, a blend one step off). A development build draws
-// its frame counter in a corner, a few hundred pixels, which the allowance below takes in.
-size_t DifferingPixels(const engine::Image& shot, const engine::Image& reference) {
-  constexpr int kChannelSlack = 40;
-  size_t differing = 0;
-  for (size_t i = 0; i + 3 < shot.rgba.size(); i += 4) {
-    for (size_t c = 0; c < 3; ++c) {
-      if (std::abs(int(shot.rgba[i + c]) - int(reference.rgba[i + c])) > kChannelSlack) {
-        ++differing;
-        break;
-      }
-    }
-  }
-  return differing;
-}
+using testsupport::PictureDifference;
 
 // The editor with all three actions and an out-of-range hand painted, both popups, in English and
 // Japanese, at 1280 x 720, each compared with its picture in tests/flows/reference: a layout
@@ -88,8 +74,9 @@ TEST_F(ScreensFlowTest, ScreenshotsOfTheEditorAndThePopupsMatchTheirReferences) 
     ASSERT_TRUE(reference) << reference.error();
     ASSERT_EQ((*shot)->width, (*reference)->width);
     ASSERT_EQ((*shot)->height, (*reference)->height);
-    const size_t pixels = size_t((*shot)->width) * size_t((*shot)->height);
-    EXPECT_LE(DifferingPixels(**shot, **reference), pixels / 1000)
+    // A development build draws its frame counter in a corner, a few hundred pixels, which the
+    // allowance takes in.
+    EXPECT_LE(PictureDifference::DifferingPixels(**shot, **reference), PictureDifference::Allowance(**shot))
         << shotPath << " differs from " << referencePath.string()
         << "; when the change is meant, look at the new pictures and write them as the references with "
            "RB_UPDATE_REFERENCES=1 ctest -R test_flows.ScreensFlowTest";

@@ -252,4 +252,33 @@ TEST_F(RealWindowTest, AMouseDragAcrossAChartRowPaintsThatRowAndTheStoreKeepsIt)
 // over is painted.
 TEST_F(RealWindowTest, AFlickAcrossARowInTwoJumpsPaintsEveryCellItPasses) { DragRowAndCheckTheStore(2); }
 
+// Without a font that has the interface's Japanese glyphs the app cannot draw its screens, so
+// it ends with the reason and a failed exit, headless before anything is shown and in a window
+// as soon as the font, looked for once the first frame is shown, turns out to be missing.
+TEST_F(RealWindowTest, WithoutAJapaneseFontTheAppEndsWithTheReason) {
+  const std::string config = dir_ + "/fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  PrivateDisplay display;
+  ASSERT_TRUE(display.started()) << "could not start Xvfb";
+  for (const bool headless : {false, true}) {
+    std::map<std::string, std::string> env{{"DISPLAY", display.name()},
+                                           {"WAYLAND_DISPLAY", ""},
+                                           {"SDL_VIDEODRIVER", ""},
+                                           {"FONTCONFIG_FILE", config},
+                                           {"FONTCONFIG_PATH", dir_}};
+#if defined(__SANITIZE_ADDRESS__)
+    env["ASAN_OPTIONS"] = "detect_leaks=0";
+#endif
+    std::vector<std::string> argv{app_, "--data-dir", dataDir_, "--size", "1280x720"};
+    if (headless) argv.push_back("--headless");
+    Process app(argv, env);
+    ASSERT_TRUE(app.started());
+    EXPECT_EQ(app.Wait(30s), std::optional<int>(1)) << (headless ? "headless" : "window") << "\n"
+                                                    << app.Stderr();
+    EXPECT_NE(app.Stderr().find("no font with Japanese glyphs"), std::string::npos)
+        << (headless ? "headless" : "window") << "\n"
+        << app.Stderr();
+  }
+}
+
 }  // namespace

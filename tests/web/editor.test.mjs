@@ -266,17 +266,26 @@ describe('the chart against the desktop program', () => {
                                   'wait 10', `screenshot ${shot}`, 'quit', ''].join('\n'));
            execFileSync(desktop, ['--headless', '--size', '2532x1170', '--fixed-step', '--data-dir', folder, '--script', script],
                         {env: {...process.env, SDL_AUDIODRIVER: 'dummy', RB_RESOURCES: join(repo, 'resources')}, stdio: 'pipe'});
-           const context = await site.browser.newContext(phone);
+           // The same screen led by a mouse, as the desktop's window is: both keep the template's
+           // layout (a touch screen of this size gets the sideways touch arrangement instead).
+           const context = await site.browser.newContext({viewport: phone.viewport, deviceScaleFactor: phone.deviceScaleFactor});
            const page = await openEditor(context, site.server.url);
-           const fingers = await Fingers.on(page);
-           await fingers.tap(controls.tab(4));
+           const stroke = async targets => {
+             const points = [];
+             for (const target of targets) points.push(await locate(page, target));
+             await page.mouse.move(points[0].x, points[0].y);
+             await page.mouse.down();
+             for (const p of points.slice(1)) await page.mouse.move(p.x, p.y);
+             await page.mouse.up();
+           };
+           await stroke([controls.tab(4)]);
            await waitIdle(page);
            const points = [];
            for (let column = 0; column < 13; ++column) points.push(cell(0, column));
-           await fingers.swipe(points);
+           await stroke(points);
            const row5 = [];
            for (let column = 2; column <= 9; ++column) row5.push(cell(5, column));
-           await fingers.swipe(row5);
+           await stroke(row5);
            await waitIdle(page);
            const png = 'data:image/png;base64,' + readFileSync(shot).toString('base64');
            const first = await locate(page, cell(0, 0)), last = await locate(page, cell(12, 12));

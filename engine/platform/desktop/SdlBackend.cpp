@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <string_view>
 #include <thread>
 
@@ -33,9 +32,12 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
   std::unique_ptr<SdlBackend> backend(new SdlBackend());
   backend->headless_ = options.headless;
   // Finding and opening the font (fontconfig reads its whole configuration and caches) needs
-  // nothing of SDL's video, so it runs beside the display's start instead of after it.
-  std::future<Result<std::unique_ptr<SdlFontRasterizer>>> fontLoad =
-      std::async(std::launch::async, &SdlFontRasterizer::Create);
+  // nothing of SDL. Headless it runs beside SDL's short start and is waited for here, so a
+  // missing font is refused at once. In a window it waits until the first frame is shown: beside
+  // the display's start it slowed that down by about as much as it saved (both threads load
+  // libraries and map memory, which they do one at a time), and the first label is drawn only
+  // once the first screen is built, a fifth of a second later (see PumpEvents).
+  if (options.headless) backend->font_->Start();
   // Each finger is its own pointer and the mouse is pointer 0; SDL's emulation in either
   // direction would deliver every touch twice.
   Sdl().SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -89,9 +91,8 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
   }
   if (!backend->renderer_)
     backend->renderer_ = std::make_unique<SdlRenderer>(backend->sdlRenderer_, backend->surface_);
-  auto font = fontLoad.get();
-  if (!font) return Fail(font.error());
-  backend->font_ = std::move(*font);
+  if (options.headless)
+    if (Result<TextRasterizer*> font = backend->font_->Get(); !font) return Fail(font.error());
   UpdateScreenSize(backend->width(), backend->height());
   // Headless there is no video subsystem, so no system clipboard: it is kept in memory.
   Platform::Install(std::make_unique<SdlPlatform>(!options.headless));
@@ -111,7 +112,29 @@ SdlBackend::~SdlBackend() {
   Sdl().SDL_Quit();
 }
 
+SdlBackend::SdlBackend()
+    : font_(std::make_unique<DeferredTextRasterizer>([]() -> Result<std::unique_ptr<TextRasterizer>> {
+        auto font = SdlFontRasterizer::Create();
+        if (!font) return font.failure();
+        return std::unique_ptr<TextRasterizer>(std::move(*font));
+      })) {}
+
+SdlFontRasterizer* SdlBackend::font() {
+  Result<TextRasterizer*> font = font_->Get();
+  return font ? static_cast<SdlFontRasterizer*>(*font) : nullptr;
+}
+
 void SdlBackend::PumpEvents(Engine& engine, RenderSystem* render, double maxWaitSeconds) {
+  // The font starts loading once the first frame is on the screen, and a font that cannot be
+  // opened ends the run as soon as that is known, with the reason kept for the caller.
+  if (!render || render->framesDrawn() > 0) font_->Start();
+  if (!fontChecked_ && font_->finished()) {
+    fontChecked_ = true;
+    if (Result<TextRasterizer*> font = font_->Get(); !font) {
+      failure_ = font.error();
+      engine.RequestQuit();
+    }
+  }
   SDL_Event event;
   bool pending = Sdl().SDL_PollEvent(&event) != 0;
   if (!pending && maxWaitSeconds > 0 && headless_) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Result.h"
 #include "engine/platform/desktop/SdlEventPump.h"
+#include "engine/render/DeferredTextRasterizer.h"
 #include "engine/render/desktop/SdlFontRasterizer.h"
 #include "engine/render/desktop/SdlRenderer.h"
 
@@ -51,8 +53,14 @@ class SdlBackend {
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   Renderer& renderer() { return *renderer_; }
+  // The labels' font. In a window it is found and opened after the first frame was presented,
+  // so the first label drawn may wait for it; headless it is ready when Open returns.
   TextRasterizer& text() { return *font_; }
-  SdlFontRasterizer& font() { return *font_; }
+  // Why the run cannot go on, once PumpEvents found out (the font could not be opened; the
+  // engine was asked to quit then), or nothing.
+  const std::optional<std::string>& failure() const { return failure_; }
+  // The font itself, waited for; null when it could not be opened.
+  SdlFontRasterizer* font();
   bool headless() const { return headless_; }
   int width() const { return renderer_->width(); }
   int height() const { return renderer_->height(); }
@@ -67,7 +75,7 @@ class SdlBackend {
   void PumpEvents(Engine& engine, RenderSystem* render, double maxWaitSeconds = 0);
 
  private:
-  SdlBackend() = default;
+  SdlBackend();
   void Handle(const SDL_Event& event, Engine& engine, RenderSystem* render);
 
   bool headless_ = false;
@@ -75,9 +83,13 @@ class SdlBackend {
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
-  std::unique_ptr<SdlFontRasterizer> font_;
   SdlEventPump events_;
   Platform* installedPlatform_ = nullptr;
+  std::optional<std::string> failure_;
+  bool fontChecked_ = false;
+  // Closed first of all when the backend goes, while SDL is still open (a load still running is
+  // waited for then).
+  std::unique_ptr<DeferredTextRasterizer> font_;
 };
 
 }  // namespace engine

@@ -118,11 +118,12 @@ TEST(HeadlessWidthTest, FillsTheWholeWidthOnScreensOfOtherShapes) {
 
 TEST_F(HeadlessDrawTest, TheFontCoversTheJapaneseTextsAndDrawsThem) {
   Open(640, 360);
-  SdlFontRasterizer& font = backend->font();
+  SdlFontRasterizer* font = backend->font();
+  ASSERT_NE(font, nullptr);
   for (const char* text :
        {"リセット", "1つ戻す", "レンジ外", "レンジ読み込み", "設定", "言語", "Out of\nrange"})
-    EXPECT_TRUE(font.Covers(text)) << text;
-  EXPECT_FALSE(font.file().path.empty());
+    EXPECT_TRUE(font->Covers(text)) << text;
+  EXPECT_FALSE(font->file().path.empty());
   Node* node = root->AddChild("label");
   auto* label = node->AddComponent<TextMesh>();
   label->SetText("レンジ読み込み");
@@ -143,8 +144,8 @@ TEST_F(HeadlessDrawTest, TheFontCoversTheJapaneseTextsAndDrawsThem) {
   EXPECT_GT(yellow, 300);
   EXPECT_EQ(outside, 0);
   // Two lines are taller than one, and each line of a centred label is centred.
-  auto one = font.Render("range", 20, TextAlignment::Center);
-  auto two = font.Render("Out of\nrange", 20, TextAlignment::Center);
+  auto one = font->Render("range", 20, TextAlignment::Center);
+  auto two = font->Render("Out of\nrange", 20, TextAlignment::Center);
   ASSERT_TRUE(one && two);
   EXPECT_GT(two->height(), one->height() * 3 / 2);
 }
@@ -153,7 +154,8 @@ TEST_F(HeadlessDrawTest, TheFontCoversTheJapaneseTextsAndDrawsThem) {
 // one: neither its cached glyphs nor its line metrics.
 TEST_F(HeadlessDrawTest, ALabelLooksTheSameWhateverSizeWasDrawnBeforeIt) {
   Open(64, 36);
-  SdlFontRasterizer& font = backend->font();
+  ASSERT_NE(backend->font(), nullptr);
+  SdlFontRasterizer& font = *backend->font();
   auto Bytes = [](const PixelImage& image) {
     std::string bytes;
     for (int y = 0; y < image.height(); ++y)
