@@ -1,17 +1,12 @@
 #include "drill/DrillStore.h"
 
 #include "engine/core/Log.h"
+#include "range/StoreBackups.h"
 
 namespace {
 
 constexpr const char* kAnswerModeKey = "DrillAnswerMode";
 constexpr const char* kNextDelayKey = "DrillNextDelay";
-
-// As the slots' backups: a key the app never uses for anything else, numbered so that an
-// earlier backup is never overwritten.
-std::string BackupKey(const std::string& key, int32_t number) {
-  return "Backup." + key + "." + std::to_string(number);
-}
 
 }  // namespace
 
@@ -34,9 +29,7 @@ DrillStore::Loaded DrillStore::Load(engine::KeyValueStore& store, int32_t slot) 
     return loaded;
   }
   loaded.damaged = true;
-  int32_t number = 1;
-  while (store.HasKey(BackupKey(key, number))) ++number;
-  const std::string backup = BackupKey(key, number);
+  const std::string backup = StoreBackups::Key(key, StoreBackups::NextNumber(store, {key}));
   if (engine::Result<void> kept = store.SetString(backup, text); !kept) {
     engine::Log::Error("drill: the record of slot " + std::to_string(slot) +
                        " could not be read, and its text could not be kept either: " + kept.error());

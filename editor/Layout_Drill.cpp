@@ -136,6 +136,11 @@ void Layout_Drill::OnActiveLayout() {
   }
   DrillStore::Loaded loaded = DrillStore::Load(Store(), slot_);
   record_ = loaded.record;
+  // Answers the store refused when the drill was last left are the record as the player left it.
+  if (const DrillRecord* pending = PendingSaves::FindDrillRecord(slot_)) {
+    record_ = *pending;
+    loaded.damaged = false;
+  }
   const int32_t changed = deck_.Reconcile(record_);
   if (loaded.damaged) {
     SetNotice(japanese_ ? "スロット" + std::to_string(slot_) +
@@ -301,9 +306,14 @@ void Layout_Drill::Next() {
 
 void Layout_Drill::Save() {
   // Saved whole after every answer, as the slots are after every stroke: one write, its own
-  // transaction. A store that refuses it keeps the record here; the next answer tries again.
+  // transaction. A store that refuses it keeps the record here and with the pending saves; the
+  // next answer, leaving the drill and quitting the app try again.
   const engine::Result<void> saved = DrillStore::Save(Store(), slot_, record_);
   unsaved_ = !saved;
+  if (saved)
+    PendingSaves::DrillRecordSaved(slot_);
+  else
+    PendingSaves::KeepDrillRecord(slot_, record_, saved.error());
   if (!saved) {
     engine::Log::Error("drill: the record of slot " + std::to_string(slot_) +
                        " could not be saved: " + saved.error());

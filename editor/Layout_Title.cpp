@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/CellController.h"
+#include "editor/DamagedSlot.h"
 #include "editor/EditorArrangement.h"
 #include "editor/EditorKeys.h"
 #include "editor/EditorMessage.h"
@@ -16,6 +17,7 @@
 #include "editor/PendingSaves.h"
 #include "editor/RedoHistory.h"
 #include "editor/SaveNotice.h"
+#include "editor/TitleControls.h"
 #include "editor/TitlePaths.h"
 #include "editor/TouchController.h"
 #include "engine/core/Engine.h"
@@ -24,9 +26,6 @@
 #include "engine/device/Device.h"
 #include "engine/render/PixelGrid.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/TextMesh.h"
-#include "frame/L4_LayoutController.h"
-#include "l4/interaction/L4_ClickEvent.h"
 #include "range/SlotText.h"
 #include "range/UserData.h"
 
@@ -35,32 +34,9 @@ namespace {
 // The chart grid: 13 columns kCellWidth apart, 13 rows kCellHeight apart.
 constexpr int32_t kChartColumns = 13;
 
-// Undo and Redo with nothing to undo or redo: their label and face show faintly.
-constexpr float kDimmedTextAlpha = 0.35f;
-constexpr float kDimmedFaceAlpha = 0.45f;
 // How long the notice after a whole-slot change offers its undo: longer than a plain message, as
 // it asks for a decision.
 constexpr double kReplacedNoticeSeconds = 6.0;
-// How long the notice of a damaged slot stays: long enough to read the backup's key.
-constexpr double kDamagedNoticeSeconds = 10.0;
-
-// Backup keys for the texts of a slot that could not be read. Every key the app itself uses
-// starts with "RangeData_", "RangeOutOfRangeData_", "LocalizeSetting" or "L4_Sound_", so a key
-// that starts with "Backup." is never one of them, whatever the slot number. The "." after the
-// slot number ends it, so slot 1's backups are never mistaken for slot 11's; the last number
-// counts the backups of that slot, so an earlier backup is never overwritten.
-std::string BackupKey(std::string_view storedKey, int32_t copyNumber) {
-  return "Backup." + std::string(storedKey) + "." + std::to_string(copyNumber);
-}
-
-// The first backup number that neither of a slot's two texts has used yet.
-int32_t NextBackupNumber(engine::KeyValueStore& store, std::string_view rangeKey, std::string_view flagsKey) {
-  int32_t copyNumber = 1;
-  while (store.HasKey(BackupKey(rangeKey, copyNumber)) || store.HasKey(BackupKey(flagsKey, copyNumber))) {
-    ++copyNumber;
-  }
-  return copyNumber;
-}
 
 engine::KeyValueStore& Store() { return engine::Engine::Current().store(); }
 
@@ -340,92 +316,6 @@ void Layout_Title::WriteIntoCells(const RangeParams& range, const OutOfRangeMap*
   CellsChanged();
 }
 
-void Layout_Title::KeepUnreadableSlot(int32_t rangeNumber) {
-  engine::KeyValueStore& store = Store();
-  const std::string rangeKey = UserData::RangeKey(rangeNumber);
-  const std::string flagsKey = UserData::OutOfRangeKey(rangeNumber);
-  const std::string rangeText = store.GetString(rangeKey, "");
-  // A range that is missing or empty is a slot that was never saved: nothing to keep.
-  if (rangeText.empty()) return;
-  const bool hasFlags = !store.GetString(flagsKey, "").empty();
-
-  // The stored values are copied as the store holds them, not as read back here: what could
-  // not be read may hold bytes (a NUL, bytes that are no text) a reading does not give back.
-  const int32_t copyNumber = NextBackupNumber(store, rangeKey, flagsKey);
-  const std::string rangeBackup = BackupKey(rangeKey, copyNumber);
-  const std::string flagsBackup = BackupKey(flagsKey, copyNumber);
-  engine::Result<void> kept = [&]() -> engine::Result<void> {
-    engine::KeyValueStore::Transaction transaction(store);
-    if (engine::Result<void> saved = store.CopyEntry(rangeKey, rangeBackup); !saved) return saved;
-    if (hasFlags) {
-      if (engine::Result<void> saved = store.CopyEntry(flagsKey, flagsBackup); !saved) return saved;
-    }
-    return transaction.Commit();
-  }();
-  if (!kept) {
-    engine::Log::Error("Layout_Title: slot " + std::to_string(rangeNumber) +
-                       " could not be read, and its stored texts could not be kept either: " + kept.error());
-    SayDamaged(rangeNumber, false, "");
-    return;
-  }
-  std::string message = "Layout_Title: slot " + std::to_string(rangeNumber) +
-                        " could not be read and is reset; its stored texts were kept under " + rangeBackup;
-  if (hasFlags) message += " and " + flagsBackup;
-  engine::Log::Warning(message);
-  SayDamaged(rangeNumber, false, rangeBackup);
-}
-
-void Layout_Title::KeepUnreadableFlags(int32_t rangeNumber) {
-  engine::KeyValueStore& store = Store();
-  const std::string flagsKey = UserData::OutOfRangeKey(rangeNumber);
-  const std::string flagsText = store.GetString(flagsKey, "");
-  // Flags that are missing or empty were never saved: every hand in range, nothing to keep.
-  if (flagsText.empty()) return;
-  // Until the next save the unreadable text stays where it is, and every load of the slot
-  // finds it again: a backup that already holds it is enough.
-  const int32_t nextNumber = NextBackupNumber(store, UserData::RangeKey(rangeNumber), flagsKey);
-  std::string flagsBackup;
-  for (int32_t copyNumber = 1; copyNumber < nextNumber && flagsBackup.empty(); ++copyNumber) {
-    std::string key = BackupKey(flagsKey, copyNumber);
-    if (store.HasKey(key) && store.GetString(key, "") == flagsText) flagsBackup = std::move(key);
-  }
-  if (flagsBackup.empty()) {
-    flagsBackup = BackupKey(flagsKey, nextNumber);
-    if (engine::Result<void> saved = store.CopyEntry(flagsKey, flagsBackup); !saved) {
-      engine::Log::Error(
-          "Layout_Title: the out-of-range flags of slot " + std::to_string(rangeNumber) +
-          " could not be read, and their stored text could not be kept either: " + saved.error());
-      SayDamaged(rangeNumber, true, "");
-      return;
-    }
-  }
-  engine::Log::Warning("Layout_Title: the out-of-range flags of slot " + std::to_string(rangeNumber) +
-                       " could not be read and every hand loads in range; their stored text was kept under " +
-                       flagsBackup);
-  SayDamaged(rangeNumber, true, flagsBackup);
-}
-
-void Layout_Title::SayDamaged(int32_t rangeNumber, bool marksOnly, const std::string& backupKey) {
-  Layout_Title* screen = self().get();
-  if (!screen) return;
-  const std::string slot = std::to_string(rangeNumber);
-  std::string text;
-  // The backup key comes early, so that the message's one line never cuts it off.
-  if (state().japanese) {
-    text = marksOnly ? "スロット" + slot + "のレンジ外の印を読み込めず解除しました。"
-                     : "スロット" + slot + "を読み込めずリセットしました。";
-    text += backupKey.empty() ? "壊れたデータは保存できませんでした"
-                              : "壊れたデータはバックアップ " + backupKey + " に保存しました";
-  } else {
-    text = marksOnly ? "Slot " + slot + "'s out-of-range marks were unreadable and cleared; "
-                     : "Slot " + slot + " was unreadable and is reset; ";
-    text += backupKey.empty() ? "the damaged text could not be kept"
-                              : "the damaged text is backed up as " + backupKey;
-  }
-  EditorMessage::Show(*screen, EditorMessage::OneLine(std::move(text)), EditorMessage::Kind::Error,
-                      kDamagedNoticeSeconds);
-}
-
 bool Layout_Title::WriteSlotIntoCells(int32_t rangeNumber) {
   // What the user painted last and the store did not take yet is newer than the stored text.
   if (const PendingSaves::Entry* pending = PendingSaves::Find(rangeNumber)) {
@@ -436,7 +326,7 @@ bool Layout_Title::WriteSlotIntoCells(int32_t rangeNumber) {
   if (!range) return false;
   const std::optional<OutOfRangeMap> flags = UserData::LoadOutOfRangeData(Store(), rangeNumber);
   // Kept before anything can save the slot, which writes its flags text whole.
-  if (!flags) KeepUnreadableFlags(rangeNumber);
+  if (!flags) DamagedSlot::KeepFlags(rangeNumber);
   WriteIntoCells(*range, flags ? &*flags : nullptr);
   return true;
 }
@@ -444,7 +334,7 @@ bool Layout_Title::WriteSlotIntoCells(int32_t rangeNumber) {
 void Layout_Title::LoadData() {
   const int32_t rangeNumber = state().selectedRangeNumber;
   if (!WriteSlotIntoCells(rangeNumber)) {
-    KeepUnreadableSlot(rangeNumber);
+    DamagedSlot::KeepSlot(rangeNumber);
     Reset();
   }
 }
@@ -476,41 +366,7 @@ void Layout_Title::Reset() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The screen: opening, texts, controls.
-
-namespace {
-
-engine::Node* FindOn(engine::Node& root, const std::string& path) {
-  engine::Node* node = root.Find(path);
-  // The template is the app's own; a missing control is a fault in it, not a user error.
-  if (!node) engine::Log::Error("Layout_Title:「" + path + "」が見つかりません");
-  return node;
-}
-
-void SetText(engine::Node& root, const std::string& path, std::string value) {
-  if (engine::Node* node = FindOn(root, path)) {
-    if (auto* text = node->GetComponent<engine::TextMesh>()) text->SetText(std::move(value));
-  }
-}
-
-void SetActive(engine::Node& root, const std::string& path, bool active) {
-  if (engine::Node* node = FindOn(root, path)) node->SetActive(active);
-}
-
-// Press handlers act on pointer-down and are never locked out between presses; the two
-// buttons that open popups act on a click and then lock for a second, so a double tap cannot
-// open the same popup twice.
-void OnPress(engine::Node& root, const std::string& path, std::function<void()> action) {
-  if (engine::Node* node = FindOn(root, path))
-    L4_ClickEvent::SetOnPressEvent(node, std::move(action), true, 0);
-}
-
-void OnClick(engine::Node& root, const std::string& path, std::function<void()> action) {
-  if (engine::Node* node = FindOn(root, path))
-    L4_ClickEvent::SetOnClickEvent(node, std::move(action), false, 0);
-}
-
-}  // namespace
+// The screen: opening, texts, and what its controls do (TitleControls wires them).
 
 void Layout_Title::OnActiveLayout() {
   Layout_Drill::LayoutShown();
@@ -540,7 +396,7 @@ void Layout_Title::OnActiveLayout() {
   state().openedBefore = true;
   BuildChart(node());
   HandReadout::Attach(node(), state().cellControllers);
-  WireControls();
+  TitleControls::Wire(node());
   EditorKeys::Attach();
   LoadData();
   PrepareSnapshot();
@@ -549,58 +405,6 @@ void Layout_Title::OnActiveLayout() {
   EquityPanel::Open(node());
   // Last, once every control the screen shows is in its template place and state.
   EditorArrangement::Apply(node());
-}
-
-void Layout_Title::WireControls() {
-  engine::Node& root = node();
-  // The handlers run while the screen is open; they reach it through `self`, which a handler
-  // that fires after the screen was replaced finds empty.
-  const auto redraw = [] {
-    if (Layout_Title* screen = self().get()) screen->SetImage();
-  };
-
-  for (const auto& [step, value] : HandChart::PercentageSteps()) {
-    for (std::string_view action : HandChart::kActionNames) {
-      OnPress(root, TitlePaths::PercentTarget(action, step), [action, value = value, redraw] {
-        TouchController::SetParameter(action, value);
-        TouchController::isSelectedOutOfRange() = false;
-        redraw();
-      });
-    }
-  }
-  for (const auto& [suit, on] : TouchController::targetSuit()) {
-    OnPress(root, TitlePaths::SuitTarget(suit), [suit = suit, redraw] {
-      bool& entry = TouchController::targetSuit()[suit];
-      entry = !entry;
-      redraw();
-    });
-  }
-  // Reset redraws the cells itself; the controls show nothing that it changes.
-  OnPress(root, TitlePaths::kResetTarget, [] { ResetPressed(); });
-  OnPress(root, TitlePaths::kOutOfRangeTarget, [redraw] {
-    TouchController::isSelectedOutOfRange() = !TouchController::isSelectedOutOfRange();
-    redraw();
-  });
-  OnPress(root, TitlePaths::kUndoTarget, [] { UndoPressed(); });
-  OnPress(root, TitlePaths::kRedoTarget, [] { RedoPressed(); });
-  OnPress(root, std::string(TitlePaths::kMessage) + "/" + TitlePaths::kMessageTarget, [] {
-    if (Layout_Title* screen = self().get()) EditorMessage::Tapped(*screen);
-  });
-  for (std::string_view action : HandChart::kActionNames) {
-    OnPress(root, TitlePaths::MixTarget(action), [redraw] {
-      TouchController::isSelectedOutOfRange() = false;
-      redraw();
-    });
-  }
-  for (int32_t i = 1; i <= 4; ++i) {
-    OnPress(root, TitlePaths::TabTarget(i), [i] { TabPressed(i); });
-  }
-  OnClick(root, TitlePaths::kSettingTarget, [] { L4_LayoutController::OpenPopup("Popup_Setting"); });
-  OnClick(root, TitlePaths::kLoadTarget, [] { L4_LayoutController::OpenPopup("Popup_RangeCopy"); });
-  // The drill is a screen of its own; its click locks like the popups' so a double tap cannot
-  // start the change twice.
-  OnClick(root, TitlePaths::kDrillTarget, [] { Layout_Drill::Open(); });
-  OnPress(root, MistakeMap::kToggleTarget, [] { MistakeMap::Toggle(); });
 }
 
 void Layout_Title::UndoPressed() {
@@ -655,77 +459,15 @@ void Layout_Title::Localize() {
   state().japanese = japanese;
   HandReadout::SetLanguage(japanese);
   CellsChanged();
-  SetText(root, TitlePaths::kResetText, japanese ? "リセット" : "Reset");
-  SetText(root, TitlePaths::kUndoText, japanese ? "1つ戻す" : "Undo");
-  SetText(root, TitlePaths::kRedoText, japanese ? "やり直す" : "Redo");
-  SetText(root, TitlePaths::kOutOfRangeText, japanese ? "レンジ外" : "Out of\nrange");
-  SetText(root, TitlePaths::kLoadText, japanese ? "レンジ読み込み" : "Load range");
-  // The template's own captions beyond the four labels above (the title, the mix displays'
-  // captions and the colour key) follow the language too. They are decoration: a template
-  // without one of them is not at fault, so a missing node is passed over quietly.
-  struct Caption {
-    std::string path;
-    const char* english;
-    const char* japanese;
-  };
-  const Caption kCaptions[] = {
-      {TitlePaths::kTitle, "Range Brush", "レンジブラシ"},
-      {TitlePaths::MixCaption(HandChart::kRaise), "Raise %", "レイズ %"},
-      {TitlePaths::MixCaption(HandChart::kCall), "Call %", "コール %"},
-      {TitlePaths::MixCaption(HandChart::kFold), "Fold %", "フォールド %"},
-      {TitlePaths::LegendText(HandChart::kRaise), "Raise", "レイズ"},
-      {TitlePaths::LegendText(HandChart::kCall), "Call", "コール"},
-      {TitlePaths::LegendText(HandChart::kFold), "Fold", "フォールド"},
-      {TitlePaths::kDrillText, "Drill", "ドリル"},
-      {MistakeMap::kToggleText, "Mistakes", "ミス表示"},
-      {MistakeMap::kLegendTitle, "Wrong answers", "不正解の割合"},
-      {MistakeMap::kLegendNone, "not drilled", "未出題"},
-  };
-  for (const Caption& caption : kCaptions) {
-    if (engine::Node* node = root.Find(caption.path))
-      if (auto* text = node->GetComponent<engine::TextMesh>())
-        text->SetText(japanese ? caption.japanese : caption.english);
-  }
+  TitleControls::Word(root, japanese);
 }
 
 void Layout_Title::SetImage() {
-  engine::Node& root = node();
-  for (std::string_view action : HandChart::kActionNames) {
-    const float* value = TouchController::param().Find(action);
-    // The product is taken in single precision and cut toward zero: 0.75 shows "75".
-    const int percent = value ? static_cast<int>(*value * 100.0f) : 0;
-    SetText(root, TitlePaths::MixText(action), std::to_string(percent));
-  }
-  SetActive(root, TitlePaths::kOutOfRangeSelected, TouchController::isSelectedOutOfRange());
-  for (const auto& [suit, on] : TouchController::targetSuit())
-    SetActive(root, TitlePaths::SuitSelected(suit), on);
-  for (int32_t i = 1; i <= 4; ++i) {
-    SetActive(root, TitlePaths::TabButton(i), i != selectedRangeNumber());
-    SetActive(root, TitlePaths::TabSelected(i), i == selectedRangeNumber());
-  }
+  TitleControls::ShowTool(node(), selectedRangeNumber());
   ShowHistoryButtons();
 }
 
 void Layout_Title::ShowHistoryButtons() {
-  Layout_Title* screen = self().get();
-  if (!screen) return;
-  engine::Node& root = screen->node();
-  const auto show = [&root](const char* textPath, const char* facePath, bool available) {
-    if (engine::Node* node = root.Find(textPath)) {
-      if (auto* text = node->GetComponent<engine::TextMesh>()) {
-        engine::Color colour = text->color();
-        colour.a = available ? 1.0f : kDimmedTextAlpha;
-        text->SetColor(colour);
-      }
-    }
-    if (engine::Node* node = root.Find(facePath)) {
-      if (auto* face = node->GetComponent<engine::SpriteRenderer>()) {
-        engine::Color colour = face->color();
-        colour.a = available ? 1.0f : kDimmedFaceAlpha;
-        face->SetColor(colour);
-      }
-    }
-  };
-  show(TitlePaths::kUndoText, TitlePaths::kUndoFace, !state().paramHistory.empty());
-  show(TitlePaths::kRedoText, TitlePaths::kRedoFace, !RedoHistory::empty());
+  if (Layout_Title* screen = self().get())
+    TitleControls::ShowHistory(screen->node(), !state().paramHistory.empty(), !RedoHistory::empty());
 }

@@ -134,7 +134,8 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   // so the next snapshot's maps are made here too (PrepareSnapshot).
   static void AutoSave();
   // Shows the slot in use from the store; a slot with nothing readable is reset (and saved).
-  // Unreadable texts are kept under "Backup.<key>.<n>" keys first, with a warning.
+  // Unreadable texts are kept under "Backup.<key>.<n>" keys first, with a warning and a notice
+  // (DamagedSlot).
   static void LoadData();
   // A press on slot tab rangeNumber: the slot becomes the one in use, the history starts
   // empty, and the slot is loaded.
@@ -153,13 +154,13 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   static void CopyRangeInto(RangeParams& range);
   static void CopyOutOfRangeInto(OutOfRangeMap& flags);
 
- private:
-  // Shows the paint tool's mix, suits and mode and the selected tab on the controls.
+  // Shows the paint tool's mix, suits and mode, the selected tab and whether Undo and Redo
+  // have anything to do, on the controls (TitleControls).
   void SetImage();
+
+ private:
   // Undo and Redo look pressable only when there is something to undo or redo.
   static void ShowHistoryButtons();
-  // Registers the handler of every control but the chart cells.
-  void WireControls();
 
   // SetUndo without touching the redo list.
   static void PushSnapshot();
@@ -170,15 +171,6 @@ class Layout_Title : public engine::ComponentT<Layout_Title, L4_LayoutBase> {
   // unreadable leave every written hand in range). False, with the cells untouched, when the
   // range is missing or unreadable.
   static bool WriteSlotIntoCells(int32_t rangeNumber);
-  // Keeps whatever texts an unreadable slot holds under backup keys before a reset saves the
-  // empty range over them.
-  static void KeepUnreadableSlot(int32_t rangeNumber);
-  // Keeps the flags text of a slot whose range loads but whose flags cannot be read under a
-  // backup key (once per distinct text), before the next save writes readable flags over it.
-  static void KeepUnreadableFlags(int32_t rangeNumber);
-  // The editor's notice that slot's range (or only its marks) could not be read, naming the
-  // backup key its stored text was kept under (empty: it could not be kept).
-  static void SayDamaged(int32_t rangeNumber, bool marksOnly, const std::string& backupKey);
   static CellController* CellOf(const engine::Ref<engine::Node>& node);
   // CopyRangeInto and CopyOutOfRangeInto: one field of every cell into map, in cellTF order.
   template <typename Map, typename Value>

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "drill/DrillStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "range/UserData.h"
@@ -42,13 +43,46 @@ PendingSaves::Status PendingSaves::Retry(engine::KeyValueStore& store) {
 }
 
 engine::Result<void> PendingSaves::SaveBeforeExit(engine::KeyValueStore& store) {
-  if (Retry(store) == Status::kSaved) return {};
-  std::string slots;
-  for (const auto& [slot, entry] : state().pending) {
-    if (!slots.empty()) slots += ", ";
-    slots += std::to_string(slot);
+  State& s = state();
+  std::string lost;
+  if (Retry(store) != Status::kSaved) {
+    std::string slots;
+    for (const auto& [slot, entry] : s.pending) {
+      if (!slots.empty()) slots += ", ";
+      slots += std::to_string(slot);
+    }
+    lost = "the changes to slot " + slots + " could not be saved: " + s.lastError;
   }
-  return engine::Fail("the changes to slot " + slots + " could not be saved: " + state().lastError);
+  std::string drills;
+  for (auto it = s.drillRecords.begin(); it != s.drillRecords.end();) {
+    if (engine::Result<void> saved = DrillStore::Save(store, it->first, it->second); saved) {
+      it = s.drillRecords.erase(it);
+      continue;
+    } else {
+      s.drillError = saved.error();
+    }
+    if (!drills.empty()) drills += ", ";
+    drills += std::to_string(it->first);
+    ++it;
+  }
+  if (!drills.empty())
+    lost += (lost.empty() ? "" : "; ") + std::string("the drill record of slot ") + drills +
+            " could not be saved: " + s.drillError;
+  if (lost.empty()) return {};
+  return engine::Fail(lost);
+}
+
+void PendingSaves::KeepDrillRecord(int32_t slot, DrillRecord record, std::string error) {
+  state().drillRecords.insert_or_assign(slot, std::move(record));
+  state().drillError = std::move(error);
+}
+
+void PendingSaves::DrillRecordSaved(int32_t slot) { state().drillRecords.erase(slot); }
+
+const DrillRecord* PendingSaves::FindDrillRecord(int32_t slot) {
+  const auto& records = state().drillRecords;
+  const auto it = records.find(slot);
+  return it != records.end() ? &it->second : nullptr;
 }
 
 const PendingSaves::Entry* PendingSaves::Find(int32_t slot) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "drill/DrillRecord.h"
 #include "engine/core/KeyValueStore.h"
 #include "engine/core/Result.h"
 #include "range/RangeMaps.h"
@@ -34,8 +35,17 @@ class PendingSaves {
   static Status Save(engine::KeyValueStore& store, int32_t slot, RangeParams range, OutOfRangeMap flags);
   // Tries every pending save again (nothing happens when none is pending).
   static Status Retry(engine::KeyValueStore& store);
-  // The last try when the app quits: fails, naming the slots, when some save is still pending.
+  // The last try when the app quits, of the slots' saves and of the drill records: fails,
+  // naming what is lost, when some save is still refused.
   static engine::Result<void> SaveBeforeExit(engine::KeyValueStore& store);
+
+  // A drill record the store refused (`error`): kept until it is saved, so that the last try at
+  // quit can make it, and a drill opened again on the slot goes on from it. The drill screen
+  // tries it again with its next answer and when it is left, and says when it was saved.
+  static void KeepDrillRecord(int32_t slot, DrillRecord record, std::string error);
+  static void DrillRecordSaved(int32_t slot);
+  // The slot's drill record the store has not taken yet, or null.
+  static const DrillRecord* FindDrillRecord(int32_t slot);
 
   // What slot's pending save holds, or null when the slot has nothing pending.
   static const Entry* Find(int32_t slot);
@@ -51,6 +61,8 @@ class PendingSaves {
     std::map<int32_t, Entry> pending;
     Status status = Status::kSaved;
     std::string lastError;
+    std::map<int32_t, DrillRecord> drillRecords;
+    std::string drillError;
   };
   static State& state();
 };

@@ -123,6 +123,13 @@ PANEL_X = 557  # centre of the right-hand column (x 479 .. 635)
 BAND_Y = -302  # centre of the action band under the chart
 
 
+def highlight(w, h, fill="#24476f", edge=ACCENT, active=True, extra=()):
+    """A toggle's "Selected" node: a fill and a ring over the control's face (and whatever
+    `extra` draws on top), shown while the toggle is on."""
+    return node("Selected", (0, 0, -0.5), children=[face(w, h, fill, name="Fill"), ring(w, h, edge), *extra],
+                active=active)
+
+
 def cell_template():
     half = CELL_H / 2
     bars = []
@@ -194,15 +201,7 @@ def suit_toggle(letter, x, y):
             face(76, 84, FACE),
             label(glyph, 36, "#4b5563", name="Glyph", pos=(0, 2)),
             # In front of the dim glyph, so an active suit shows only its bright one.
-            node(
-                "Selected",
-                (0, 0, -0.5),
-                children=[
-                    face(76, 84, FACE_LIGHT, name="Fill"),
-                    ring(76, 84, ACCENT),
-                    label(glyph, 36, colour, name="Glyph", pos=(0, 2), z=-1),
-                ],
-            ),
+            highlight(76, 84, FACE_LIGHT, extra=[label(glyph, 36, colour, name="Glyph", pos=(0, 2), z=-1)]),
             target(76, 84),
         ],
     )
@@ -304,20 +303,28 @@ MISTAKE_NONE = "#2b323c"
 MISTAKE_STOPS = [("0", "#2f9e5b"), ("25", "#9bbf3a"), ("50", "#e0b43a"), ("75", "#e57a32"), ("100", "#d8383a")]
 
 
-def mistake_legend():
-    """The mistake map's key, in the strip under the action band while the map is on."""
+def scale_legend(name, title, title_x, first_x, stops, lead=()):
+    """A map's key, in the strip under the action band while the map is on: its title, what
+    `lead` adds, and a chip and a percentage for each of the scale's stops, 78 apart."""
     centre_x = CHART_LEFT + (13 * CELL_DX - 1) / 2 + 0.5
     children = [
-        node("Title", (-300, 0, -1), components=[text("Wrong answers", 14, TEXT, anchor="MiddleRight", alignment="Right")]),
-        rect("NoneChip", -280, 0, 0, 16, 16, MISTAKE_NONE),
-        node("None", (-266, 0, -1), components=[text("not drilled", 14, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]),
+        node("Title", (title_x, 0, -1), components=[text(title, 14, TEXT, anchor="MiddleRight", alignment="Right")]),
+        *lead,
     ]
-    for k, (step, colour) in enumerate(MISTAKE_STOPS):
-        x = -130 + 78 * k
+    for k, (step, colour) in enumerate(stops):
+        x = first_x + 78 * k
         children.append(rect("Chip" + step, x, 0, 0, 16, 16, colour))
         children.append(node("Stop" + step, (x + 14, 0, -1),
                              components=[text(step + " %", 14, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]))
-    return node("MistakeLegend", (centre_x, -345, -1), children=children, active=False)
+    return node(name, (centre_x, -345, -1), children=children, active=False)
+
+
+def mistake_legend():
+    """The mistake map's key, with the colour of a hand never answered before the scale."""
+    return scale_legend("MistakeLegend", "Wrong answers", -300, -130, MISTAKE_STOPS, lead=[
+        rect("NoneChip", -280, 0, 0, 16, 16, MISTAKE_NONE),
+        node("None", (-266, 0, -1), components=[text("not drilled", 14, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]),
+    ])
 
 
 # The equity map's scale, from a hand that never wins to one that always does; the code blends
@@ -328,14 +335,13 @@ EQUITY_STOPS = [("0", "#2c4f9e"), ("25", "#3a7fb0"), ("50", "#5b6775"), ("75", "
 def equity_panel():
     """The equity control under the colour key: the hero's action and the villain's slot, the
     villain's action beside the map toggle, and the figure."""
-    small = lambda name, x, y, caption: node(name, (x, y, 0), children=[face(76, 30, FACE), label(caption, 14), target(76, 30)])
+    small = lambda name, x, y, caption: button(name, x, y, 76, 30, caption, 14)
     return node("Equity", children=[
         small("Hero", PANEL_X - 40, -24, "Raise"),
         small("Vs", PANEL_X + 40, -24, "vs 2"),
         node("Map", (PANEL_X - 40, -58, 0), children=[
             face(76, 30, FACE),
-            node("Selected", (0, 0, -0.5), children=[face(76, 30, "#24476f", name="Fill"), ring(76, 30, ACCENT)],
-                 active=False),
+            highlight(76, 30, active=False),
             label("Map", 14),
             target(76, 30),
         ]),
@@ -345,28 +351,18 @@ def equity_panel():
 
 
 def equity_legend():
-    """The equity map's key, in the strip under the action band while the map is on."""
-    centre_x = CHART_LEFT + (13 * CELL_DX - 1) / 2 + 0.5
-    children = [
-        node("Title", (-200, 0, -1), components=[text("Equity vs 2 Raise", 14, TEXT, anchor="MiddleRight", alignment="Right")]),
-    ]
-    for k, (step, colour) in enumerate(EQUITY_STOPS):
-        x = -160 + 78 * k
-        children.append(rect("Chip" + step, x, 0, 0, 16, 16, colour))
-        children.append(node("Stop" + step, (x + 14, 0, -1),
-                             components=[text(step + " %", 14, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]))
-    return node("EquityLegend", (centre_x, -345, -1), children=children, active=False)
+    """The equity map's key."""
+    return scale_legend("EquityLegend", "Equity vs 2 Raise", -200, -160, EQUITY_STOPS)
 
 
 def header_button(name, x, w, caption, colour):
-    return node(name, (x, 338, 0), children=[face(w, 34, colour), label(caption, 16), target(w, 34)])
+    return button(name, x, 338, w, 34, caption, 16, colour)
 
 
 def mistake_toggle():
     return node("Mistakes", (532, 338, 0), children=[
         face(110, 34, FACE),
-        node("Selected", (0, 0, -0.5), children=[face(110, 34, "#24476f", name="Fill"), ring(110, 34, ACCENT)],
-             active=False),
+        highlight(110, 34, active=False),
         label("Mistakes", 15),
         target(110, 34),
     ])
@@ -388,11 +384,7 @@ def layout_title():
                     (PANEL_X, 97, 0),
                     children=[
                         face(156, 72, FACE),
-                        node(
-                            "Selected",
-                            (0, 0, -0.5),
-                            children=[face(156, 72, "#24476f", name="Fill"), ring(156, 72, ACCENT)],
-                        ),
+                        highlight(156, 72),
                         label("Out of\nrange", 17),
                         target(156, 72),
                     ],
@@ -463,8 +455,7 @@ def share_row(action, y, colour):
     for k, step in enumerate(STEPS):
         steps.append(node(step, (-520 + 60 * k, 0, 0), children=[
             face(56, 40, FACE),
-            node("Selected", (0, 0, -0.5), children=[face(56, 40, colour, name="Fill"), ring(56, 40, "#ffffff")],
-                 active=False),
+            highlight(56, 40, colour, "#ffffff", active=False),
             label(step, 16),
             target(56, 40),
         ]))
@@ -520,7 +511,7 @@ def layout_drill():
         drill_button("Answer", -75, -295, 120, 92, "Answer", ACCENT, key="Enter", size=18),
     ], active=False)
     drill = node("Drill", children=[
-        node("Back", (-588, 330, 0), children=[face(96, 34, FACE), label("← Back", 15), target(96, 34)]),
+        button("Back", -588, 330, 96, 34, "← Back", 15),
         node("Title", (-526, 330, -1), components=[text("Drill · Slot 1", 19, TEXT, anchor="MiddleLeft", alignment="Left")]),
         node("Score", (636, 330, -1), components=[text("", 17, TEXT, anchor="MiddleRight", alignment="Right")]),
         node("DealPanel", (DEAL_X, PANEL_Y, 40), children=[face(600, 420, PANEL)]),
@@ -564,6 +555,16 @@ def modal_backdrop():
     ]
 
 
+def popup(name, panel_y, panel_w, panel_h, children):
+    """A popup's template: its component on the root, the dimmed backdrop, the panel and what
+    stands on it."""
+    panel = node("Panel", (0, panel_y, 1), children=[face(panel_w, panel_h, PANEL), ring(panel_w, panel_h, "#333d4a")])
+    return {
+        "format": 1,
+        "root": {"name": name, "components": [{"type": name}], "children": modal_backdrop() + [panel, *children]},
+    }
+
+
 def popup_range_copy():
     slots = []
     for n, (x, y) in zip(range(1, 5), [(-118, 48), (118, 48), (-118, -26), (118, -26)]):
@@ -578,20 +579,11 @@ def popup_range_copy():
                 ],
             )
         )
-    return {
-        "format": 1,
-        "root": {
-            "name": "Popup_RangeCopy",
-            "components": [{"type": "Popup_RangeCopy"}],
-            "children": modal_backdrop()
-            + [
-                node("Panel", (0, 10, 1), children=[face(540, 360, PANEL), ring(540, 360, "#333d4a")]),
-                label("他のレンジを読み込む", 24, name="Title", pos=(0, 140)),
-                *slots,
-                button("Close", 0, -112, 180, 52, "閉じる"),
-            ],
-        },
-    }
+    return popup("Popup_RangeCopy", 10, 540, 360, [
+        label("他のレンジを読み込む", 24, name="Title", pos=(0, 140)),
+        *slots,
+        button("Close", 0, -112, 180, 52, "閉じる"),
+    ])
 
 
 def language_button(name, x, caption):
@@ -600,7 +592,7 @@ def language_button(name, x, caption):
         (x, 0, 0),
         children=[
             face(200, 60, FACE),
-            node("Selected", (0, 0, -0.5), children=[face(200, 60, "#24476f", name="Fill"), ring(200, 60, ACCENT)]),
+            highlight(200, 60),
             label(caption, 20, name="Label"),
             target(200, 60),
         ],
@@ -608,44 +600,31 @@ def language_button(name, x, caption):
 
 
 def popup_setting():
-    return {
-        "format": 1,
-        "root": {
-            "name": "Popup_Setting",
-            "components": [{"type": "Popup_Setting"}],
-            "children": modal_backdrop()
-            + [
-                node("Panel", (0, 20, 1), children=[face(600, 380, PANEL), ring(600, 380, "#333d4a")]),
-                label("設定", 26, name="Title", pos=(0, 164)),
-                node(
-                    "ButtonBack",
-                    (-256, 164, 0),
-                    children=[face(44, 44, FACE), label("←", 24), target(44, 44)],
-                ),
-                node(
-                    "Language",
-                    (0, 50, 0),
-                    children=[
-                        node("Title", (-206, 54, -1),
-                             components=[text("言語", 17, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]),
-                        language_button("English", -106, "English"),
-                        language_button("Japanese", 106, "日本語"),
-                    ],
-                ),
-                node(
-                    "QuendrixBanner",
-                    (0, -90, 0),
-                    components=[{"type": "QuendrixBannerController"}],
-                    children=[
-                        node("QuendrixBanner", components=[sprite("Layout/Popup_Setting/QuendrixBanner")]),
-                        node("QuendrixBanner_en", components=[sprite("Layout/Popup_Setting/QuendrixBanner_en")],
-                             active=False),
-                        target(500, 120),
-                    ],
-                ),
+    return popup("Popup_Setting", 20, 600, 380, [
+        label("設定", 26, name="Title", pos=(0, 164)),
+        button("ButtonBack", -256, 164, 44, 44, "←", 24),
+        node(
+            "Language",
+            (0, 50, 0),
+            children=[
+                node("Title", (-206, 54, -1),
+                     components=[text("言語", 17, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]),
+                language_button("English", -106, "English"),
+                language_button("Japanese", 106, "日本語"),
             ],
-        },
-    }
+        ),
+        node(
+            "QuendrixBanner",
+            (0, -90, 0),
+            components=[{"type": "QuendrixBannerController"}],
+            children=[
+                node("QuendrixBanner", components=[sprite("Layout/Popup_Setting/QuendrixBanner")]),
+                node("QuendrixBanner_en", components=[sprite("Layout/Popup_Setting/QuendrixBanner_en")],
+                     active=False),
+                target(500, 120),
+            ],
+        ),
+    ])
 
 
 def write(root, relative, document):

@@ -5,12 +5,10 @@
 // an editor frame of a painted cell in the same window is the baseline measured in the same run.
 // The X server runs on the first free display number: $RB_XVFB_DISPLAY when it is free, else from
 // :47, passing over numbers that another session's server holds.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "bench/startup/InProcessApp.h"
@@ -18,39 +16,19 @@
 #include "bench/support/MixedSlot.h"
 #include "bench/support/OpenEditor.h"
 #include "bench/support/Samples.h"
+#include "bench/support/WindowInput.h"
 #include "editor/Layout_Drill.h"
-#include "engine/script/ScriptTarget.h"
 #include "range/UserData.h"
 
 namespace {
 
 using benchsupport::Percentile;
-
-void PushMouse(Uint32 type, engine::Vec2 pixel) {
-  SDL_Event event{};
-  event.type = type;
-  event.button.button = SDL_BUTTON_LEFT;
-  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  event.button.clicks = 1;
-  event.button.x = int(pixel.x);
-  event.button.y = int(pixel.y);
-  SDL_PushEvent(&event);
-}
-
-std::optional<engine::Vec2> ScreenOf(const std::string& target) {
-  auto resolved = engine::ScriptTarget::Resolve(target);
-  if (std::holds_alternative<std::string>(resolved)) return std::nullopt;
-  return std::get<engine::ScriptTarget::Resolved>(resolved).screen;
-}
+using benchsupport::PushMouse;
+using benchsupport::ScreenOf;
 
 // The editor in a window with a slot whose every combo is mixed, and then the drill opened on it.
 std::unique_ptr<InProcessApp> OpenDrill(benchmark::State& state) {
-  if (!benchsupport::DisplayReady("1920x1080", 47)) {
-    // The server's own reason: every display number tried was taken, or Xvfb would not start.
-    static const std::string why = benchsupport::DisplayFailure();
-    state.SkipWithError(why.c_str());
-    return nullptr;
-  }
+  if (!benchsupport::DisplayReadyOrSkip(state, "1920x1080", 47)) return nullptr;
   std::unique_ptr<InProcessApp> app = benchsupport::OpenEditorOrSkip(state, 1280, 720, true);
   if (!app) return nullptr;
   if (!UserData::SaveRangeData(app->engine().store(), 1, benchsupport::FullMixedSlot(),

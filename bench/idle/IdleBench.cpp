@@ -34,13 +34,9 @@ constexpr auto kSettle = std::chrono::seconds(2);
 constexpr auto kMeasured = std::chrono::seconds(5);
 
 using benchsupport::AppPath;
+using benchsupport::NoDisplay;
 
 bool DisplayReady() { return benchsupport::DisplayReady("1280x720", 43); }
-// What a skipped benchmark says when no private X server started: the server's own reason.
-const char* NoDisplay() {
-  static const std::string why = benchsupport::DisplayFailure();
-  return why.c_str();
-}
 
 double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
 

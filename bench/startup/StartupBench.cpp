@@ -65,6 +65,7 @@ int64_t MonotonicNanos() {
 }
 
 using benchsupport::AppPath;
+using benchsupport::NoDisplay;
 using benchsupport::Percentile;
 using testsupport::TempDir;
 
@@ -138,11 +139,6 @@ std::optional<Stamp> ParseStamp(const std::string& text) {
 // The private X server for the window runs, started once by the parent; the children inherit
 // its DISPLAY.
 bool DisplayReady() { return benchsupport::DisplayReady("1280x720", 47); }
-// What a skipped benchmark says when no private X server started: the server's own reason.
-const char* NoDisplay() {
-  static const std::string why = benchsupport::DisplayFailure();
-  return why.c_str();
-}
 
 // The child: the app as main assembles it, on a fixed step like `--fixed-step`, in a window or
 // headless. The Late hook runs after the frame's routines, among them the layout controller's,

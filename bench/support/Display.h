@@ -1,5 +1,7 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 
 #include "tests/support/PrivateDisplay.h"
@@ -24,5 +26,16 @@ inline bool DisplayReady(const std::string& screen, int firstNumber) {
 }
 // Why DisplayReady is false, for a benchmark's skip message.
 inline std::string DisplayFailure() { return "no private X server: " + Display("", 0).failure(); }
+// The same as a C string that lives as long as the program, as SkipWithError wants it.
+inline const char* NoDisplay() {
+  static const std::string why = DisplayFailure();
+  return why.c_str();
+}
+// DisplayReady, or false with the benchmark skipped and the server's own reason given.
+inline bool DisplayReadyOrSkip(benchmark::State& state, const std::string& screen, int firstNumber) {
+  if (DisplayReady(screen, firstNumber)) return true;
+  state.SkipWithError(NoDisplay());
+  return false;
+}
 
 }  // namespace benchsupport

@@ -7,7 +7,6 @@
 //  - the built app's peak resident memory with the editor open in a window and a stroke
 //    painted, and its threads while it idles afterwards (from /proc/PID/status).
 // The X server runs on the first free display number: $RB_XVFB_DISPLAY when it is free, else from :41.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,7 +19,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <variant>
 #include <vector>
 
 #include "bench/startup/InProcessApp.h"
@@ -29,8 +27,8 @@
 #include "bench/support/Display.h"
 #include "bench/support/OpenEditor.h"
 #include "bench/support/Samples.h"
+#include "bench/support/WindowInput.h"
 #include "editor/TouchController.h"
-#include "engine/script/ScriptTarget.h"
 #include "range/HandChart.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
@@ -40,42 +38,21 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using benchsupport::AppPath;
+using benchsupport::NoDisplay;
 using benchsupport::Percentile;
+using benchsupport::PushMouse;
 using testsupport::Process;
 
 // The private X server for the whole run, large enough for a 3840 × 2160 window.
-bool DisplayReady() { return benchsupport::DisplayReady("3840x2160", 41); }
-// What a skipped benchmark says when no private X server started: the server's own reason.
-const char* NoDisplay() {
-  static const std::string why = benchsupport::DisplayFailure();
-  return why.c_str();
-}
+constexpr const char* kScreen = "3840x2160";
+constexpr int kFirstDisplay = 41;
+bool DisplayReady() { return benchsupport::DisplayReady(kScreen, kFirstDisplay); }
 
 // The editor open in a window of the benchmark's size (its two arguments), or null with the
 // benchmark skipped when there is no X server or the editor did not open.
 std::unique_ptr<InProcessApp> OpenWindowEditor(benchmark::State& state) {
-  if (!DisplayReady()) {
-    state.SkipWithError(NoDisplay());
-    return nullptr;
-  }
+  if (!benchsupport::DisplayReadyOrSkip(state, kScreen, kFirstDisplay)) return nullptr;
   return benchsupport::OpenEditorOrSkip(state, int(state.range(0)), int(state.range(1)), true);
-}
-
-void PushMouse(Uint32 type, engine::Vec2 pixel) {
-  SDL_Event event{};
-  event.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    event.motion.x = int(pixel.x);
-    event.motion.y = int(pixel.y);
-    event.motion.state = SDL_BUTTON_LMASK;
-  } else {
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = int(pixel.x);
-    event.button.y = int(pixel.y);
-  }
-  SDL_PushEvent(&event);
 }
 
 // Mouse motion into SDL's queue → the frame that paints the entered cell, presented. The drag
@@ -87,14 +64,9 @@ void BM_WindowCellPresented(benchmark::State& state) {
   if (!opened) return;
   InProcessApp& app = *opened;
   std::string problem;
-  const auto path = benchsupport::SnakeThroughChart([&](int row, int column) -> std::optional<engine::Vec2> {
-    auto resolved =
-        engine::ScriptTarget::Resolve("Table/Parent/" + HandChart::HandAt(row, column) + "/ClickTarget");
-    if (auto* message = std::get_if<std::string>(&resolved)) {
-      problem = *message;
-      return std::nullopt;
-    }
-    return std::get<engine::ScriptTarget::Resolved>(resolved).screen;
+  const auto path = benchsupport::SnakeThroughChart([&](int row, int column) {
+    return benchsupport::ScreenOf("Table/Parent/" + HandChart::HandAt(row, column) + "/ClickTarget",
+                                  &problem);
   });
   if (!path) {
     state.SkipWithError(problem.c_str());

@@ -8,6 +8,7 @@
 #include "editor/DrillPaths.h"
 #include "editor/Layout_Drill.h"
 #include "editor/MistakeMap.h"
+#include "editor/PendingSaves.h"
 #include "editor/TitlePaths.h"
 #include "engine/input/Key.h"
 #include "engine/input/KeyInput.h"
@@ -270,6 +271,42 @@ TEST_F(DrillScreenTest, ARefusedSaveSaysSoAndIsTriedAgainWithTheNextAnswerAndOnL
   Frames(40);
   ASSERT_TRUE(Editor());
   EXPECT_EQ(DrillRecord::Parse(Stored("DrillData_1"))->clock, 3);
+}
+
+// An answer the store refused and the drill could not save on leaving either is kept: a drill
+// opened again on the slot goes on from it, and quitting makes a last try that fails, naming the
+// drill record, while the store still refuses, and saves it once the store takes it.
+TEST_F(DrillScreenTest, ARefusedAnswerIsKeptForTheNextDrillAndTriedAgainAtQuit) {
+  auto owned = std::make_unique<RefusingStore>();
+  RefusingStore& refusing = *owned;
+  store = owned.get();
+  engine.SetStore(std::move(owned));
+  StartApp();
+  PaintSlot();
+  OpenDrill();
+  refusing.refuse = true;
+  Key("r");
+  Key("escape");
+  Frames(40);
+  ASSERT_TRUE(Editor());
+  EXPECT_EQ(DrillRecord::Parse(Stored("DrillData_1"))->clock, 0);
+
+  OpenDrill();
+  EXPECT_EQ(Layout_Drill::Current()->record().clock, 1) << "the refused answer is part of the record";
+  Key("escape");
+  Frames(40);
+  ASSERT_TRUE(Editor());
+
+  const engine::Result<void> refused = PendingSaves::SaveBeforeExit(*store);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("drill record of slot 1"), std::string::npos) << refused.error();
+  EXPECT_NE(refused.error().find("disk full"), std::string::npos) << refused.error();
+  EXPECT_EQ(refused.error().find("changes to slot"), std::string::npos) << "the slots were saved";
+
+  refusing.refuse = false;
+  EXPECT_TRUE(PendingSaves::SaveBeforeExit(*store));
+  EXPECT_EQ(DrillRecord::Parse(Stored("DrillData_1"))->clock, 1);
+  EXPECT_EQ(PendingSaves::FindDrillRecord(1), nullptr);
 }
 
 }  // namespace

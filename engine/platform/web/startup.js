@@ -116,9 +116,10 @@ Module.rb = Module.rb || {};
     return hash;
   }
 
-  // Reads a pack's index and decodes its images; an image the program asks for before its bitmap
-  // is there is decoded by the program itself. Resolves to the files, for the program's file
-  // system, once every image is decoded.
+  // Reads a pack's index and decodes its images (the browser has no synchronous decoder for the
+  // program to call). Resolves to the files, for the program's file system, once every image is
+  // decoded: a file is written there only then, so the program finds its bitmap whenever it finds
+  // the file.
   function unpack(buffer) {
     const view = new DataView(buffer);
     const headerSize = view.getUint32(0, true);
