@@ -70,10 +70,11 @@ async function loadPage(context, url) {
     };
   });
   await waitIdle(page);
-  // The files fetched once the chart has settled, so that every visit counts them.
-  await page.waitForFunction(() => ['preflop-equity.bin', 'resources-later.pack'].every(name =>
-    performance.getEntriesByType('resource').some(e => e.name.includes(name) && e.responseEnd > 0)),
-                             null, {timeout: 10000, polling: 50}).catch(() => {});
+  // The files fetched once the chart has settled, so that every visit counts them: the equity
+  // table comes last (half a second after the editor opens), the later pack before it.
+  await page.waitForFunction(() => performance.getEntriesByType('resource').some(e =>
+    e.name.includes('preflop-equity.bin') && e.responseEnd > 0), null, {timeout: 10000, polling: 50});
+  await page.waitForTimeout(200);
   const marks = await page.evaluate(() => {
     const rb = Module.rb;
     // The fade ends with the last present of the run of frames that follows the editor's first.

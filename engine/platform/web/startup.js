@@ -126,6 +126,9 @@ Module.rb = Module.rb || {};
     const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headerSize)));
     let at = 4 + headerSize;
     const files = [], decodes = [];
+    // The images are handed to the browser as slices of one blob of the whole pack: one copy of
+    // the bytes instead of one for each image, which costs the page a blob apiece.
+    const whole = new Blob([ buffer ]);
     for (const entry of index) {
       const path = entry[0], size = entry[1];
       const bytes = new Uint8Array(buffer, at, size);
@@ -133,7 +136,7 @@ Module.rb = Module.rb || {};
       files.push([ path, bytes ]);
       if (!path.endsWith('.png')) continue;
       const key = bytes.length + ':' + fnv1a(bytes);
-      decodes.push(createImageBitmap(new Blob([ bytes ], {type : 'image/png'}),
+      decodes.push(createImageBitmap(whole.slice(at - size, at, 'image/png'),
                                      {premultiplyAlpha : 'none', colorSpaceConversion : 'none'})
                        .then(bitmap => rb.images.set(key, bitmap),
                              e => console.error('Resources: ' + path + ': the browser cannot decode it: ' + e)));
