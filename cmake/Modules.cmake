@@ -107,14 +107,18 @@ function(rb_module)
   endif()
 endfunction()
 
-# rb_test(NAME <name> DEPS <targets...> [PER_FILE] [LABELS ...] [TIMEOUT <seconds>] [ENV <VAR=value...>])
+# rb_test(NAME <name> DEPS <targets...> [PER_FILE] [LABELS ...] [TIMEOUT <seconds>] [COST <seconds>]
+#         [ENV <VAR=value...>])
 # One GoogleTest executable from every .cpp in the calling folder, registered with CTest (300 s
-# unless TIMEOUT says otherwise; ENV adds to the test's environment). PER_FILE registers one
+# unless TIMEOUT says otherwise; ENV adds to the test's environment). COST is about how long each
+# entry runs in the sanitised build: ctest -j starts the costliest first, and a tree that has not
+# run its tests yet (a fresh clone) has no measured times of its own to go by, so a long entry
+# left to start last would end the run alone. PER_FILE registers one
 # CTest entry per source file instead, <name>.<File> running the suites named <File> (and
 # <File>/... for parameterised ones), so that ctest -j runs a slow folder's files side by side;
 # <name>.others runs whatever suite no file is named after, so that none is left out.
 function(rb_test)
-  cmake_parse_arguments(T "PER_FILE" "NAME;TIMEOUT" "DEPS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "PER_FILE" "NAME;TIMEOUT;COST" "DEPS;LABELS;ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${T_NAME} ${srcs})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -145,6 +149,9 @@ function(rb_test)
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_FRAMEBUFFER_ACCELERATION=0;RB_RESOURCES=${PROJECT_SOURCE_DIR}/resources;${T_ENV}")
   if(T_LABELS)
     set_tests_properties(${entries} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  if(T_COST)
+    set_tests_properties(${entries} PROPERTIES COST ${T_COST})
   endif()
 endfunction()
 

@@ -21,7 +21,7 @@ class CellPaths {
 
   // In a strip: the bar of an action ("Raise", "Call", "Fold") and its image.
   static std::string Bar(std::string_view action) { return std::string(action); }
-  static std::string BarImage(std::string_view action) { return std::string(action) + "/Image"; }
+  static std::string BarImage(std::string_view action) { return NodePath::Join({action, "Image"}); }
 
   // The cell's paths, the strip template's included (under kComboBase).
   static NodePathTable All();

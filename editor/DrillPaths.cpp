@@ -2,21 +2,23 @@
 
 #include "range/HandChart.h"
 
-std::string DrillPaths::Answer(std::string_view action) { return "Drill/" + std::string(action); }
-std::string DrillPaths::AnswerTarget(std::string_view action) { return Answer(action) + "/ClickTarget"; }
-std::string DrillPaths::AnswerText(std::string_view action) { return Answer(action) + "/Text"; }
+std::string DrillPaths::Answer(std::string_view action) { return NodePath::Join({"Drill", action}); }
+std::string DrillPaths::AnswerTarget(std::string_view action) {
+  return NodePath::Join({"Drill", action, "ClickTarget"});
+}
+std::string DrillPaths::AnswerText(std::string_view action) {
+  return NodePath::Join({"Drill", action, "Text"});
+}
 std::string DrillPaths::ShareTarget(std::string_view action, std::string_view step) {
-  return "Drill/Shares/" + std::string(action) + "/" + std::string(step) + "/ClickTarget";
+  return NodePath::Join({kShares, action, step, "ClickTarget"});
 }
 std::string DrillPaths::ShareSelected(std::string_view action, std::string_view step) {
-  return "Drill/Shares/" + std::string(action) + "/" + std::string(step) + "/Selected";
+  return NodePath::Join({kShares, action, step, "Selected"});
 }
 std::string DrillPaths::ShareLabel(std::string_view action) {
-  return "Drill/Shares/" + std::string(action) + "/Label";
+  return NodePath::Join({kShares, action, "Label"});
 }
-std::string DrillPaths::BandPart(std::string_view action) {
-  return "Drill/Feedback/Band/" + std::string(action);
-}
+std::string DrillPaths::BandPart(std::string_view action) { return NodePath::Join({kBand, action}); }
 
 NodePathTable DrillPaths::All() {
   using Kind = NodePath::Kind;

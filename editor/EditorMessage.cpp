@@ -83,7 +83,7 @@ void EditorMessage::ShowWithAction(Layout_Title& screen, std::string text, std::
                                    double seconds) {
   Show(screen, std::move(text), Kind::Info, seconds);
   engine::Node* target =
-      screen.node().Find(std::string(TitlePaths::kMessage) + "/" + TitlePaths::kMessageTarget);
+      screen.node().Find(NodePath::Join({TitlePaths::kMessage, TitlePaths::kMessageTarget}));
   if (!target) return;
   State().onTap = std::move(onTap);
   target->SetActive(true);

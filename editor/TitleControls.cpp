@@ -84,7 +84,7 @@ void TitleControls::Wire(engine::Node& root) {
   });
   OnPress(root, TitlePaths::kUndoTarget, [] { Layout_Title::UndoPressed(); });
   OnPress(root, TitlePaths::kRedoTarget, [] { Layout_Title::RedoPressed(); });
-  OnPress(root, std::string(TitlePaths::kMessage) + "/" + TitlePaths::kMessageTarget, [] {
+  OnPress(root, NodePath::Join({TitlePaths::kMessage, TitlePaths::kMessageTarget}), [] {
     if (Layout_Title* screen = Layout_Title::self().get()) EditorMessage::Tapped(*screen);
   });
   for (std::string_view action : HandChart::kActionNames) {

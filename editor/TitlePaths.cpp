@@ -4,37 +4,40 @@
 #include "editor/MistakeMap.h"
 #include "range/HandChart.h"
 
-namespace {
-
-std::string Join(std::string_view a, std::string_view b, std::string_view c) {
-  std::string path;
-  path.reserve(a.size() + b.size() + c.size());
-  path.append(a).append(b).append(c);
-  return path;
-}
-
-}  // namespace
-
 std::string TitlePaths::PercentTarget(std::string_view action, std::string_view step) {
-  return Join("UI/", action, "/") + std::string(step) + "/ClickTarget";
+  return NodePath::Join({"UI", action, step, "ClickTarget"});
 }
 std::string TitlePaths::MixTarget(std::string_view action) {
-  return Join("UI/", action, "/Param/ClickTarget");
+  return NodePath::Join({"UI", action, "Param/ClickTarget"});
 }
-std::string TitlePaths::MixText(std::string_view action) { return Join("UI/", action, "/Param/Text"); }
-std::string TitlePaths::SuitTarget(std::string_view suit) { return Join("UI/Suit/", suit, "/ClickTarget"); }
-std::string TitlePaths::SuitSelected(std::string_view suit) { return Join("UI/Suit/", suit, "/Selected"); }
-std::string TitlePaths::TabTarget(int32_t tab) { return Join("Tab/", std::to_string(tab), "/ClickTarget"); }
-std::string TitlePaths::TabButton(int32_t tab) { return Join("Tab/", std::to_string(tab), "/Button"); }
+std::string TitlePaths::MixText(std::string_view action) {
+  return NodePath::Join({"UI", action, "Param/Text"});
+}
+std::string TitlePaths::SuitTarget(std::string_view suit) {
+  return NodePath::Join({"UI/Suit", suit, "ClickTarget"});
+}
+std::string TitlePaths::SuitSelected(std::string_view suit) {
+  return NodePath::Join({"UI/Suit", suit, "Selected"});
+}
+std::string TitlePaths::TabTarget(int32_t tab) {
+  return NodePath::Join({"Tab", std::to_string(tab), "ClickTarget"});
+}
+std::string TitlePaths::TabButton(int32_t tab) {
+  return NodePath::Join({"Tab", std::to_string(tab), "Button"});
+}
 std::string TitlePaths::TabSelected(int32_t tab) {
-  return Join("Tab/", std::to_string(tab), "/ButtonMini_Blue");
+  return NodePath::Join({"Tab", std::to_string(tab), "ButtonMini_Blue"});
 }
 
-std::string TitlePaths::MixCaption(std::string_view action) { return Join("UI/", action, "/Param/Label"); }
-std::string TitlePaths::LegendText(std::string_view action) { return Join("UI/Legend/", action, ""); }
-std::string TitlePaths::StatsText(std::string_view action) { return Join("Stats/", action, "/Text"); }
-std::string TitlePaths::ReadoutTotal(std::string_view action) { return Join("Totals/", action, ""); }
-std::string TitlePaths::ReadoutMix(int32_t line) { return Join("Mixes/", std::to_string(line), ""); }
+std::string TitlePaths::MixCaption(std::string_view action) {
+  return NodePath::Join({"UI", action, "Param/Label"});
+}
+std::string TitlePaths::LegendText(std::string_view action) { return NodePath::Join({"UI/Legend", action}); }
+std::string TitlePaths::StatsText(std::string_view action) {
+  return NodePath::Join({"Stats", action, "Text"});
+}
+std::string TitlePaths::ReadoutTotal(std::string_view action) { return NodePath::Join({"Totals", action}); }
+std::string TitlePaths::ReadoutMix(int32_t line) { return NodePath::Join({"Mixes", std::to_string(line)}); }
 
 NodePathTable TitlePaths::All() {
   using Kind = NodePath::Kind;
@@ -82,18 +85,17 @@ NodePathTable TitlePaths::All() {
     table.push_back({LegendText(action), Kind::Text});
     table.push_back({StatsText(action), Kind::Text});
   }
-  const std::string readout = std::string(kReadout) + "/";
   table.push_back({kReadout});
-  table.push_back({readout + kReadoutBack, Kind::Sprite});
-  table.push_back({readout + kReadoutHand, Kind::Text});
-  table.push_back({readout + kReadoutNote, Kind::Text});
+  table.push_back({NodePath::Join({kReadout, kReadoutBack}), Kind::Sprite});
+  table.push_back({NodePath::Join({kReadout, kReadoutHand}), Kind::Text});
+  table.push_back({NodePath::Join({kReadout, kReadoutNote}), Kind::Text});
   for (std::string_view action : HandChart::kActionNames)
-    table.push_back({readout + ReadoutTotal(action), Kind::Text});
+    table.push_back({NodePath::Join({kReadout, ReadoutTotal(action)}), Kind::Text});
   for (int32_t line = 0; line < HandReadout::kMixLines; ++line)
-    table.push_back({readout + ReadoutMix(line), Kind::Text});
+    table.push_back({NodePath::Join({kReadout, ReadoutMix(line)}), Kind::Text});
   table.push_back({kMessage});
-  table.push_back({std::string(kMessage) + "/" + kMessageText, Kind::Text});
-  table.push_back({std::string(kMessage) + "/" + kMessageBack, Kind::Sprite});
-  table.push_back({std::string(kMessage) + "/" + kMessageTarget});
+  table.push_back({NodePath::Join({kMessage, kMessageText}), Kind::Text});
+  table.push_back({NodePath::Join({kMessage, kMessageBack}), Kind::Sprite});
+  table.push_back({NodePath::Join({kMessage, kMessageTarget})});
   return table;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One node that a screen's code looks up by path from the root of its template, and what the
@@ -16,6 +18,21 @@ struct NodePath {
   };
   std::string path;
   Kind kind = Kind::Node;
+
+  // A path from its pieces, with "/" between them: Join({"Drill/Shares", action, step,
+  // "ClickTarget"}). The `...Paths` classes build every path that has a part in its arguments
+  // with this.
+  static std::string Join(std::initializer_list<std::string_view> pieces) {
+    size_t size = 0;
+    for (std::string_view piece : pieces) size += piece.size() + 1;
+    std::string path;
+    path.reserve(size);
+    for (std::string_view piece : pieces) {
+      if (!path.empty()) path += '/';
+      path.append(piece);
+    }
+    return path;
+  }
 };
 
 using NodePathTable = std::vector<NodePath>;

@@ -13,9 +13,13 @@ class RangeCopyPaths {
   RangeCopyPaths() = delete;
 
   static constexpr const char* kTitle = "Title";
-  static std::string SlotFace(int32_t slot) { return std::to_string(slot) + "/ButtonLong_Gray"; }
-  static std::string SlotTarget(int32_t slot) { return std::to_string(slot) + "/ClickTarget"; }
-  static std::string SlotText(int32_t slot) { return std::to_string(slot) + "/Text"; }
+  static std::string SlotFace(int32_t slot) {
+    return NodePath::Join({std::to_string(slot), "ButtonLong_Gray"});
+  }
+  static std::string SlotTarget(int32_t slot) {
+    return NodePath::Join({std::to_string(slot), "ClickTarget"});
+  }
+  static std::string SlotText(int32_t slot) { return NodePath::Join({std::to_string(slot), "Text"}); }
   static constexpr const char* kCloseTarget = "Close/ClickTarget";
   static constexpr const char* kCloseText = "Close/Text";
 

@@ -16,10 +16,10 @@ class SettingPaths {
   static constexpr const char* kLanguageTitle = "Language/Title";
   // language: "English" or "Japanese".
   static std::string LanguageTarget(std::string_view language) {
-    return "Language/" + std::string(language) + "/ClickTarget";
+    return NodePath::Join({"Language", language, "ClickTarget"});
   }
   static std::string LanguageSelected(std::string_view language) {
-    return "Language/" + std::string(language) + "/Selected";
+    return NodePath::Join({"Language", language, "Selected"});
   }
   static constexpr const char* kBackTarget = "ButtonBack/ClickTarget";
   static constexpr const char* kBanner = "QuendrixBanner";

@@ -6,16 +6,22 @@
 # so they get SECONDS each. The other binary decoders (PNG, WAV/Ogg) run mostly inside libpng
 # and SDL_mixer, which are not instrumented: our part is their checks and limits, whose coverage
 # levels off sooner, so they get two thirds of that ($FUZZ_BINARY_SECONDS overrides). $FUZZ_JOBS targets
-# run at once (default: the number of cores, at most the number of targets).
+# run at once (default: the number of cores, at most the number of targets). FUZZ_STEP=build only
+# builds the targets and FUZZ_STEP=run only runs the built ones, so that a run of every test can
+# build them beside the other builds and fuzz once the cores are free for it.
 set -euo pipefail
 build=${1:-build-fuzz}
 seconds=${2:-30}
 binary_seconds=${FUZZ_BINARY_SECONDS:-$((seconds * 2 / 3))}
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ -d "$root/fuzz" ] || { echo "no fuzz targets"; exit 0; }
-cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DRB_ROOT="$root" >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}"
+step=${FUZZ_STEP:-all}
+if [ "$step" != run ]; then
+  cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DRB_ROOT="$root" >/dev/null
+  cmake --build "$build" -j "${JOBS:-$(nproc)}"
+fi
+[ "$step" != build ] || exit 0
 jobs=${FUZZ_JOBS:-$(nproc)}
 
 # The seeds of a target: its own (fuzz/seeds/NAME) and the packaged files of its kind.

@@ -107,6 +107,28 @@ TEST_F(LeanCommandLineTest, RunsHandedOnKeepTheirArgumentsEnvironmentStreamsAndE
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "xdg" / "rangebrush" / "prefs.sqlite3"));
 }
 
+// The command alone, without the full program beside it (a copy taken out of its tree): what it
+// answers itself still works, and a run it would hand on fails with a sentence naming where it
+// looked, not with a crash or silence.
+TEST_F(LeanCommandLineTest, WithoutTheFullProgramItAnswersWhatItCanAndSaysWhatIsMissing) {
+  const std::filesystem::path bin = dir_.path() / "alone" / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::copy_file(app_, bin / "rangebrush");
+  const std::string alone = (bin / "rangebrush").string();
+  std::string out, err;
+  EXPECT_EQ(Process::Run({alone, "--version"}, &out, &err), 0) << err;
+  EXPECT_EQ(
+      Process::Run({alone, "range", "stats", "--slot", "1", "--data-dir", (dir_.path() / "data").string()},
+                   &out, &err),
+      0)
+      << err;
+  EXPECT_EQ(Process::Run({alone, "--headless"}, &out, &err), 1);
+  // Where it looked: beside the folder it runs from, as the kernel names that folder.
+  const std::filesystem::path expected =
+      (std::filesystem::canonical(bin) / ".." / "libexec" / "rangebrush" / "rangebrush").lexically_normal();
+  EXPECT_NE(err.find("rangebrush: cannot start " + expected.string() + ": "), std::string::npos) << err;
+}
+
 TEST_F(LeanCommandLineTest, VersionNamesTheProjectVersion) {
   std::string out, err;
   ASSERT_EQ(Process::Run({app_, "--version"}, &out, &err), 0) << err;

@@ -30,11 +30,13 @@ export const chromiumPath = findChromium();
 // A landscape phone: 844 x 390 CSS pixels at device scale 3, touch only.
 export const phone = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
 
-// Starts the page's server (on the built page, or on the page in dir) on the first free loopback
-// port from RB_WEB_TEST_PORT (18450 unless set); resolves to {url, stop}.
+// Starts the page's server (on the built page, or on the page in dir); resolves to {url, stop}.
+// The port is one the system picks free, so that test files run side by side (and other runs on
+// the same machine) never meet on one; RB_WEB_TEST_PORT asks for the first free port from a
+// given number instead.
 export async function servePage(dir = pageDir) {
   if (!existsSync(join(dir, 'index.html'))) throw new Error(`no page in ${dir}: run make web first`);
-  const first = Number(process.env.RB_WEB_TEST_PORT || 18450);
+  const first = Number(process.env.RB_WEB_TEST_PORT || 0);
   for (let port = first; port < first + 20; ++port) {
     const server = spawn(process.execPath, [join(repo, 'scripts', 'web-serve.mjs'), dir, String(port)],
                          {stdio: ['ignore', 'pipe', 'pipe']});
@@ -59,8 +61,9 @@ export async function servePage(dir = pageDir) {
         }
       }};
     }
+    if (first === 0) break;
   }
-  throw new Error(`no free port for the page server from ${first}`);
+  throw new Error(first ? `no free port for the page server from ${first}` : 'the page server did not start');
 }
 
 // Chromium refuses to start its sandbox as root (as in a CI container); any other user keeps it.
