@@ -22,6 +22,8 @@ using Row = ArrangedNodes::Row;
 
 // The template's flattest controls (the tabs and the header's buttons), in its units.
 constexpr float kFlattestControl = 34;
+// The height of a phone held sideways, in CSS px, and the most a taller screen grows the controls.
+constexpr float kPhoneHeightCss = 390, kMostGrowth = 1.5f;
 // Around the screen's edge and between controls, in CSS px.
 constexpr float kMarginCss = 4, kGapCss = 3;
 // The actions' columns: the scale of their controls (a mix control is 100 units wide, a
@@ -32,12 +34,32 @@ constexpr float kReadableCss = 11;
 // The live numbers' and the notice's ems in the template's units, and the widest live number in
 // ems ("Raise 100.0 % · 1326").
 constexpr float kStatsEm = 14, kStatsWidestEms = 11, kMessageEm = 15;
+// The readout's mixes, its smallest words, are drawn no larger than this many CSS px to the em.
+constexpr float kReadoutMixEm = 13, kWidestReadout = 11;
 
 void SetPlace(engine::Node& node, float x, float y, float scale) {
   ArrangedNodes::Remember(node);
   const engine::Vec3 p = node.transform().localPosition();
   node.transform().SetLocalPosition({x, y, p.z});
   node.transform().SetLocalScale({scale, scale, node.transform().localScale().z});
+}
+
+// Moves a laid-out control to the top of its row and puts the action colours' key in the rest of
+// the row's height under it, as large as fits (at most the control's scale).
+void PutKeyUnder(engine::Node& root, const Item& control, float rowTop, float rowHeight, float side,
+                 float gap) {
+  std::optional<Item> key = ArrangedNodes::ItemAt(root, "UI/Legend");
+  if (!key) return;
+  engine::Transform& tf = control.node->transform();
+  const float scale = tf.localScale().y;
+  const float x = tf.localPosition().x + scale * control.box.centreX();
+  const float tall = std::max(control.box.height() * scale, side);
+  const engine::Vec3 p = tf.localPosition();
+  tf.SetLocalPosition({p.x, rowTop - tall / 2 - scale * control.box.centreY(), p.z});
+  const float room = rowHeight - tall - gap;
+  const float keyScale =
+      std::min({scale, room / key->box.height(), control.box.width() * scale / key->box.width()});
+  if (keyScale > 0) ArrangedNodes::Place(*key->node, key->box, keyScale, x, rowTop - tall - gap - room / 2);
 }
 
 }  // namespace
@@ -54,13 +76,20 @@ void TouchLandscapeArrangement::Arrange(engine::Node& root) {
   const float aspect = float(engine::Device::ScreenWidth()) / float(engine::Device::ScreenHeight());
   const float screenHeight = engine::Camera::kDesignHeight / parentScale;
   const float screenWidth = screenHeight * aspect;
-  const float css = screenHeight / (float(engine::Device::ScreenHeight()) / engine::Device::PixelRatio());
+  // On a screen taller than a phone's (a tablet held sideways) everything but the chart grows
+  // with it, up to half as large again, so the bands do not stay a phone's size.
+  const float cssHeight = float(engine::Device::ScreenHeight()) / engine::Device::PixelRatio();
+  const float grow = std::clamp(cssHeight / kPhoneHeightCss, 1.0f, kMostGrowth);
+  const float css = screenHeight / cssHeight * grow;
+  // The template's scales below are a phone's; elsewhere they follow the size of a CSS px.
+  const float unitScale = css / (engine::Camera::kDesignHeight / kPhoneHeightCss);
+  const float columnScale = kColumnScale * unitScale;
   const float margin = kMarginCss * css, gap = kGapCss * css;
   const float top = screenHeight / 2 - margin, bottom = -screenHeight / 2 + margin;
   const float available = top - bottom;
 
-  const auto row = [&root](float largest, std::initializer_list<const char*> paths) {
-    return ArrangedNodes::RowOf(root, largest, paths);
+  const auto row = [&root, unitScale](float largest, std::initializer_list<const char*> paths) {
+    return ArrangedNodes::RowOf(root, largest * unitScale, paths);
   };
   // The left band: rows as wide as the four slot tabs side by side.
   std::vector<Row> left;
@@ -89,12 +118,16 @@ void TouchLandscapeArrangement::Arrange(engine::Node& root) {
   float y = top;
   for (Row& r : left) {
     ArrangedNodes::LayRow(r, leftWidth, leftX + leftWidth / 2, y, side, 1, gap);
+    // The suits stand two high, the out-of-range button beside them one high: it moves to the
+    // row's top and the colour key takes the room under it.
+    if (r.items.size() == 2 && r.items[1].node == root.Find("UI/OutOfRange"))
+      PutKeyUnder(root, r.items[1], y, r.height, side, gap);
     y -= r.height + gap;
   }
 
   // The right band: the live numbers, then a column for each action (its mix control over its
-  // percentage buttons), then the colour key.
-  const float column = std::max(side, 100 * kColumnScale);
+  // percentage buttons).
+  const float column = std::max(side, 100 * columnScale);
   const float rightWidth = 3 * column + 2 * gap;
   const float rightX = screenWidth / 2 - margin - rightWidth;
   y = top;
@@ -107,6 +140,7 @@ void TouchLandscapeArrangement::Arrange(engine::Node& root) {
   }
   const float statsBottom = y;
   y -= gap;
+  float columnsBottom = y;
   for (size_t k = 0; k < HandChart::kActionNames.size(); ++k) {
     engine::Node* group = root.Find("UI/" + std::string(HandChart::kActionNames[k]));
     if (!group) continue;
@@ -116,19 +150,17 @@ void TouchLandscapeArrangement::Arrange(engine::Node& root) {
     for (size_t i = 0; i < group->childCount(); ++i) {
       engine::Node& control = *group->child(i);
       const ArrangedNodes::Box box = ArrangedNodes::BoundsOf(control);
-      const float width = box.width() * kColumnScale, height = box.height() * kColumnScale;
+      const float width = box.width() * columnScale, height = box.height() * columnScale;
       const float tall = std::max(height, side);
-      ArrangedNodes::Place(control, box, kColumnScale, x - group->transform().localPosition().x,
+      ArrangedNodes::Place(control, box, columnScale, x - group->transform().localPosition().x,
                            cy - tall / 2 - group->transform().localPosition().y);
       const float fx = width > 0 && width < side ? side / width : 1.0f;
       const float fy = height > 0 && height < side ? side / height : 1.0f;
       if (fx > 1 || fy > 1) ArrangedNodes::StretchFaces(control, fx, fy);
       cy -= tall + gap;
     }
+    columnsBottom = std::min(columnsBottom, cy);
   }
-  if (std::optional<Item> legend = ArrangedNodes::ItemAt(root, "UI/Legend"))
-    ArrangedNodes::Place(*legend->node, legend->box, 1.2f, rightX + rightWidth / 2,
-                         bottom + legend->box.height() * 0.6f);
   // A notice and a map's colour key stand over the live numbers: they cover no cell, no control
   // and not the readout, and the numbers come back when they go.
   const float overStats = (top + statsBottom) / 2;
@@ -151,16 +183,25 @@ void TouchLandscapeArrangement::Arrange(engine::Node& root) {
   }
   for (const char* key : {"MistakeLegend", "EquityLegend"})
     if (std::optional<Item> item = ArrangedNodes::ItemAt(root, key))
-      ArrangedNodes::Place(*item->node, item->box, std::min(1.0f, rightWidth / (item->box.width() + 40)),
+      ArrangedNodes::Place(*item->node, item->box, std::min(unitScale, rightWidth / (item->box.width() + 40)),
                            rightX + rightWidth / 2, overStats);
 
-  // The chart between the bands, as tall as the screen less the readout's strip under it.
+  // The chart between the bands, as tall as the screen less the readout's strip under it. The
+  // strip runs on under the mix columns where they leave room, so the readout's words are drawn
+  // larger for a little of the chart's height.
   const float chartLeft = leftX + leftWidth + gap, chartRight = rightX - gap;
   const float chartWidth = chartRight - chartLeft;
-  const float readoutScale = chartWidth / HandReadout::kStackedWidth;
-  const float strip = HandReadout::kStackedHeight * readoutScale;
+  float stripWidth = chartWidth;
+  float strip = HandReadout::kStackedHeight * chartWidth / HandReadout::kStackedWidth;
+  const float wide = rightX + rightWidth - chartLeft, room = columnsBottom - bottom;
+  const float wideScale = std::min({wide / HandReadout::kStackedWidth, room / HandReadout::kStackedHeight,
+                                    kWidestReadout * css / kReadoutMixEm});
+  if (wideScale * HandReadout::kStackedHeight > strip) {
+    stripWidth = wide;
+    strip = wideScale * HandReadout::kStackedHeight;
+  }
   ArrangedNodes::PlaceChart(root, chartLeft, top, chartWidth, available - strip - gap);
-  HandReadout::Dock(HandReadout::DockArea{chartLeft, bottom + strip, chartWidth, strip});
+  HandReadout::Dock(HandReadout::DockArea{chartLeft, bottom + strip, stripWidth, strip});
 
   // The side panel's back and the title have no place here; the background covers the screen.
   for (const char* path : {"Panel", TitlePaths::kTitle}) {

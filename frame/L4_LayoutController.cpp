@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HeapWarmer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/resources/NodeTemplate.h"
@@ -21,6 +22,10 @@ struct LayoutControllerState {
   engine::Ref<engine::Node> TF;
   std::string activeLayoutName;
 };
+
+// What the largest layout, the editor, takes of fresh heap while it is built and first drawn:
+// about 2,100 pages that its build and its first frame write for the first time.
+constexpr size_t kLayoutHeapBytes = 9 * 1024 * 1024;
 
 LayoutControllerState& State() { return engine::Engine::Current().Statics<LayoutControllerState>(); }
 
@@ -47,7 +52,10 @@ void L4_LayoutController::Initialize() {
 }
 
 void L4_LayoutController::ChangeLayout(const std::string& layoutName) {
-  L4_SystemLayout::BlackOut([layoutName] { ShowLayout(layoutName); });
+  // The frame that builds the new layout should not page in fresh memory as well: the fully
+  // black frame before it does that ahead (see HeapWarmer).
+  L4_SystemLayout::BlackOut([layoutName] { ShowLayout(layoutName); },
+                            [] { engine::HeapWarmer::Warm(kLayoutHeapBytes); });
   // The new layout's template is read now, while the screen fades out, and not in the frame
   // after the black-out: the fade's length is counted from this frame's start, so the reading
   // (tens of milliseconds for the editor) adds nothing to the time until the layout shows. Only a

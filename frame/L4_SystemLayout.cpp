@@ -73,13 +73,13 @@ void L4_SystemLayout::Initialize(bool developmentBuild) {
   }
 }
 
-void L4_SystemLayout::BlackOut(std::function<void()> finishAction) {
+void L4_SystemLayout::BlackOut(std::function<void()> finishAction, std::function<void()> prepareAction) {
   L4_SystemLayout* overlay = self();
   if (!overlay) {
     engine::Log::Error("L4_SystemLayout: BlackOut before Initialize");
     return;
   }
-  overlay->StartRoutine(overlay->BlackOutRoutine(std::move(finishAction)));
+  overlay->StartRoutine(overlay->BlackOutRoutine(std::move(finishAction), std::move(prepareAction)));
 }
 
 void L4_SystemLayout::BlackIn() {
@@ -91,7 +91,8 @@ void L4_SystemLayout::BlackIn() {
   overlay->StartRoutine(overlay->BlackInRoutine());
 }
 
-engine::Routine L4_SystemLayout::BlackOutRoutine(std::function<void()> finishAction) {
+engine::Routine L4_SystemLayout::BlackOutRoutine(std::function<void()> finishAction,
+                                                 std::function<void()> prepareAction) {
   SetSheetAlpha(0);
   if (auto* sr = State().blackOutSR.get()) sr->node().SetActive(true);
   const float duration = blackOutTime();
@@ -102,6 +103,7 @@ engine::Routine L4_SystemLayout::BlackOutRoutine(std::function<void()> finishAct
   // The task may have stopped a little short of 1 on its last frame; the screen must be fully
   // black before the finish action swaps what is behind it.
   SetSheetAlpha(1);
+  if (prepareAction) prepareAction();
   co_await engine::NextFrame{};
   if (finishAction) finishAction();
 }

@@ -30,8 +30,10 @@ class L4_SystemLayout : public engine::ComponentT<L4_SystemLayout, L4_TaskCompon
   void Initialize(bool developmentBuild);
 
   // Fades the screen to black over blackOutTime, holds it fully black for one frame and then
-  // calls finishAction. Returns at once.
-  static void BlackOut(std::function<void()> finishAction);
+  // calls finishAction. Returns at once. A prepareAction runs in the frame that first shows the
+  // screen fully black, one frame before finishAction: that frame only draws the sheet, so it
+  // is the place for work the finish action can find done, so that its frame is not held longer.
+  static void BlackOut(std::function<void()> finishAction, std::function<void()> prepareAction = {});
   // Fades the black sheet away over blackOutTime and then hides it. Returns at once.
   static void BlackIn();
 
@@ -44,7 +46,7 @@ class L4_SystemLayout : public engine::ComponentT<L4_SystemLayout, L4_TaskCompon
   engine::TextMesh* FPSTM() const { return FPSTM_.get(); }
 
  private:
-  engine::Routine BlackOutRoutine(std::function<void()> finishAction);
+  engine::Routine BlackOutRoutine(std::function<void()> finishAction, std::function<void()> prepareAction);
   engine::Routine BlackInRoutine();
   engine::Routine FPSCounterRoutine();
 

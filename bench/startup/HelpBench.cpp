@@ -14,23 +14,8 @@
 namespace {
 
 void BM_HelpAgainstATrivialSdlProgram(benchmark::State& state) {
-  const std::string app = benchsupport::AppPath();
-  std::vector<double> help, trivial;
-  for (auto _ : state) {
-    const double h = benchsupport::Run({app, "--help"});
-    const double t = benchsupport::Run({RB_TRIVIAL_SDL_PATH});
-    if (h < 0 || t < 0) {
-      state.SkipWithError("the app or the trivial SDL program did not run");
-      return;
-    }
-    help.push_back(h);
-    trivial.push_back(t);
-  }
-  const double helpMedian = benchsupport::Percentile(help, 0.5);
-  const double trivialMedian = benchsupport::Percentile(trivial, 0.5);
-  state.counters["help_ms"] = helpMedian;
-  state.counters["trivial_sdl_ms"] = trivialMedian;
-  state.counters["ratio"] = helpMedian / trivialMedian;
+  benchsupport::TimeAgainst(state, {benchsupport::AppPath(), "--help"}, {RB_TRIVIAL_SDL_PATH}, "help_ms",
+                            "trivial_sdl_ms");
 }
 
 }  // namespace

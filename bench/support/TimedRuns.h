@@ -46,4 +46,28 @@ inline void TimeEachRun(benchmark::State& state, const std::vector<std::string>&
   state.counters["p99_ms"] = Percentile(samples, 0.99);
 }
 
+// Runs `app` and `yardstick` in turn, once each per iteration, so that both see the same
+// machine load; the counters `appCounter` and `yardstickCounter` are their medians and "ratio"
+// the one over the other. A failed run of either skips the benchmark.
+inline void TimeAgainst(benchmark::State& state, const std::vector<std::string>& app,
+                        const std::vector<std::string>& yardstick, const char* appCounter,
+                        const char* yardstickCounter) {
+  std::vector<double> ours, theirs;
+  for (auto _ : state) {
+    const double a = Run(app);
+    const double b = Run(yardstick);
+    if (a < 0 || b < 0) {
+      state.SkipWithError("the app or its yardstick did not run");
+      return;
+    }
+    ours.push_back(a);
+    theirs.push_back(b);
+  }
+  const double ourMedian = Percentile(ours, 0.5);
+  const double theirMedian = Percentile(theirs, 0.5);
+  state.counters[appCounter] = ourMedian;
+  state.counters[yardstickCounter] = theirMedian;
+  state.counters["ratio"] = ourMedian / theirMedian;
+}
+
 }  // namespace benchsupport

@@ -23,7 +23,7 @@ import {launch, phone, repo, servePage, waitIdle} from '../../tests/web/support.
 const kRounds = Number(process.env.RB_BENCH_ROUNDS || 7);
 const kFadesMs = 400;
 const median = values => {
-  const sorted = [...values].sort((a, b) => a - b);
+  const sorted = values.filter(v => typeof v == 'number').sort((a, b) => a - b);
   return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
 };
 const report = (name, value, unit, goal) =>
@@ -70,10 +70,11 @@ async function loadPage(context, url) {
     };
   });
   await waitIdle(page);
-  // The files fetched once the chart has settled, so that every visit counts them.
-  await page.waitForFunction(() => ['preflop-equity.bin', 'resources-later.pack'].every(name =>
-    performance.getEntriesByType('resource').some(e => e.name.includes(name) && e.responseEnd > 0)),
-                             null, {timeout: 10000, polling: 50}).catch(() => {});
+  // The files fetched once the chart has settled, so that every visit counts them: the equity
+  // table comes last (half a second after the editor opens), the later pack before it.
+  await page.waitForFunction(() => performance.getEntriesByType('resource').some(e =>
+    e.name.includes('preflop-equity.bin') && e.responseEnd > 0), null, {timeout: 10000, polling: 50});
+  await page.waitForTimeout(200);
   const marks = await page.evaluate(() => {
     const rb = Module.rb;
     // The fade ends with the last present of the run of frames that follows the editor's first.
@@ -118,6 +119,15 @@ try {
     rows.again.push(await loadPage(context, server.url));
     await context.close();
   }
+  // The bytes of a first visit, counted where the page sees every response: once the service worker
+  // of a first visit has taken the page over (after the chart has settled), the files it fetches
+  // for the page never show in the page's own requests, so these loads run with it blocked.
+  const bytes = [];
+  for (let round = 0; round < 3; ++round) {
+    const context = await browser.newContext({...phone, serviceWorkers: 'block'});
+    bytes.push(await loadPage(context, server.url));
+    await context.close();
+  }
   const m = (list, field) => median(list.map(r => r[field]));
   const emptyMs = median(rows.empty);
   report(`empty page: navigation -> painted (median of ${kRounds})`, emptyMs, 'ms', '-');
@@ -142,8 +152,9 @@ try {
     timeline.sort((a, b) => a[1] - b[1]);
     for (const [what, value] of timeline) report(`  ${name}: ${what}`, value, 'ms', '-');
     if (name == 'first visit') {
-      report(`  ${name}: bytes over the wire before the chart settled`, m(list, 'bytesBeforeSettled') / 1024, 'KB', '<= 500 KB');
-      report(`  ${name}: bytes over the wire in all (with the files fetched after)`, m(list, 'bytes') / 1024, 'KB', '-');
+      report(`  ${name}: bytes over the wire before the chart settled`, m(bytes, 'bytesBeforeSettled') / 1024, 'KB',
+             '<= 500 KB');
+      report(`  ${name}: bytes over the wire in all (with the files fetched after)`, m(bytes, 'bytes') / 1024, 'KB', '-');
     } else {
       report(`  ${name}: bytes over the wire`, m(list, 'bytes') / 1024, 'KB', '-');
     }

@@ -179,13 +179,15 @@ TEST_P(UprightSizeTest, TheChartSpansTheWidthAndEveryControlIsOnScreenBelowItAnd
 // arrangement, with the chart between bands of controls, each control a finger's size, clear of
 // the chart and of every other, and the labels at least 11 CSS px to the em where the cells are
 // wide enough for it.
-// The smallest phones have narrower cells: their labels get what a cell's width allows.
+// The smallest phones have narrower cells: their labels get what a cell's width allows. A tablet
+// held sideways (1024 x 768 CSS px) gets the arrangement too, its controls grown with the screen.
 struct TouchScreen {
   Size size;
   float ratio;
   float leastEmCss = 11;
 };
-const TouchScreen kTouchLandscapes[] = {{{844, 390}, 1}, {{2532, 1170}, 3}, {{667, 375}, 1, 10}};
+const TouchScreen kTouchLandscapes[] = {
+    {{844, 390}, 1}, {{2532, 1170}, 3}, {{667, 375}, 1, 10}, {{2048, 1536}, 2}};
 
 class TouchLandscapeTest : public UprightArrangementTest,
                            public ::testing::WithParamInterface<TouchScreen> {};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/render/SpriteRenderer.h"
@@ -64,6 +66,27 @@ TEST_F(OverlayFixture, BlackOutCallsTheFinishActionOnceAfterTheFadeAndOneFullyBl
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(Sheet()->activeSelf());
   EXPECT_EQ(Alpha(), 1.0f);
+}
+
+// The preparation runs once, in the frame whose end shows the sheet fully opaque, and the finish
+// action in the next frame: what it prepares is done before the swap and after the last frame
+// the old screen shows through.
+TEST_F(OverlayFixture, BlackOutPreparesInTheFirstFullyBlackFrameAndFinishesInTheNext) {
+  overlay->Initialize(false);
+  std::vector<std::string> events;
+  L4_SystemLayout::BlackOut([&] { events.push_back("finish at " + std::to_string(engine.frameCount)); },
+                            [&] {
+                              events.push_back("prepare at " + std::to_string(engine.frameCount) +
+                                               (Alpha() == 1.0f ? ", black" : ", not black"));
+                            });
+  uint64_t firstBlack = 0;
+  for (int i = 0; i < 40; ++i) {
+    Frames(1);
+    if (firstBlack == 0 && Alpha() == 1.0f) firstBlack = engine.frameCount;
+  }
+  ASSERT_NE(firstBlack, 0u);
+  EXPECT_EQ(events, (std::vector<std::string>{"prepare at " + std::to_string(firstBlack) + ", black",
+                                              "finish at " + std::to_string(firstBlack + 1)}));
 }
 
 TEST_F(OverlayFixture, BlackInFadesTheSheetAwayAndHidesItAfterTheFade) {

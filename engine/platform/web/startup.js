@@ -11,7 +11,6 @@ Module.rb = Module.rb || {};
   // Every entry's value exactly as IndexedDB holds it (any type a structured clone keeps), as
   // of the last commit: a copy of an entry copies this, not the program's reading of it.
   rb.stored = new Map();
-  rb.images = new Map();
   rb.db = null;
   rb.commits = {started : 0, done : 0, failed : 0, lastDoneMs : 0};
   rb.marks = rb.marks || {};
@@ -109,38 +108,6 @@ Module.rb = Module.rb || {};
       }, 500);
   }
 
-  // FNV-1a, as the program's image decoder computes it, to find a decoded file by its bytes.
-  function fnv1a(bytes) {
-    let hash = 2166136261;
-    for (let i = 0; i < bytes.length; ++i) hash = Math.imul(hash ^ bytes[i], 16777619) >>> 0;
-    return hash;
-  }
-
-  // Reads a pack's index and decodes its images (the browser has no synchronous decoder for the
-  // program to call). Resolves to the files, for the program's file system, once every image is
-  // decoded: a file is written there only then, so the program finds its bitmap whenever it finds
-  // the file.
-  function unpack(buffer) {
-    const view = new DataView(buffer);
-    const headerSize = view.getUint32(0, true);
-    const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headerSize)));
-    let at = 4 + headerSize;
-    const files = [], decodes = [];
-    for (const entry of index) {
-      const path = entry[0], size = entry[1];
-      const bytes = new Uint8Array(buffer, at, size);
-      at += size;
-      files.push([ path, bytes ]);
-      if (!path.endsWith('.png')) continue;
-      const key = bytes.length + ':' + fnv1a(bytes);
-      decodes.push(createImageBitmap(new Blob([ bytes ], {type : 'image/png'}),
-                                     {premultiplyAlpha : 'none', colorSpaceConversion : 'none'})
-                       .then(bitmap => rb.images.set(key, bitmap),
-                             e => console.error('Resources: ' + path + ': the browser cannot decode it: ' + e)));
-    }
-    return Promise.all(decodes).then(() => files);
-  }
-
   // The files no screen of the first chart shows (the drill's card faces, the settings' banners)
   // come in a pack of their own once the editor is on screen and its fade-in is over, so that they
   // neither slow the first chart nor compete with its frames. A screen that needs one opens only
@@ -157,7 +124,7 @@ Module.rb = Module.rb || {};
           if (!response.ok) throw new Error('HTTP ' + response.status);
           return response.arrayBuffer();
         })
-        .then(unpack)
+        .then(rb.unpack)
         .then(files => {
           writeFiles(files);
           rb.marks.laterReady = performance.now();
@@ -203,10 +170,7 @@ Module.rb = Module.rb || {};
   // The store and the images are made ready while the program downloads and compiles, side by
   // side; the program's file system exists only once it has compiled, so the files go in there,
   // just before the program runs.
-  const prepared = Promise.all([ openStore(), early.pack.then(unpack).then(files => {
-    rb.marks.imagesDecoded = performance.now();
-    return files;
-  }) ]);
+  const prepared = Promise.all([ openStore(), early.pack ]);
 
   // The program is instantiated from the module early.js compiled while it downloaded.
   Module.instantiateWasm = (imports, receive) => {

@@ -1,22 +1,18 @@
 #include "engine/store/desktop/SqliteKeyValueStore.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <mutex>
-#include <set>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/store/desktop/SqliteApi.h"
+#include "engine/store/desktop/StoreFileLock.h"
 
 namespace engine {
 namespace {
@@ -27,8 +23,6 @@ namespace fs = std::filesystem;
 const SqliteApi& Sqlite() { return **SqliteApi::Get(); }
 
 std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
-
-std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
 // Resets a statement and drops its bindings when the caller is done with it, on every path, so
 // that no statement stays active (an active read would keep the WAL from being checkpointed)
@@ -49,89 +43,6 @@ struct StatementUse {
 int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
   const char* data = text.data() != nullptr ? text.data() : "";
   return Sqlite().bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
-}
-
-// A store open in this process, by the file's device and inode. A second store on the same file
-// in this process is refused from this list, before any descriptor of the file is opened: closing
-// a descriptor of a file drops every POSIX lock this process holds on it, and SQLite keeps its
-// own locks that way.
-using FileId = std::pair<dev_t, ino_t>;
-
-std::mutex& OpenFilesMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::set<FileId>& OpenFiles() {
-  static std::set<FileId> files;
-  return files;
-}
-
-constexpr const char* kInUseReason = "it is in use by another running copy of Range Brush";
-
-// Whether a rollback journal that SQLite would play back lies beside the database: a power cut
-// in the middle of a save (the very first one of a new folder included) leaves the file half
-// written, even zero-filled or without its first sector, and only the journal says what it was.
-bool HasHotJournal(const fs::path& file) {
-  struct stat info {};
-  const fs::path journal = file.string() + "-journal";
-  return ::stat(journal.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-}
-
-// Opens the database file (creating it empty when it is missing), checks that it is a regular
-// file that is empty or starts with the SQLite header, and takes the store's exclusive lock on
-// it, all before SQLite opens it, so that a file that is not a database, or one that another
-// copy of the app owns, is refused without SQLite ever writing to it. A file with a hot journal
-// beside it is left for SQLite to judge: SQLite plays the journal back first, and only what
-// that gives back counts. Gives the descriptor that holds the lock.
-Result<int> OpenAndLock(const fs::path& file) {
-  auto refuse = [&](int fd, std::string reason, ErrorKind kind = ErrorKind::kFailed) -> Result<int> {
-    if (fd >= 0) ::close(fd);
-    return Fail(std::move(reason), kind);
-  };
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
-    // O_NONBLOCK keeps a FIFO in the file's place from blocking the start-up. A read-only
-    // descriptor is enough for the lock, and a file that SQLite cannot write is refused later
-    // with its own reason.
-    fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 || errno != ENOENT) break;
-    // O_EXCL: when another copy creates the file at the same moment, this one opens that file
-    // on the next round and the lock below decides between the two.
-    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) return refuse(-1, "it cannot be created: " + ErrnoText(errno));
-  }
-  if (fd < 0) return refuse(-1, "it cannot be read: " + ErrnoText(errno));
-
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return refuse(fd, "it cannot be examined: " + ErrnoText(errno));
-  if (S_ISDIR(info.st_mode)) return refuse(fd, "it is a folder, not a file");
-  if (!S_ISREG(info.st_mode)) return refuse(fd, "it is not a regular file");
-
-  int flockResult;
-  do {
-    flockResult = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (flockResult != 0 && errno == EINTR);
-  if (flockResult != 0) {
-    if (errno == EWOULDBLOCK) return refuse(fd, kInUseReason, ErrorKind::kInUse);
-    return refuse(fd, "it cannot be locked: " + ErrnoText(errno));
-  }
-
-  if (info.st_size > 0 && !HasHotJournal(file)) {
-    static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its terminating zero.
-    char head[sizeof kHeader] = {};
-    ssize_t got = 0;
-    while (got < static_cast<ssize_t>(sizeof head)) {
-      ssize_t n = ::pread(fd, head + got, sizeof head - static_cast<size_t>(got), got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return refuse(fd, "it cannot be read: " + ErrnoText(errno));
-      if (n == 0) break;
-      got += n;
-    }
-    if (got != static_cast<ssize_t>(sizeof head) || std::memcmp(head, kHeader, sizeof head) != 0)
-      return refuse(fd, "it is not a SQLite database");
-  }
-  return fd;
 }
 
 std::string SqliteReason(sqlite3* db, int rc) {
@@ -355,16 +266,12 @@ Result<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const fs:
   fs::create_directories(dataDir, ec);
   if (ec) return Fail("Cannot create the data folder " + Quoted(dataDir) + ": " + ec.message() + ".");
 
-  std::unique_lock<std::mutex> registry(OpenFilesMutex());
-  struct stat existing {};
-  if (::stat(file.c_str(), &existing) == 0 && OpenFiles().contains({existing.st_dev, existing.st_ino}))
-    return fail(kInUseReason, ErrorKind::kInUse);
+  std::unique_lock<std::mutex> registry = StoreFileLock::HoldRegistry();
+  if (StoreFileLock::OpenHere(file)) return fail(StoreFileLock::kInUseReason, ErrorKind::kInUse);
   const SideFiles sideFiles(file);
-  Result<int> locked = OpenAndLock(file);
+  Result<int> locked = StoreFileLock::OpenAndLock(file);
   if (!locked) return fail(locked.error(), locked.errorKind());
   const int lockFd = *locked;
-  struct stat info {};
-  ::fstat(lockFd, &info);
   auto closeRefused = [&](const std::string& reason) {
     sideFiles.RemoveOwnLeftovers();
     RemoveIfEmpty(file, lockFd);
@@ -386,7 +293,7 @@ Result<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const fs:
   }
   if (c.db == nullptr) return closeRefused(c.reason);
   std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(file, c.db, lockFd, privateIndex));
-  OpenFiles().insert({info.st_dev, info.st_ino});
+  StoreFileLock::Enter(lockFd);
   registry.unlock();
 
   auto refuse = [&](const std::string& reason) {
@@ -483,9 +390,8 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
   Sqlite().close(db_);
   if (!setUp_) RemoveIfEmpty(path_, lockFd_);
   // The lock goes last, so that no other copy can start on the file while it is still open here.
-  std::lock_guard<std::mutex> registry(OpenFilesMutex());
-  struct stat info {};
-  if (::fstat(lockFd_, &info) == 0) OpenFiles().erase({info.st_dev, info.st_ino});
+  const std::unique_lock<std::mutex> registry = StoreFileLock::HoldRegistry();
+  StoreFileLock::Leave(lockFd_);
   ::close(lockFd_);
 }
 
