@@ -20,8 +20,9 @@ long MinorFaults() {
 }
 
 // The page faults taken while a screen's worth of small allocations (4 MiB in 1 KiB pieces, each
-// written) is made, the heap first emptied back to the system, after warming `warm` bytes.
-long FaultsOfABuild(size_t warm) {
+// written) is made, the heap first emptied back to the system, after warming `warm` bytes. Unused
+// where the test below is skipped (another heap than glibc's, or the sanitisers' own).
+[[maybe_unused]] long FaultsOfABuild(size_t warm) {
   constexpr size_t kPiece = 1024;
   constexpr size_t kTotal = 4 * 1024 * 1024;
 #if defined(__GLIBC__)
