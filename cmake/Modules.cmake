@@ -108,22 +108,35 @@ function(rb_module)
 endfunction()
 
 # rb_test(NAME <name> DEPS <targets...> [PER_FILE] [LABELS ...] [TIMEOUT <seconds>] [COST <seconds>]
-#         [ENV <VAR=value...>])
+#         [ENV <VAR=value...>] [ALONE <files...>])
 # One GoogleTest executable from every .cpp in the calling folder, registered with CTest (300 s
 # unless TIMEOUT says otherwise; ENV adds to the test's environment). COST is about how long each
 # entry runs in the sanitised build: ctest -j starts the costliest first, and a tree that has not
 # run its tests yet (a fresh clone) has no measured times of its own to go by, so a long entry
-# left to start last would end the run alone. PER_FILE registers one
+# left to start last would end the run alone. ALONE names files the sanitised build compiles on
+# their own rather than with their neighbours (see below): files that define a helper of their own
+# under a name a neighbour uses too. PER_FILE registers one
 # CTest entry per source file instead, <name>.<File> running the suites named <File> (and
 # <File>/... for parameterised ones), so that ctest -j runs a slow folder's files side by side;
 # <name>.others runs whatever suite no file is named after, so that none is left out.
 function(rb_test)
-  cmake_parse_arguments(T "PER_FILE" "NAME;TIMEOUT;COST" "DEPS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "PER_FILE" "NAME;TIMEOUT;COST" "DEPS;LABELS;ENV;ALONE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${T_NAME} ${srcs})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   rb_warnings(${T_NAME})
+  # The sanitised build compiles a test program's files together, some eight to a unit: they
+  # share the test framework's headers, the fixtures and the engine's, and most of their compile
+  # time went to reading and generating those again for each file (test_editor: 66 s of processor
+  # time alone, 23 s together). The normal build keeps compiling every file on its own, so a file
+  # that leans on another's includes or names still fails there.
+  if(RB_SANITIZE)
+    set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    foreach(alone IN LISTS T_ALONE)
+      set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
   set(entries "")
   if(T_PER_FILE)
     set(covered "")

@@ -34,6 +34,8 @@ constexpr float kReadableCss = 11;
 // The live numbers' and the notice's ems in the template's units, and the widest live number in
 // ems ("Raise 100.0 % · 1326").
 constexpr float kStatsEm = 14, kStatsWidestEms = 11, kMessageEm = 15;
+// The readout's mixes, its smallest words, are drawn no larger than this many CSS px to the em.
+constexpr float kReadoutMixEm = 13, kWidestReadout = 11;
 
 void SetPlace(engine::Node& node, float x, float y, float scale) {
   ArrangedNodes::Remember(node);
@@ -138,6 +140,7 @@ void TouchLandscapeArrangement::Arrange(engine::Node& root) {
   }
   const float statsBottom = y;
   y -= gap;
+  float columnsBottom = y;
   for (size_t k = 0; k < HandChart::kActionNames.size(); ++k) {
     engine::Node* group = root.Find("UI/" + std::string(HandChart::kActionNames[k]));
     if (!group) continue;
@@ -156,6 +159,7 @@ void TouchLandscapeArrangement::Arrange(engine::Node& root) {
       if (fx > 1 || fy > 1) ArrangedNodes::StretchFaces(control, fx, fy);
       cy -= tall + gap;
     }
+    columnsBottom = std::min(columnsBottom, cy);
   }
   // A notice and a map's colour key stand over the live numbers: they cover no cell, no control
   // and not the readout, and the numbers come back when they go.
@@ -182,13 +186,22 @@ void TouchLandscapeArrangement::Arrange(engine::Node& root) {
       ArrangedNodes::Place(*item->node, item->box, std::min(unitScale, rightWidth / (item->box.width() + 40)),
                            rightX + rightWidth / 2, overStats);
 
-  // The chart between the bands, as tall as the screen less the readout's strip under it.
+  // The chart between the bands, as tall as the screen less the readout's strip under it. The
+  // strip runs on under the mix columns where they leave room, so the readout's words are drawn
+  // larger for a little of the chart's height.
   const float chartLeft = leftX + leftWidth + gap, chartRight = rightX - gap;
   const float chartWidth = chartRight - chartLeft;
-  const float readoutScale = chartWidth / HandReadout::kStackedWidth;
-  const float strip = HandReadout::kStackedHeight * readoutScale;
+  float stripWidth = chartWidth;
+  float strip = HandReadout::kStackedHeight * chartWidth / HandReadout::kStackedWidth;
+  const float wide = rightX + rightWidth - chartLeft, room = columnsBottom - bottom;
+  const float wideScale = std::min({wide / HandReadout::kStackedWidth, room / HandReadout::kStackedHeight,
+                                    kWidestReadout * css / kReadoutMixEm});
+  if (wideScale * HandReadout::kStackedHeight > strip) {
+    stripWidth = wide;
+    strip = wideScale * HandReadout::kStackedHeight;
+  }
   ArrangedNodes::PlaceChart(root, chartLeft, top, chartWidth, available - strip - gap);
-  HandReadout::Dock(HandReadout::DockArea{chartLeft, bottom + strip, chartWidth, strip});
+  HandReadout::Dock(HandReadout::DockArea{chartLeft, bottom + strip, stripWidth, strip});
 
   // The side panel's back and the title have no place here; the background covers the screen.
   for (const char* path : {"Panel", TitlePaths::kTitle}) {

@@ -76,11 +76,11 @@ struct Screen {
   std::string why;
 };
 
-std::unique_ptr<Process> StartApp(const Screen& screen, const fs::path& data, int width, int height) {
+std::unique_ptr<Process> StartApp(const Screen& screen, const fs::path& data, int width, int height,
+                                  const std::string& app = benchsupport::AppPath()) {
   return std::make_unique<Process>(
-      std::vector<std::string>{benchsupport::AppPath(), "--size",
-                               std::to_string(width) + "x" + std::to_string(height), "--data-dir",
-                               data.string()},
+      std::vector<std::string>{app, "--size", std::to_string(width) + "x" + std::to_string(height),
+                               "--data-dir", data.string()},
       screen.env());
 }
 std::unique_ptr<Process> StartProbe(const Screen& screen, int width, int height, bool echo) {
@@ -183,14 +183,17 @@ double UntilChanged(XScreen& x, std::pair<int, int> at, XScreen::Rgb before, Clo
 // ---- start-up ------------------------------------------------------------------------------
 
 // Launch → first presented frame and → settled picture, of the app and of the probe, alternated
-// in one run; the first run of each warms the caches and is not counted.
+// in one run; the first run of each warms the caches and is not counted. With $RB_APP_OTHER
+// naming another build of the app (an earlier version, for a before and after), that build is
+// launched in turn with the others and reported as other_*.
 void BM_ScreenStartup(benchmark::State& state) {
   Screen screen("1280x720", {"-wr"});
   if (!screen.ok(state)) return;
   XScreen& x = *screen.x;
   testsupport::TempDir dir("rb-screen-startup-");
   const XScreen::Rgb root = x.At(640, 360);
-  std::vector<double> appFirst, appSettled, probeFirst;
+  const char* otherApp = std::getenv("RB_APP_OTHER");
+  std::vector<double> appFirst, appSettled, probeFirst, otherFirst, otherSettled;
   // Points over the window whose last change marks the settled picture.
   std::vector<std::pair<int, int>> points;
   for (int i = 1; i < 8; ++i)
@@ -199,6 +202,31 @@ void BM_ScreenStartup(benchmark::State& state) {
     std::vector<XScreen::Rgb> out;
     for (auto [px, py] : points) out.push_back(x.At(px, py));
     return out;
+  };
+  // One launch of an app build: its first frame and its settled picture, or an error.
+  auto launch = [&](const std::string& app, const fs::path& data, double& first, double& settled) {
+    while (!(x.At(640, 360) == root)) std::this_thread::sleep_for(1ms);
+    const auto start = Clock::now();
+    auto process = StartApp(screen, data, 1280, 720, app);
+    first = UntilChanged(x, {640, 360}, root, start, 5000ms);
+    if (first < 0) {
+      const std::string why = app + " showed no frame: " + process->Stderr();
+      Stop(process);
+      return why;
+    }
+    // The picture's last change within 2 s of the launch is when it settled.
+    auto last = sample();
+    settled = first;
+    while (MillisSince(start) < 2000) {
+      auto now = sample();
+      if (now != last) {
+        settled = MillisSince(start);
+        last = std::move(now);
+      }
+    }
+    Stop(process);
+    while (!(x.At(640, 360) == root)) std::this_thread::sleep_for(1ms);
+    return std::string();
   };
   int run = 0;
   for (auto _ : state) {
@@ -214,38 +242,32 @@ void BM_ScreenStartup(benchmark::State& state) {
         }
         if (run > 0) probeFirst.push_back(first);
       }
-      while (!(x.At(640, 360) == root)) std::this_thread::sleep_for(1ms);
-      const auto start = Clock::now();
-      auto app = StartApp(screen, dir.path() / "data", 1280, 720);
-      const double first = UntilChanged(x, {640, 360}, root, start, 5000ms);
-      if (first < 0) {
-        Stop(app);
-        state.SkipWithError(("the app showed no frame: " + app->Stderr()).c_str());
+      double first = 0, settled = 0;
+      if (const std::string error = launch(benchsupport::AppPath(), dir.path() / "data", first, settled);
+          !error.empty()) {
+        state.SkipWithError(error.c_str());
         return;
       }
-      // The picture's last change within 2 s of the launch is when it settled.
-      auto last = sample();
-      double settled = first;
-      while (MillisSince(start) < 2000) {
-        auto now = sample();
-        if (now != last) {
-          settled = MillisSince(start);
-          last = std::move(now);
-        }
+      if (run > 0) appFirst.push_back(first), appSettled.push_back(settled);
+      if (!otherApp || !*otherApp) continue;
+      if (const std::string error = launch(otherApp, dir.path() / "other-data", first, settled);
+          !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
       }
-      Stop(app);
-      while (!(x.At(640, 360) == root)) std::this_thread::sleep_for(1ms);
-      if (run > 0) {
-        appFirst.push_back(first);
-        appSettled.push_back(settled);
-      }
+      if (run > 0) otherFirst.push_back(first), otherSettled.push_back(settled);
     }
   }
+  const double probe = std::max(1e-3, Percentile(probeFirst, 0.5));
   state.counters["app_first_frame_ms"] = Percentile(appFirst, 0.5);
   state.counters["app_settled_ms"] = Percentile(appSettled, 0.5);
   state.counters["probe_first_frame_ms"] = Percentile(probeFirst, 0.5);
-  state.counters["first_frame_ratio"] =
-      Percentile(appFirst, 0.5) / std::max(1e-3, Percentile(probeFirst, 0.5));
+  state.counters["first_frame_ratio"] = Percentile(appFirst, 0.5) / probe;
+  if (!otherFirst.empty()) {
+    state.counters["other_first_frame_ms"] = Percentile(otherFirst, 0.5);
+    state.counters["other_settled_ms"] = Percentile(otherSettled, 0.5);
+    state.counters["other_first_frame_ratio"] = Percentile(otherFirst, 0.5) / probe;
+  }
 }
 BENCHMARK(BM_ScreenStartup)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -14,6 +14,9 @@ class DataFolder {
   // $XDG_DATA_HOME/rangebrush, or ~/.local/share/rangebrush as the XDG rules say when it is
   // unset (and a folder in the working directory when there is no home either).
   static std::filesystem::path Default();
+  // Where the program keeps what it can make again: $XDG_CACHE_HOME/rangebrush, or
+  // ~/.cache/rangebrush; empty when there is neither (nothing is cached then).
+  static std::filesystem::path Cache();
 };
 
 }  // namespace engine

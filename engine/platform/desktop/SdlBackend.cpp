@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/desktop/SdlPlatform.h"
 #include "engine/platform/desktop/SdlX11Window.h"
 #include "engine/render/Camera.h"
@@ -61,6 +62,8 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
     if (!backend->sdlRenderer_)
       return Fail(std::string("cannot create the software renderer: ") + Sdl().SDL_GetError());
   } else {
+    if (const std::filesystem::path cache = DataFolder::Cache(); !cache.empty())
+      SdlX11Window::UseComposeCache(cache / "compose");
     if (Sdl().SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
       return Fail(std::string("no display available (") + Sdl().SDL_GetError() +
                   "); use --headless to run without a window");

@@ -1,6 +1,10 @@
 #include "engine/platform/desktop/SdlX11Window.h"
 
 #include <SDL_syswm.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <system_error>
 
 #include "engine/core/SharedLibrary.h"
 
@@ -37,6 +41,17 @@ void SdlX11Window::KeepPictureOnResize(SDL_Window* window) {
 #else
   (void)window;
 #endif
+}
+
+std::filesystem::path SdlX11Window::UseComposeCache(const std::filesystem::path& folder) {
+  if (const char* chosen = std::getenv("XCOMPOSECACHE"); chosen && *chosen) return chosen;
+  if (folder.empty()) return {};
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  // libX11 takes only a folder of the user's own that nobody else may write to.
+  if (error || ::chmod(folder.c_str(), 0700) != 0) return {};
+  if (::setenv("XCOMPOSECACHE", folder.c_str(), 0) != 0) return {};
+  return folder;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 struct SDL_Window;
 
 namespace engine {
@@ -16,6 +18,15 @@ class SdlX11Window {
   // where it was until the new frame covers it, and with no background nothing paints over the
   // newly exposed part. Does nothing for a window that is not on X11.
   static void KeepPictureOnResize(SDL_Window* window);
+
+  // Lets libX11 keep the compose table it parses for the window's input method in `folder`
+  // (made if missing, private to the user), unless $XCOMPOSECACHE names a folder already. At
+  // every start the input method reads the locale's whole compose file (half a megabyte of
+  // text, about 6 ms before the first frame); from a cache libX11 maps the parsed table instead
+  // (a tenth of a millisecond). libX11 uses such a cache for ordinary users only, never for
+  // root. Sets the environment, so it must run before SDL opens the display and while no other
+  // thread runs. Returns the folder now in use, or empty.
+  static std::filesystem::path UseComposeCache(const std::filesystem::path& folder);
 };
 
 }  // namespace engine

@@ -6,13 +6,16 @@
 
 #include "engine/core/HeapWarmer.h"
 
-#if defined(__GLIBC__)
+// The warming works on glibc's own heap; a sanitiser's allocator has one of its own.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define RB_GLIBC_HEAP 1
 #include <malloc.h>
 #endif
 
 namespace engine {
 namespace {
 
+#if defined(RB_GLIBC_HEAP)
 long MinorFaults() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -20,13 +23,12 @@ long MinorFaults() {
 }
 
 // The page faults taken while a screen's worth of small allocations (4 MiB in 1 KiB pieces, each
-// written) is made, the heap first emptied back to the system, after warming `warm` bytes.
-long FaultsOfABuild(size_t warm) {
+// written) is made, the heap first emptied back to the system, after warming `warm` bytes. Unused
+// where the test below is skipped (another heap than glibc's, or the sanitisers' own).
+[[maybe_unused]] long FaultsOfABuild(size_t warm) {
   constexpr size_t kPiece = 1024;
   constexpr size_t kTotal = 4 * 1024 * 1024;
-#if defined(__GLIBC__)
   ::malloc_trim(0);
-#endif
   HeapWarmer::Warm(warm);
   std::vector<char*> pieces;
   pieces.reserve(kTotal / kPiece);
@@ -41,9 +43,10 @@ long FaultsOfABuild(size_t warm) {
   for (char* piece : pieces) std::free(piece);
   return faults;
 }
+#endif
 
 TEST(HeapWarmerTest, AllocationsAfterAWarmFindTheirPagesInMemory) {
-#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+#if !defined(RB_GLIBC_HEAP)
   GTEST_SKIP() << "the warming works on glibc's own heap";
 #else
   const long cold = FaultsOfABuild(0);
