@@ -4,7 +4,9 @@
 // direct fills and the project's own software drawing give the same bytes for the same quad.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -43,6 +45,43 @@ inline void FillRow(uint32_t* row, int count, uint32_t value) {
   for (; x + 4 <= count; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), four);
 #endif
   for (; x < count; ++x) row[x] = value;
+}
+
+// One plain colour (r, g, b, a bytes) blended over count 32-bit pixels of `source`, the result
+// written to `destination` (which may be `source`): the same bytes BlendChannel and BlendAlpha
+// give channel by channel. Alpha blends as a colour channel whose source is 255, since
+// (255·a + d·(255 − a) + 127) / 255 is a + (d·(255 − a) + 127) / 255 exactly. A translucent sheet
+// over the whole screen blends every pixel of it, so the channels go four to a 64-bit word (two
+// pixels, red and blue in one word, green and alpha in another): no product leaves its 16 bits,
+// as 255·255 + 255·0 + 127 and the rounding below all stay under 65,536.
+inline void BlendRow(const uint32_t* source, uint32_t* destination, int count, uint32_t r, uint32_t g,
+                     uint32_t b, uint32_t a) {
+  static_assert(std::endian::native == std::endian::little, "pixels are RGBA bytes in memory order");
+  const uint64_t keep = 255 - a;
+  const uint64_t low = (r * a + 127) | uint64_t(b * a + 127) << 16;
+  const uint64_t high = (g * a + 127) | uint64_t(255 * a + 127) << 16;
+  const uint64_t addLow = low | low << 32, addHigh = high | high << 32;
+  constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull, kOnes = 0x0001000100010001ull;
+  // n / 255 rounded down for each 16-bit lane holding n <= 65,152: (n + 1 + n / 256) / 256.
+  auto div255 = [](uint64_t n) { return ((n + kOnes + ((n >> 8) & kLanes)) >> 8) & kLanes; };
+  int x = 0;
+  for (; x + 2 <= count; x += 2) {
+    uint64_t pair;
+    std::memcpy(&pair, source + x, 8);
+    const uint64_t lowLanes = div255((pair & kLanes) * keep + addLow);
+    const uint64_t highLanes = div255(((pair >> 8) & kLanes) * keep + addHigh);
+    pair = lowLanes | highLanes << 8;
+    std::memcpy(destination + x, &pair, 8);
+  }
+  for (; x < count; ++x) {
+    uint8_t p[4];
+    std::memcpy(p, source + x, 4);
+    p[0] = uint8_t(BlendChannel(r, p[0], a));
+    p[1] = uint8_t(BlendChannel(g, p[1], a));
+    p[2] = uint8_t(BlendChannel(b, p[2], a));
+    p[3] = uint8_t(BlendAlpha(a, p[3]));
+    std::memcpy(destination + x, p, 4);
+  }
 }
 
 }  // namespace engine::pixelmath

@@ -72,11 +72,11 @@ PixelBox BoundsOf(const ScreenQuad& quad, int width, int height) {
           clampTo(std::ceil(x1) + 1, width), clampTo(std::ceil(y1) + 1, height)};
 }
 
-// Whether a command is a plain colour quad of full opacity whose rectangle, straight along the
-// screen's axes, holds `box` with a pixel to spare on every side (so that no rule for pixels at
-// the edges can leave one of the box undrawn).
-bool CoversOpaquely(const RenderSystem::Command& command, const PixelBox& box) {
-  if (command.texture != 0 || !(command.quad.color.a >= 1.0f)) return false;
+// Whether a command is a plain colour quad whose rectangle, straight along the screen's axes,
+// holds `box` with a pixel to spare on every side (so that no rule for pixels at the edges can
+// leave one of the box undrawn).
+bool Covers(const RenderSystem::Command& command, const PixelBox& box) {
+  if (command.texture != 0) return false;
   const ScreenVertex* c = command.quad.corners;
   float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
   for (int i = 1; i < 4; ++i) {
@@ -91,6 +91,10 @@ bool CoversOpaquely(const RenderSystem::Command& command, const PixelBox& box) {
   if (atX0 != 2 || atY0 != 2) return false;
   return x0 <= float(box.x0 - 1) && y0 <= float(box.y0 - 1) && x1 >= float(box.x1 + 1) &&
          y1 >= float(box.y1 + 1);
+}
+
+bool CoversOpaquely(const RenderSystem::Command& command, const PixelBox& box) {
+  return command.quad.color.a >= 1.0f && Covers(command, box);
 }
 
 bool IsPlainWhite(const Image& image) {
@@ -175,8 +179,12 @@ bool RenderSystem::DrawFrame() {
   lastImageTexture_ = nullptr;
   damage_.Reset({0, 0, width_, height_});
   computedLastFrame_ = 0;
+  changedEntries_ = 0;
+  const bool resorted = sortNeeded_;
   bool changed = false;
+  bool rebuilt = false;
   if (scene.structureChanged()) {
+    rebuilt = true;
     std::vector<Command> before;
     if (needDamage) before = lastCommands();
     Rebuild();
@@ -194,10 +202,31 @@ bool RenderSystem::DrawFrame() {
         changed = true;
       }
   }
+  const bool reordered = resorted || sortNeeded_;
   if (sortNeeded_) SortOrder();
   if (changed) SweepCaches();
   previousMap_ = map_;
   previousHaveCamera_ = haveCamera_;
+
+  // Only a fade's sheet changed: the frame is the underlay under the sheet's new colour.
+  if (mayDrawPart && !rebuilt && !reordered && changedEntries_ == 1 && renderer_.keepsUnderlay() &&
+      DrawFade(background)) {
+    if (!screenshots_.empty()) {
+      auto pixels = renderer_.ReadPixels();
+      auto pending = std::move(screenshots_);
+      screenshots_.clear();
+      for (auto& done : pending) done(pixels);
+    }
+    renderer_.Present();
+    ++framesDrawn_;
+    ++fadeFramesDrawn_;
+    previousBackground_ = background;
+    previousWidth_ = width_;
+    previousHeight_ = height_;
+    return true;
+  }
+  // Any other change may be under the sheet.
+  if (rebuilt || !sameView || dirty_ || changedEntries_ > 0) underlaySheet_ = kNoSheet;
 
   bool partial = mayDrawPart;
   if (partial) {
@@ -211,15 +240,18 @@ bool RenderSystem::DrawFrame() {
 
   if (partial) {
     for (const PixelBox& box : damage_.boxes()) {
-      renderer_.BeginArea(background, box);
-      DrawEntries(&box);
+      const size_t start = CoveredStart(&box, order_.size());
+      if (start != kNotCovered)
+        renderer_.BeginCoveredArea(background, box);
+      else
+        renderer_.BeginArea(background, box);
+      DrawEntries(&box, start == kNotCovered ? 0 : start, order_.size());
     }
     ++partialFramesDrawn_;
   } else {
     damage_.Reset({0, 0, width_, height_});
     damage_.Add({0, 0, width_, height_});
-    renderer_.BeginFrame(background);
-    DrawEntries(nullptr);
+    DrawWhole(background, order_.size());
   }
   if (!screenshots_.empty()) {
     auto pixels = renderer_.ReadPixels();
@@ -314,6 +346,9 @@ void RenderSystem::UpdateRange(uint32_t first, uint32_t end) {
     } else if (shown == entry.shown && (!shown || command == entry.command)) {
       continue;
     }
+    ++changedEntries_;
+    lastChanged_ = i;
+    lastChangedWasShown_ = entry.shown;
     if (entry.shown) damage_.Add(entry.bounds);
     entry.shown = shown;
     if (!shown) continue;
@@ -339,21 +374,56 @@ void RenderSystem::SortOrder() {
   sortNeeded_ = false;
 }
 
-void RenderSystem::DrawEntries(const PixelBox* area) {
-  auto drawn = [&](const Entry& entry) { return entry.shown && (!area || entry.bounds.Intersects(*area)); };
+bool RenderSystem::DrawFade(Color background) {
+  Entry& sheet = entries_[lastChanged_];
+  const PixelBox screen{0, 0, width_, height_};
+  const bool translucent = sheet.shown && Covers(sheet.command, screen) && sheet.command.quad.color.a < 1.0f;
+  // A sheet that went away leaves its underlay, if the one saved is still what lies under it.
+  if (!translucent && !(underlaySheet_ == lastChanged_ && !sheet.shown)) return false;
   const size_t count = order_.size();
+  const size_t at = size_t(std::find(order_.begin(), order_.end(), lastChanged_) - order_.begin());
+  if (at == count) return false;
+  if (underlaySheet_ != lastChanged_) {
+    bool above = false;
+    for (size_t i = at + 1; i < count && !above; ++i) above = entries_[order_[i]].shown;
+    // The picture kept from the last frame is the underlay when the sheet was not in it and nothing
+    // was drawn over where it is now; otherwise what lies under the sheet is drawn first.
+    if (lastChangedWasShown_ || above) DrawWhole(background, at);
+    renderer_.SaveUnderlay();
+    underlaySheet_ = lastChanged_;
+  }
+  renderer_.DrawOverUnderlay(sheet.shown ? sheet.command.quad.color : Color{0, 0, 0, 0});
+  DrawEntries(nullptr, at + 1, count);
+  damage_.Reset(screen);
+  damage_.Add(screen);
+  return true;
+}
+
+void RenderSystem::DrawWhole(Color background, size_t end) {
+  const size_t start = CoveredStart(nullptr, end);
+  if (start != kNotCovered && renderer_.keepsPicture())
+    renderer_.BeginCoveredArea(background, {0, 0, width_, height_});
+  else
+    renderer_.BeginFrame(background);
+  DrawEntries(nullptr, start == kNotCovered ? 0 : start, end);
+}
+
+size_t RenderSystem::CoveredStart(const PixelBox* area, size_t end) const {
   // Nothing under a plain quad of full opacity that covers the whole area shows through it, so
   // drawing starts with the last such quad: while a black sheet hides the screen (a layout being
-  // built behind it), a frame costs one fill instead of the whole picture under the sheet.
+  // built behind it), a frame costs one fill instead of the whole picture under the sheet, and
+  // the area needs no clear before it.
   const PixelBox whole = area ? *area : PixelBox{0, 0, width_, height_};
-  size_t start = 0;
-  for (size_t i = count; i-- > 0;) {
+  for (size_t i = end; i-- > 0;) {
     const Entry& entry = entries_[order_[i]];
-    if (drawn(entry) && CoversOpaquely(entry.command, whole)) {
-      start = i;
-      break;
-    }
+    if (entry.shown && (!area || entry.bounds.Intersects(*area)) && CoversOpaquely(entry.command, whole))
+      return i;
   }
+  return kNotCovered;
+}
+
+void RenderSystem::DrawEntries(const PixelBox* area, size_t start, size_t count) {
+  auto drawn = [&](const Entry& entry) { return entry.shown && (!area || entry.bounds.Intersects(*area)); };
   while (start < count) {
     if (!drawn(entries_[order_[start]])) {
       ++start;

@@ -68,6 +68,8 @@ class RenderSystem {
   // Frames of those that redrew only a part of the picture, and the boxes the last one redrew.
   uint64_t partialFramesDrawn() const { return partialFramesDrawn_; }
   const std::vector<PixelBox>& lastRedrawnBoxes() const { return damage_.boxes(); }
+  // Frames of those that were a fade's sheet over the renderer's underlay (see DrawFade).
+  uint64_t fadeFramesDrawn() const { return fadeFramesDrawn_; }
   // How often the entries were rebuilt from a walk of the whole tree, and how many entries the
   // last frame computed anew (all of them after a rebuild).
   uint64_t rebuilds() const { return rebuilds_; }
@@ -134,9 +136,20 @@ class RenderSystem {
   void SortOrder();
   // Fills damage_ with the boxes of what differs between two drawn lists.
   void FindDamage(const std::vector<Command>& before, const std::vector<Command>& after);
-  // Draws the shown entries in order, in batches of one texture; with `area`, only the quads
-  // that reach into it.
-  void DrawEntries(const PixelBox* area);
+  // Draws the shown entries of order_[start, end) in order, in batches of one texture; with
+  // `area`, only the quads that reach into it.
+  void DrawEntries(const PixelBox* area, size_t start, size_t end);
+  // A whole frame of the shown entries of order_[0, end), from the last that covers the screen.
+  void DrawWhole(Color background, size_t end);
+  // The place in order_[0, end) of the last shown quad that covers `area` (the screen when null)
+  // opaquely, or kNotCovered.
+  size_t CoveredStart(const PixelBox* area, size_t end) const;
+  static constexpr size_t kNotCovered = ~size_t(0);
+  // The frame when the one entry that changed is a plain translucent quad over the whole screen
+  // (a fade's sheet), or is one that went away with its underlay still saved: the renderer's
+  // underlay, saved when needed, under the sheet's colour, then whatever is drawn over the sheet.
+  // False, having drawn nothing, when the change is anything else.
+  bool DrawFade(Color background);
   const Label* LabelFor(const TextMesh& text, int pixelSize);
   const ImageTexture* TextureFor(const std::shared_ptr<const Image>& image);
   void SweepCaches();
@@ -148,9 +161,17 @@ class RenderSystem {
   bool dirty_ = true;
   uint64_t framesDrawn_ = 0;
   uint64_t partialFramesDrawn_ = 0;
+  uint64_t fadeFramesDrawn_ = 0;
   uint64_t rebuilds_ = 0;
   size_t computedLastFrame_ = 0;
   DamageRegion damage_;
+  // Entries that changed in this frame's update, and the last of them with whether it was shown.
+  size_t changedEntries_ = 0;
+  uint32_t lastChanged_ = 0;
+  bool lastChangedWasShown_ = false;
+  // The entry whose underlay the renderer holds: what every entry under it draws now.
+  static constexpr uint32_t kNoSheet = ~uint32_t(0);
+  uint32_t underlaySheet_ = kNoSheet;
   std::vector<Entry> entries_;
   // Indices of entries_ in drawing order.
   std::vector<uint32_t> order_;

@@ -65,6 +65,25 @@ class Renderer {
     (void)clear, (void)area;
     assert(false && "BeginArea on a renderer that does not keep its picture");
   }
+  // Only when keepsPicture(): as BeginArea, for an area whose first quad covers all of it with
+  // an opaque colour. A backend may leave the area's pixels as they are instead of clearing them,
+  // since every one is drawn over; the default clears, which leaves the same picture.
+  virtual void BeginCoveredArea(Color clear, const PixelBox& area) { BeginArea(clear, area); }
+
+  // A backend that keeps its picture may also keep a second one, the underlay: what lies under a
+  // translucent sheet over the whole screen (a fade to black), so that a frame in which only the
+  // sheet's colour changed is one pass over the pixels instead of the scene drawn again.
+  virtual bool keepsUnderlay() const { return false; }
+  // Only when keepsUnderlay(): the picture drawn so far in this frame becomes the underlay.
+  virtual void SaveUnderlay() { assert(false && "SaveUnderlay on a renderer without an underlay"); }
+  // Only when keepsUnderlay() and one was saved since the last Resize: the whole picture becomes
+  // the underlay with `color` blended over it, as a quad of that colour over the whole screen
+  // would be (a clear colour leaves the underlay itself); what is drawn next is not clipped.
+  virtual void DrawOverUnderlay(Color color) {
+    (void)color;
+    assert(false && "DrawOverUnderlay on a renderer without an underlay");
+  }
+
   // Every quad of the batch uses the same texture; texture 0 draws plain colour.
   virtual void DrawQuads(TextureId texture, std::span<const ScreenQuad> quads) = 0;
   // The pixels drawn so far in this frame, or nothing if the backend cannot read them.

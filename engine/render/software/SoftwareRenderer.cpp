@@ -54,6 +54,7 @@ void SoftwareRenderer::Resize(int width, int height) {
   width_ = width;
   height_ = height;
   pixels_.assign(size_t(width) * size_t(height) * 4, 0);
+  underlay_.clear();
   clip_ = {0, 0, width_, height_};
   drawn_.clear();
   drawn_.push_back(clip_);
@@ -84,6 +85,31 @@ void SoftwareRenderer::BeginArea(Color clear, const PixelBox& area) {
   drawn_.push_back(clip_);
   const uint32_t value = PixelWord(ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
   for (int y = clip_.y0; y < clip_.y1; ++y) FillRow(Row(y) + clip_.x0, clip_.x1 - clip_.x0, value);
+}
+
+void SoftwareRenderer::BeginCoveredArea(Color clear, const PixelBox& area) {
+  (void)clear;
+  clip_ = Intersect(area, {0, 0, width_, height_});
+  if (!clip_.empty()) drawn_.push_back(clip_);
+}
+
+void SoftwareRenderer::SaveUnderlay() { underlay_ = pixels_; }
+
+void SoftwareRenderer::DrawOverUnderlay(Color color) {
+  assert(underlay_.size() == pixels_.size() && "no underlay saved for this size");
+  if (underlay_.size() != pixels_.size()) return;
+  // The whole picture changes, so the whole of it is what this frame presents.
+  clip_ = {0, 0, width_, height_};
+  drawn_.assign(1, clip_);
+  const uint32_t a = ToByte(color.a);
+  if (a == 0) {
+    pixels_ = underlay_;
+    return;
+  }
+  const auto* source = reinterpret_cast<const uint32_t*>(underlay_.data());
+  auto* destination = reinterpret_cast<uint32_t*>(pixels_.data());
+  pixelmath::BlendRow(source, destination, width_ * height_, ToByte(color.r), ToByte(color.g),
+                      ToByte(color.b), a);
 }
 
 void SoftwareRenderer::DrawQuads(TextureId texture, std::span<const ScreenQuad> quads) {
@@ -118,8 +144,8 @@ void SoftwareRenderer::FillRect(const ScreenQuad& q) {
     return;
   }
   for (int y = box.y0; y < box.y1; ++y) {
-    uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(box.x0)) * 4];
-    for (int x = box.x0; x < box.x1; ++x, p += 4) BlendPixel(p, r, g, b, a);
+    uint32_t* row = Row(y) + box.x0;
+    pixelmath::BlendRow(row, row, box.x1 - box.x0, r, g, b, a);
   }
 }
 

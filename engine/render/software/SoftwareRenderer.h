@@ -28,6 +28,11 @@ class SoftwareRenderer : public Renderer {
   void BeginFrame(Color clear) override;
   bool keepsPicture() const override { return true; }
   void BeginArea(Color clear, const PixelBox& area) override;
+  // Clips to the area without clearing it: the quad that covers it writes every pixel anyway.
+  void BeginCoveredArea(Color clear, const PixelBox& area) override;
+  bool keepsUnderlay() const override { return true; }
+  void SaveUnderlay() override;
+  void DrawOverUnderlay(Color color) override;
   void DrawQuads(TextureId texture, std::span<const ScreenQuad> quads) override;
   std::optional<PixelImage> ReadPixels() override;
   // Ends the frame: the rectangles drawn since the last Present become presentedBoxes().
@@ -51,6 +56,8 @@ class SoftwareRenderer : public Renderer {
   int width_ = 0;
   int height_ = 0;
   std::vector<uint8_t> pixels_;
+  // The picture under a fade's sheet (see Renderer::SaveUnderlay); empty until one is saved.
+  std::vector<uint8_t> underlay_;
   PixelBox clip_;
   std::vector<PixelBox> drawn_;
   std::vector<PixelBox> presented_;

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "../RenderTestScene.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/desktop/SdlBackend.h"
+#include "engine/render/PixelMath.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/software/SoftwareRenderer.h"
 
@@ -122,6 +124,70 @@ TEST_P(SoftwareRendererScene, APartlyRedrawnFrameIsTheFullFrameAndOnlyItsBoxesAr
   EXPECT_LT(Compare(Draw(false, [](World& w) { Change(w.cells); }), fullFrame, 16).mean, 0.5);
 }
 
+// A fade: a black sheet over the whole screen whose alpha steps up and down, sometimes with a
+// cell changing under it, with and without a label drawn over the sheet. Each frame must be the
+// picture a full redraw of the same scene gives, and the frames in which only the sheet changed
+// must be drawn over the kept underlay and presented whole.
+TEST_P(SoftwareRendererScene, AFadeOverTheKeptUnderlayIsTheFullFrame) {
+  struct Step {
+    const char* what;
+    float alpha;  // the sheet's; below 0 the sheet is hidden
+    bool cellChanges;
+    bool overUnderlay;
+  };
+  const Step steps[] = {
+      {"the sheet appears translucent", 0.3f, false, true},
+      {"it darkens", 0.6f, false, true},
+      {"a cell changes under it as it darkens", 0.7f, true, false},
+      {"it darkens again over the changed cell", 0.8f, false, true},
+      {"fully black", 1.0f, false, false},
+      {"it lightens from black", 0.5f, false, true},
+      {"it lightens further", 0.2f, false, true},
+      {"it goes away", -1.0f, false, true},
+      {"it comes back", 0.4f, false, true},
+  };
+  for (const bool labelOver : {false, true}) {
+    SCOPED_TRACE(labelOver ? "with a label over the sheet" : "with nothing over the sheet");
+    // The same steps twice: once as the app runs them, once with every frame drawn in full.
+    std::vector<PixelImage> frames[2];
+    for (const bool full : {false, true}) {
+      auto world = Open(true);
+      ASSERT_TRUE(world);
+      Node* root = world->engine.scene().root(world->engine.scene().rootCount() - 1);
+      SpriteRenderer* sheet = rendertest::AddSprite(root, "fade", {0, 0, -10}, {0, 0, 0, 0}, {40, 20, 1});
+      if (labelOver) {
+        auto* text = root->AddChild("over")->AddComponent<TextMesh>();
+        text->node().transform().SetLocalPosition({0, 0, -20});
+        text->SetText("60");
+        text->SetFontSize(360);
+        text->SetColor({1, 0, 0, 1});
+      }
+      world->Capture();
+      float hue = 0;
+      for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        sheet->node().SetActive(step.alpha >= 0);
+        if (step.alpha >= 0) sheet->SetColor({0, 0, 0, step.alpha});
+        if (step.cellChanges) world->cells[20]->SetColor({hue += 0.3f, 0, 1, 1});
+        if (full) world->render->MarkDirty();
+        const uint64_t fades = world->render->fadeFramesDrawn();
+        frames[full].push_back(world->Capture());
+        if (full) continue;
+        EXPECT_EQ(world->render->fadeFramesDrawn() - fades, step.overUnderlay ? 1u : 0u);
+        if (step.overUnderlay) {
+          const PixelBox screen{0, 0, world->software->width(), world->software->height()};
+          EXPECT_EQ(world->software->presentedBoxes(), (std::vector<PixelBox>{screen}));
+        }
+      }
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    for (size_t i = 0; i < frames[0].size(); ++i) {
+      const Difference d = Compare(frames[0][i], frames[1][i], 0);
+      EXPECT_EQ(d.pixels, 0) << steps[i].what << ": largest difference " << d.largest;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, SoftwareRendererScene,
                          ::testing::Values(std::pair{640, 360}, std::pair{1000, 750}, std::pair{1266, 585}));
 
@@ -182,6 +248,39 @@ TEST(SoftwareRenderer, BlendsTintsAndClipsOneQuadAtATime) {
   EXPECT_EQ(pixels->PixelAt(2, 2)[0], 0) << "outside the area the old picture stays";
   EXPECT_EQ(pixels->PixelAt(6, 2)[0], 255);
   EXPECT_EQ(renderer.presentedBoxes(), (std::vector<PixelBox>{{4, 0, 8, 8}}));
+}
+
+// Two pixels go through the row blend at once, four channels to a word; every destination byte
+// under every colour and alpha must come out as the channel rule gives it, whatever the other
+// channels hold (a carry out of one channel would spoil its neighbour), and an odd pixel at the
+// end of a row takes the same rule.
+TEST(SoftwareRenderer, RowBlendGivesTheChannelRuleForEveryByte) {
+  constexpr int kCount = 257;
+  std::vector<uint32_t> source(kCount), blended(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    const uint32_t d = uint32_t(i) & 255;
+    const uint8_t bytes[4] = {uint8_t(d), uint8_t(255 - d), uint8_t(d ^ 0x5A), uint8_t((d * 7) & 255)};
+    std::memcpy(&source[size_t(i)], bytes, 4);
+  }
+  int wrong = 0;
+  for (uint32_t a = 0; a < 256; ++a)
+    for (uint32_t c = 0; c < 256; c += 5) {
+      const uint32_t r = c, g = 255 - c, b = (c * 3) & 255;
+      pixelmath::BlendRow(source.data(), blended.data(), kCount, r, g, b, a);
+      for (int i = 0; i < kCount; ++i) {
+        uint8_t in[4], out[4];
+        std::memcpy(in, &source[size_t(i)], 4);
+        std::memcpy(out, &blended[size_t(i)], 4);
+        const uint32_t expected[4] = {pixelmath::BlendChannel(r, in[0], a),
+                                      pixelmath::BlendChannel(g, in[1], a),
+                                      pixelmath::BlendChannel(b, in[2], a), pixelmath::BlendAlpha(a, in[3])};
+        for (int k = 0; k < 4; ++k)
+          if (out[k] != expected[k] && wrong++ < 5)
+            ADD_FAILURE() << "alpha " << a << " colour " << c << " pixel " << i << " channel " << k << ": "
+                          << int(out[k]) << " instead of " << expected[k];
+      }
+    }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
