@@ -32,10 +32,13 @@ constexpr std::array<std::array<int, 2>, 6> kPairSuits = {{{0, 1}, {0, 2}, {1, 2
 constexpr std::array<std::array<int, 2>, 12> kOffsuitSuits = {
     {{0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 2}, {1, 3}, {2, 0}, {2, 1}, {2, 3}, {3, 0}, {3, 1}, {3, 2}}};
 
-std::array<std::pair<int, int>, MatchupClasses::kComboCount> BuildComboCards() {
+// Worked out by the compiler, so that the table is part of the program's read-only data: a table
+// filled at start-up would be written by every run of the command line, even `--help`.
+constexpr std::array<std::pair<int, int>, MatchupClasses::kComboCount> BuildComboCards() {
   std::array<std::pair<int, int>, MatchupClasses::kComboCount> cards{};
+  // ComboIndex's numbering, higher card first.
   for (int a = 1; a < 52; ++a)
-    for (int b = 0; b < a; ++b) cards[static_cast<size_t>(MatchupClasses::ComboIndex(a, b))] = {a, b};
+    for (int b = 0; b < a; ++b) cards[static_cast<size_t>(a * (a - 1) / 2 + b)] = {a, b};
   return cards;
 }
 
@@ -79,7 +82,7 @@ Permutation CanonicalPermutation(int cardA, int cardB) {
 
 }  // namespace
 
-const std::array<std::pair<int, int>, MatchupClasses::kComboCount> MatchupClasses::comboCards_ =
+constinit const std::array<std::pair<int, int>, MatchupClasses::kComboCount> MatchupClasses::comboCards_ =
     BuildComboCards();
 
 int MatchupClasses::ComboIndex(int cardA, int cardB) {

@@ -26,6 +26,15 @@ const char* const kDrawingLibraries[] = {"libSDL2-2.0",   "libSDL2_ttf", "libSDL
                                          "libfontconfig", "libpng16",    "libcurl",
                                          "libX11",        "libstdc++",   "libsimdjson"};
 
+// The libraries named in the loader's trace ("find library=NAME"), in the order it looked.
+std::vector<std::string> LibrariesLookedFor(const std::string& trace) {
+  static const std::regex kFind("find library=([^ ]+) ");
+  std::vector<std::string> names;
+  for (auto it = std::sregex_iterator(trace.begin(), trace.end(), kFind); it != std::sregex_iterator(); ++it)
+    names.push_back((*it)[1]);
+  return names;
+}
+
 class LeanCommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,9 +77,14 @@ TEST_F(LeanCommandLineTest, RunsThatDrawNothingLoadNoWindowFontOrSoundLibrary) {
 #endif
       EXPECT_EQ(libraries.find(heavy), std::string::npos) << heavy;
     }
-    // Only the runs that read the store open SQLite.
+    // Only the runs that read the store open SQLite. The others look for the C library alone: the
+    // C++ runtime and the few maths functions the command calls are linked in, as loading libm
+    // for them would cost a tenth of --help.
     if (args[0] != "range" || args[1] == "--help") {
       EXPECT_EQ(libraries.find("libsqlite3"), std::string::npos);
+#ifndef RB_SANITIZED
+      EXPECT_EQ(LibrariesLookedFor(libraries), std::vector<std::string>{"libc.so.6"}) << libraries;
+#endif
     }
   }
 }
