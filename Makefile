@@ -55,9 +55,11 @@ test-asan: asan-build
 # The pieces the phases are made of, without prerequisites of their own (scripts/test-all.sh
 # orders them). CTEST_ARGS picks tests by label: the real-window tests carry "window".
 CTEST_ARGS ?=
+# NORMAL_TARGETS="--target ..." builds only those (and what they need).
+NORMAL_TARGETS ?=
 normal-build:
 	$(CONFIGURE)
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) $(NORMAL_TARGETS)
 
 normal-tests:
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_ARGS)
