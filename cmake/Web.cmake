@@ -1,8 +1,8 @@
 # The browser build (emcmake). Every engine service builds here too, from its shared sources and
 # its web/ form (cmake/Modules.cmake); what exists only on the desktop is left out: the SDL
-# loader and the desktop program. Tests and benchmarks run on the desktop build (configure this
-# one with RB_TESTS and RB_BENCH off); the page is tested in a browser.
-foreach(dir engine/sdl app)
+# loader and the desktop program with its command line in front. Tests and benchmarks run on the
+# desktop build (configure this one with RB_TESTS and RB_BENCH off); the page is tested in a browser.
+foreach(dir engine/sdl app app/front)
   list(FILTER rb_module_lists EXCLUDE REGEX "/${dir}/CMakeLists[.]txt$")
 endforeach()
 

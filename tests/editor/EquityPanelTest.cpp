@@ -142,8 +142,15 @@ TEST_F(EquityPanelTest, JapaneseWordsAndStoredChoicesComeBack) {
   ASSERT_TRUE(store->SetInt("Equity.Vs.1", 3));
   ASSERT_TRUE(store->SetString("Equity.HeroAction", "Played"));
   ASSERT_TRUE(UserData::SetLocalizeSetting(*store, "Japanese"));
-  StartApp();
-  EXPECT_EQ(Figure(), "エクイティ \u2026");  // until the table is in
+  // Half a second of frames: the editor is open, and the table's reading, which begins half a
+  // second after that, has not started, so the figure still waits for it however busy the machine
+  // is. (After the fixture's full start-up the reading thread may already have finished.)
+  const auto started = AppStart::Start(engine, nullptr, nullptr, nullptr, {});
+  ASSERT_TRUE(started) << started.error();
+  Frames(30);
+  ASSERT_TRUE(Editor());
+  ASSERT_FALSE(EquityPanel::ready());
+  EXPECT_EQ(Figure(), "エクイティ \u2026");
   WaitForTable();
   EXPECT_EQ(TextOf(Editor(), EquityPanel::kVsText), "対 3");
   EXPECT_EQ(TextOf(Editor(), EquityPanel::kHeroText), "参加");
