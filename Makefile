@@ -33,8 +33,10 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only the app and what it links; the tests and benchmarks are left to `make test`/`make bench`.
+# The command is named by its file: to Ninja, the name `rangebrush` is the full program's file,
+# which would leave the command itself out of date (or not built at all).
 run: configure
-	cmake --build $(BUILD) -j $(JOBS) --target rangebrush
+	cmake --build $(BUILD) -j $(JOBS) --target app/rangebrush
 	$(BUILD)/app/rangebrush $(RUN_ARGS)
 
 # Every phase below, the independent ones side by side (scripts/test-all.sh says which waits for
