@@ -33,8 +33,10 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only the app and what it links; the tests and benchmarks are left to `make test`/`make bench`.
+# The command is named by its file: to Ninja, the name `rangebrush` is the full program's file,
+# which would leave the command itself out of date (or not built at all).
 run: configure
-	cmake --build $(BUILD) -j $(JOBS) --target rangebrush
+	cmake --build $(BUILD) -j $(JOBS) --target app/rangebrush
 	$(BUILD)/app/rangebrush $(RUN_ARGS)
 
 # Every phase below, the independent ones side by side (scripts/test-all.sh says which waits for
@@ -55,9 +57,11 @@ test-asan: asan-build
 # The pieces the phases are made of, without prerequisites of their own (scripts/test-all.sh
 # orders them). CTEST_ARGS picks tests by label: the real-window tests carry "window".
 CTEST_ARGS ?=
+# NORMAL_TARGETS="--target ..." builds only those (and what they need).
+NORMAL_TARGETS ?=
 normal-build:
 	$(CONFIGURE)
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) $(NORMAL_TARGETS)
 
 normal-tests:
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_ARGS)

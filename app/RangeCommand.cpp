@@ -199,8 +199,9 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
   return options;
 }
 
-// The data folder's store, opened the way the app opens it. A folder that holds no store yet
-// has nothing stored: the reading subcommands then use an empty store instead of creating one.
+// The data folder's store, opened the way the app opens it, and only to read for the
+// subcommands that read (they change nothing in the file). A folder that holds no store yet has
+// nothing stored: the reading subcommands then use an empty store instead of creating one.
 struct OpenedStore {
   std::unique_ptr<engine::KeyValueStore> store;
   int code = RangeCommand::kExitOk;
@@ -214,7 +215,9 @@ OpenedStore OpenStore(const std::filesystem::path& dataDir, bool forWriting) {
     opened.store = std::make_unique<engine::MemoryKeyValueStore>();
     return opened;
   }
-  auto store = engine::SqliteKeyValueStore::Open(dataDir);
+  auto store =
+      engine::SqliteKeyValueStore::Open(dataDir, forWriting ? engine::SqliteKeyValueStore::Access::kReadWrite
+                                                            : engine::SqliteKeyValueStore::Access::kRead);
   if (store) {
     opened.store = std::move(*store);
   } else if (store.errorKind() == engine::ErrorKind::kInUse) {

@@ -3,8 +3,9 @@
 #
 # The normal, sanitised, fuzzing and page builds share nothing, so they build at the same time,
 # and each build's tests start as soon as their build is done; the browser tests and the page's
-# release archive wait for the page and for the desktop build too (one browser test compares the
-# page with the desktop program's headless picture, and the archive is written into that build).
+# release archive wait for the page and for the desktop app too (one browser test compares the
+# page with the desktop program's headless picture, others compare pictures with the desktop
+# build's compare_pictures, and the archive is written into that build).
 # What times the program as a user sees it (the page's benchmarks, the real-window tests driven
 # as a hand would) runs last, once everything else has ended, so that it measures the program and
 # not a build beside it: first the two builds' real-window tests together, then the benchmarks
@@ -46,15 +47,19 @@ phase() {
 # the tests and the fuzzers: a build only needs the cores' total time, while a test waits for
 # windows, pages and timers with a hand's patience, and a fuzzer has a fixed time to run in, in
 # which a build beside it would otherwise take most of its runs.
-phase normal-build "" 10 normal-build JOBS="$jobs"
+# The browser tests take two programs from the desktop build (the app, for the headless picture
+# the page is compared with, and compare_pictures, for the pictures against their references):
+# those are built first, so that the browser tests run beside the rest of the build.
+phase normal-app "" 10 normal-build JOBS="$jobs" NORMAL_TARGETS="--target rangebrush compare_pictures"
+phase normal-build "normal-app" 10 normal-build JOBS="$jobs"
 phase asan-build "" 10 asan-build JOBS="$jobs"
 phase web-build "" 10 web-build JOBS="$small"
 phase fuzz-build "" 10 fuzz-build JOBS="$small"
 phase fuzz-run "fuzz-build" 0 fuzz-run FUZZ_JOBS="$jobs"
 phase normal-tests "normal-build" 0 normal-tests JOBS="$jobs" CTEST_ARGS="-LE window"
 phase asan-tests "asan-build" 0 asan-tests JOBS="$jobs" CTEST_ARGS="-LE window"
-phase web-tests "web-build normal-build" 0 web-tests WEB_TEST_JOBS="$jobs"
-phase web-pack "web-build normal-build" 0 web-pack
+phase web-tests "web-build normal-app" 0 web-tests WEB_TEST_JOBS="$jobs"
+phase web-pack "web-build normal-app" 0 web-pack
 first_part=("${phases[@]}")
 # Then, with nothing else running: the real-window tests of both builds together, then the
 # page's benchmarks.

@@ -26,8 +26,9 @@ const char* const kDrawingLibraries[] = {"libSDL2-2.0",   "libSDL2_ttf", "libSDL
                                          "libfontconfig", "libpng16",    "libcurl",
                                          "libX11",        "libstdc++",   "libsimdjson"};
 
-// The libraries named in the loader's trace ("find library=NAME"), in the order it looked.
-std::vector<std::string> LibrariesLookedFor(const std::string& trace) {
+// The libraries named in the loader's trace ("find library=NAME"), in the order it looked. Unused in
+// the sanitised build, whose runtimes bring in libraries of their own.
+[[maybe_unused]] std::vector<std::string> LibrariesLookedFor(const std::string& trace) {
   static const std::regex kFind("find library=([^ ]+) ");
   std::vector<std::string> names;
   for (auto it = std::sregex_iterator(trace.begin(), trace.end(), kFind); it != std::sregex_iterator(); ++it)

@@ -26,10 +26,12 @@ std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
 // Resets a statement and drops its bindings when the caller is done with it, on every path, so
 // that no statement stays active (an active read would keep the WAL from being checkpointed)
-// and no binding points at a caller's buffer after the call returned.
+// and no binding points at a caller's buffer after the call returned. A statement that could not
+// be prepared (null) has nothing to reset.
 struct StatementUse {
   explicit StatementUse(sqlite3_stmt* s) : statement(s) {}
   ~StatementUse() {
+    if (statement == nullptr) return;
     Sqlite().reset(statement);
     Sqlite().clear_bindings(statement);
   }
@@ -254,7 +256,8 @@ struct SideFiles {
 
 }  // namespace
 
-Result<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const fs::path& dataDir) {
+Result<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const fs::path& dataDir,
+                                                                       Access access) {
   const fs::path file = dataDir / kFileName;
   auto fail = [&](const std::string& reason, ErrorKind kind = ErrorKind::kFailed) {
     return Fail("Cannot open the preferences file " + Quoted(file) + ": " + reason + ".", kind);
@@ -262,14 +265,17 @@ Result<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const fs:
 
   if (const Result<const SqliteApi*>& api = SqliteApi::Get(); !api) return fail(api.error());
 
-  std::error_code ec;
-  fs::create_directories(dataDir, ec);
-  if (ec) return Fail("Cannot create the data folder " + Quoted(dataDir) + ": " + ec.message() + ".");
+  const bool writing = access == Access::kReadWrite;
+  if (writing) {
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) return Fail("Cannot create the data folder " + Quoted(dataDir) + ": " + ec.message() + ".");
+  }
 
   std::unique_lock<std::mutex> registry = StoreFileLock::HoldRegistry();
   if (StoreFileLock::OpenHere(file)) return fail(StoreFileLock::kInUseReason, ErrorKind::kInUse);
   const SideFiles sideFiles(file);
-  Result<int> locked = StoreFileLock::OpenAndLock(file);
+  Result<int> locked = StoreFileLock::OpenAndLock(file, writing);
   if (!locked) return fail(locked.error(), locked.errorKind());
   const int lockFd = *locked;
   auto closeRefused = [&](const std::string& reason) {
@@ -292,7 +298,8 @@ Result<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const fs:
                    " is open in another program; Range Brush shares it and saves wait for that program.");
   }
   if (c.db == nullptr) return closeRefused(c.reason);
-  std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(file, c.db, lockFd, privateIndex));
+  std::unique_ptr<SqliteKeyValueStore> store(
+      new SqliteKeyValueStore(file, c.db, lockFd, privateIndex, access));
   StoreFileLock::Enter(lockFd);
   registry.unlock();
 
@@ -302,17 +309,21 @@ Result<std::unique_ptr<SqliteKeyValueStore>> SqliteKeyValueStore::Open(const fs:
     sideFiles.RemoveOwnLeftovers();
     return fail(reason);
   };
+  store->hasTable_ = c.schema.hasTable;
   if (c.schema.hasTable) {
-    if (Result<void> prepared = store->Prepare(); !prepared)
-      return refuse("its prefs table is not usable (" + prepared.error() + ")");
+    // The statement this opener needs first: one that SQLite cannot prepare on the table would
+    // fail every read or save.
+    if (store->Statement(writing ? kSet : kGet) == nullptr)
+      return refuse(std::string("its prefs table is not usable (") + Sqlite().errmsg(store->db_) + ")");
     // The last thing to know before the file changes: that a save goes through. The trial row
     // is rolled back, so it never reaches the file. A disk that is full only now does not make
     // the file unusable; its saves fail and are retried like any later one.
-    const int rc = store->TrialWrite();
+    const int rc = writing ? store->TrialWrite() : SQLITE_OK;
     if (rc != SQLITE_OK && !IsBusy(rc) && !IsDiskFailure(rc))
       return refuse("a save to it fails (" + SqliteReason(store->db_, rc) + ")");
   }
-  store->hasTable_ = c.schema.hasTable;
+  // A reader changes nothing: the file stays in the journal mode it has, and a new one stays empty.
+  if (!writing) return store;
   if (Result<void> ready = store->SetUp(); !ready) {
     if (ready.errorKind() != ErrorKind::kBusy && !store->setUpDiskFailure_) return refuse(ready.error());
     Log::Warning("The preferences file " + Quoted(file) + " cannot be set up yet (" + ready.error() +
@@ -340,10 +351,11 @@ int SqliteKeyValueStore::TrialWrite() {
   int rc = StepOnce(db_, "BEGIN IMMEDIATE", nullptr);
   if (rc != SQLITE_OK) return rc;
   {
-    StatementUse use(set_);
-    rc = BindText(set_, 1, "RangeBrush.trial");
-    if (rc == SQLITE_OK) rc = BindText(set_, 2, "trial");
-    if (rc == SQLITE_OK) rc = Sqlite().step(set_);
+    sqlite3_stmt* set = Statement(kSet);
+    StatementUse use(set);
+    rc = set != nullptr ? BindText(set, 1, "RangeBrush.trial") : Sqlite().errcode(db_);
+    if (rc == SQLITE_OK) rc = BindText(set, 2, "trial");
+    if (rc == SQLITE_OK) rc = Sqlite().step(set);
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
   StepOnce(db_, "ROLLBACK", nullptr);
@@ -366,8 +378,6 @@ Result<void> SqliteKeyValueStore::SetUp() {
     rc = StepOnce(db_, kCreateTable, nullptr);
     if (rc != SQLITE_OK) return failed("its prefs table cannot be created", rc);
     hasTable_ = true;
-    if (Result<void> prepared = Prepare(); !prepared)
-      return Fail("its prefs table is not usable (" + prepared.error() + ")");
   }
   // Checkpoints happen in DoDeferredWork, when the app is idle, not inside a save; the hook
   // counts what is left to fold in.
@@ -376,48 +386,44 @@ Result<void> SqliteKeyValueStore::SetUp() {
   return {};
 }
 
-SqliteKeyValueStore::SqliteKeyValueStore(fs::path path, sqlite3* db, int lockFd, bool privateIndex)
-    : path_(std::move(path)), db_(db), lockFd_(lockFd), privateIndex_(privateIndex) {}
+SqliteKeyValueStore::SqliteKeyValueStore(fs::path path, sqlite3* db, int lockFd, bool privateIndex,
+                                         Access access)
+    : path_(std::move(path)), db_(db), lockFd_(lockFd), privateIndex_(privateIndex), access_(access) {}
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
   // A Transaction holds a reference to its store and must end first.
   assert(depth_ == 0);
-  for (sqlite3_stmt* statement : {get_, has_, set_, delete_, copy_, begin_, commit_, rollback_}) {
-    Sqlite().finalize(statement);
-  }
+  for (sqlite3_stmt* statement : statements_) Sqlite().finalize(statement);
   // Closing the last connection checkpoints the WAL into the file and removes it (when no other
   // program has the file open; else the journal stays and the next start folds it in).
   Sqlite().close(db_);
-  if (!setUp_) RemoveIfEmpty(path_, lockFd_);
+  // A reader leaves a new, empty file to the app that makes it.
+  if (!setUp_ && access_ == Access::kReadWrite) RemoveIfEmpty(path_, lockFd_);
   // The lock goes last, so that no other copy can start on the file while it is still open here.
   const std::unique_lock<std::mutex> registry = StoreFileLock::HoldRegistry();
   StoreFileLock::Leave(lockFd_);
   ::close(lockFd_);
 }
 
-Result<void> SqliteKeyValueStore::Prepare() {
-  struct Entry {
-    sqlite3_stmt** statement;
-    const char* sql;
+sqlite3_stmt* SqliteKeyValueStore::Statement(StatementId id) {
+  static constexpr const char* kSql[kStatementCount] = {
+      "SELECT value FROM prefs WHERE key = ?1",
+      "SELECT 1 FROM prefs WHERE key = ?1",
+      "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+      "DELETE FROM prefs WHERE key = ?1",
+      "INSERT INTO prefs(key, value) SELECT ?2, value FROM prefs WHERE key = ?1 "
+      "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+      "BEGIN IMMEDIATE",
+      "COMMIT",
+      "ROLLBACK",
   };
-  const Entry entries[] = {
-      {&get_, "SELECT value FROM prefs WHERE key = ?1"},
-      {&has_, "SELECT 1 FROM prefs WHERE key = ?1"},
-      {&set_,
-       "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
-      {&delete_, "DELETE FROM prefs WHERE key = ?1"},
-      {&copy_,
-       "INSERT INTO prefs(key, value) SELECT ?2, value FROM prefs WHERE key = ?1 "
-       "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
-      {&begin_, "BEGIN IMMEDIATE"},
-      {&commit_, "COMMIT"},
-      {&rollback_, "ROLLBACK"},
-  };
-  for (const Entry& entry : entries) {
-    int rc = Sqlite().prepare_v3(db_, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr);
-    if (rc != SQLITE_OK) return Fail(Sqlite().errmsg(db_));
+  sqlite3_stmt*& statement = statements_[id];
+  if (statement == nullptr &&
+      Sqlite().prepare_v3(db_, kSql[id], -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+    Sqlite().finalize(statement);
+    statement = nullptr;
   }
-  return {};
+  return statement;
 }
 
 int SqliteKeyValueStore::OnCommit(void* self, sqlite3* db, const char* name, int pages) {
@@ -453,14 +459,15 @@ Error SqliteKeyValueStore::WriteError(std::string what, int rc) const {
 }
 
 std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_view defaultValue) {
-  if (get_ == nullptr) return std::string(defaultValue);  // A new store that has no table yet.
-  StatementUse use(get_);
-  int rc = BindText(get_, 1, key);
-  if (rc == SQLITE_OK) rc = Sqlite().step(get_);
+  if (!hasTable_) return std::string(defaultValue);  // A new store that has no table yet.
+  sqlite3_stmt* get = Statement(kGet);
+  StatementUse use(get);
+  int rc = get != nullptr ? BindText(get, 1, key) : Sqlite().errcode(db_);
+  if (rc == SQLITE_OK) rc = Sqlite().step(get);
   if (rc == SQLITE_ROW) {
     // An INTEGER value comes back as its decimal text.
-    const unsigned char* text = Sqlite().column_text(get_, 0);
-    const int size = Sqlite().column_bytes(get_, 0);
+    const unsigned char* text = Sqlite().column_text(get, 0);
+    const int size = Sqlite().column_bytes(get, 0);
     if (text != nullptr) return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
     rc = Sqlite().errcode(db_);
   }
@@ -472,12 +479,13 @@ std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_vie
 }
 
 int64_t SqliteKeyValueStore::GetInt(std::string_view key, int64_t defaultValue) {
-  if (get_ == nullptr) return defaultValue;  // A new store that has no table yet.
-  StatementUse use(get_);
-  int rc = BindText(get_, 1, key);
-  if (rc == SQLITE_OK) rc = Sqlite().step(get_);
+  if (!hasTable_) return defaultValue;  // A new store that has no table yet.
+  sqlite3_stmt* get = Statement(kGet);
+  StatementUse use(get);
+  int rc = get != nullptr ? BindText(get, 1, key) : Sqlite().errcode(db_);
+  if (rc == SQLITE_OK) rc = Sqlite().step(get);
   if (rc == SQLITE_ROW) {
-    if (Sqlite().column_type(get_, 0) == SQLITE_INTEGER) return Sqlite().column_int64(get_, 0);
+    if (Sqlite().column_type(get, 0) == SQLITE_INTEGER) return Sqlite().column_int64(get, 0);
     return defaultValue;
   }
   if (rc != SQLITE_DONE) {
@@ -488,10 +496,11 @@ int64_t SqliteKeyValueStore::GetInt(std::string_view key, int64_t defaultValue) 
 }
 
 bool SqliteKeyValueStore::HasKey(std::string_view key) {
-  if (has_ == nullptr) return false;
-  StatementUse use(has_);
-  int rc = BindText(has_, 1, key);
-  if (rc == SQLITE_OK) rc = Sqlite().step(has_);
+  if (!hasTable_) return false;
+  sqlite3_stmt* has = Statement(kHas);
+  StatementUse use(has);
+  int rc = has != nullptr ? BindText(has, 1, key) : Sqlite().errcode(db_);
+  if (rc == SQLITE_OK) rc = Sqlite().step(has);
   if (rc == SQLITE_ROW) return true;
   if (rc != SQLITE_DONE) {
     Log::Error("Could not read \"" + std::string(key) + "\" from " + Quoted(path_) + ": " +
@@ -502,33 +511,37 @@ bool SqliteKeyValueStore::HasKey(std::string_view key) {
 
 Result<void> SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
   if (Result<void> ready = Ready(key, "save"); !ready) return ready;
-  StatementUse use(set_);
-  int rc = BindText(set_, 1, key);
-  if (rc == SQLITE_OK) rc = BindText(set_, 2, value);
-  return RunWrite(rc == SQLITE_OK ? set_ : nullptr, key, "save");
+  sqlite3_stmt* set = Statement(kSet);
+  StatementUse use(set);
+  int rc = set != nullptr ? BindText(set, 1, key) : Sqlite().errcode(db_);
+  if (rc == SQLITE_OK) rc = BindText(set, 2, value);
+  return RunWrite(rc == SQLITE_OK ? set : nullptr, key, "save");
 }
 
 Result<void> SqliteKeyValueStore::SetInt(std::string_view key, int64_t value) {
   if (Result<void> ready = Ready(key, "save"); !ready) return ready;
-  StatementUse use(set_);
-  int rc = BindText(set_, 1, key);
-  if (rc == SQLITE_OK) rc = Sqlite().bind_int64(set_, 2, value);
-  return RunWrite(rc == SQLITE_OK ? set_ : nullptr, key, "save");
+  sqlite3_stmt* set = Statement(kSet);
+  StatementUse use(set);
+  int rc = set != nullptr ? BindText(set, 1, key) : Sqlite().errcode(db_);
+  if (rc == SQLITE_OK) rc = Sqlite().bind_int64(set, 2, value);
+  return RunWrite(rc == SQLITE_OK ? set : nullptr, key, "save");
 }
 
 Result<void> SqliteKeyValueStore::DeleteKey(std::string_view key) {
   if (Result<void> ready = Ready(key, "delete"); !ready) return ready;
-  StatementUse use(delete_);
-  int rc = BindText(delete_, 1, key);
-  return RunWrite(rc == SQLITE_OK ? delete_ : nullptr, key, "delete");
+  sqlite3_stmt* remove = Statement(kDelete);
+  StatementUse use(remove);
+  int rc = remove != nullptr ? BindText(remove, 1, key) : Sqlite().errcode(db_);
+  return RunWrite(rc == SQLITE_OK ? remove : nullptr, key, "delete");
 }
 
 Result<void> SqliteKeyValueStore::CopyEntry(std::string_view from, std::string_view to) {
   if (Result<void> ready = Ready(to, "save"); !ready) return ready;
-  StatementUse use(copy_);
-  int rc = BindText(copy_, 1, from);
-  if (rc == SQLITE_OK) rc = BindText(copy_, 2, to);
-  return RunWrite(rc == SQLITE_OK ? copy_ : nullptr, to, "save");
+  sqlite3_stmt* copy = Statement(kCopy);
+  StatementUse use(copy);
+  int rc = copy != nullptr ? BindText(copy, 1, from) : Sqlite().errcode(db_);
+  if (rc == SQLITE_OK) rc = BindText(copy, 2, to);
+  return RunWrite(rc == SQLITE_OK ? copy : nullptr, to, "save");
 }
 
 Result<void> SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_view key,
@@ -536,7 +549,8 @@ Result<void> SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_
   // The transaction already lost a write (or its start); making this one alone would leave it
   // half done.
   if (depth_ > 0 && transactionFailure_) return *transactionFailure_;
-  // A null statement means binding failed (for example a value beyond SQLite's size limit).
+  // A null statement means preparing or binding failed (for example a value beyond SQLite's size
+  // limit).
   const int rc = statement != nullptr ? Sqlite().step(statement) : Sqlite().errcode(db_);
   if (rc == SQLITE_DONE) return {};
   Error error = WriteError(
@@ -548,20 +562,22 @@ Result<void> SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_
 Result<void> SqliteKeyValueStore::Ready(std::string_view key, std::string_view action) {
   if (depth_ > 0 && transactionFailure_) return *transactionFailure_;
   if (setUp_) return {};
-  Result<void> ready = SetUp();
-  if (ready) return {};
   const std::string what = key.empty()
                                ? std::string(action) + " on " + Quoted(path_)
                                : std::string(action) + " \"" + std::string(key) + "\" in " + Quoted(path_);
-  Error error =
-      Fail("Could not " + what + ": the store cannot be set up: " + ready.error(), ready.errorKind());
+  Error error = Fail("Could not " + what + ": the store is open for reading only");
+  if (access_ == Access::kReadWrite) {
+    Result<void> ready = SetUp();
+    if (ready) return {};
+    error = Fail("Could not " + what + ": the store cannot be set up: " + ready.error(), ready.errorKind());
+  }
   if (depth_ > 0) transactionFailure_ = error;
   return error;
 }
 
 Result<void> SqliteKeyValueStore::Execute(sqlite3_stmt* statement, std::string_view what) {
   StatementUse use(statement);
-  const int rc = Sqlite().step(statement);
+  const int rc = statement != nullptr ? Sqlite().step(statement) : Sqlite().errcode(db_);
   if (rc == SQLITE_DONE) return {};
   return WriteError("Could not " + std::string(what) + " on " + Quoted(path_), rc);
 }
@@ -570,7 +586,7 @@ void SqliteKeyValueStore::Begin() {
   if (depth_++ > 0) return;  // A nested transaction joins the outer one.
   transactionFailure_.reset();
   if (Result<void> ready = Ready("", "start a transaction"); !ready) return;
-  if (Result<void> begun = Execute(begin_, "start a transaction"); !begun)
+  if (Result<void> begun = Execute(Statement(kBegin), "start a transaction"); !begun)
     transactionFailure_ = begun.failure();
 }
 
@@ -582,7 +598,7 @@ Result<void> SqliteKeyValueStore::CommitTransaction() {
     AbandonTransaction();
     return failure;
   }
-  Result<void> committed = Execute(commit_, "commit a transaction");
+  Result<void> committed = Execute(Statement(kCommit), "commit a transaction");
   // A failed COMMIT (disk full, I/O error) can leave the transaction open; left so, every later
   // write would join it and be lost at exit.
   AbandonTransaction();
@@ -599,7 +615,7 @@ void SqliteKeyValueStore::AbandonTransaction() {
   transactionFailure_.reset();
   // SQLite may already have rolled back by itself after an I/O error or a full disk.
   if (Sqlite().get_autocommit(db_) == 0) {
-    if (Result<void> rolledBack = Execute(rollback_, "roll back a transaction"); !rolledBack)
+    if (Result<void> rolledBack = Execute(Statement(kRollback), "roll back a transaction"); !rolledBack)
       Log::Error(rolledBack.error());
   }
 }

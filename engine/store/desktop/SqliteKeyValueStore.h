@@ -60,6 +60,16 @@ namespace engine {
 // cannot read the file while the app runs. Only when another program already has the file open
 // as the store opens is the shared index used, so that the two can work side by side.
 //
+// A store opened only to read (the command line's export, stats, render and equity) takes the
+// same lock and refuses every file the app would refuse, for the same reasons, but changes
+// nothing: it makes no trial save, neither switches the file to WAL nor makes the table (a new,
+// empty file reads as an empty store and stays as it is), and creates neither the folder nor the
+// file. Its writes fail with kFailed. A full disk, which only ever delays the app's saves, does not
+// concern it at all.
+//
+// Statements are prepared when they are first used, so that a run that only reads prepares only
+// what it reads with.
+//
 // Not thread-safe: the app uses its store from the main thread only.
 class SqliteKeyValueStore : public KeyValueStore {
  public:
@@ -68,9 +78,12 @@ class SqliteKeyValueStore : public KeyValueStore {
   // next idle moment (4 KiB pages: 16 MiB, a few hundred range saves).
   static constexpr int kJournalPageLimit = 4096;
 
-  // Opens (or creates) the store in dataDir, creating the folder if it does not exist. The
-  // error names the file and the reason.
-  static Result<std::unique_ptr<SqliteKeyValueStore>> Open(const std::filesystem::path& dataDir);
+  enum class Access { kReadWrite, kRead };
+
+  // Opens (or creates) the store in dataDir, creating the folder if it does not exist; for
+  // kRead, opens an existing file only (see above). The error names the file and the reason.
+  static Result<std::unique_ptr<SqliteKeyValueStore>> Open(const std::filesystem::path& dataDir,
+                                                           Access access = Access::kReadWrite);
 
   ~SqliteKeyValueStore() override;
   SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
@@ -93,8 +106,10 @@ class SqliteKeyValueStore : public KeyValueStore {
   // True when the WAL index lives in this process's memory (the usual case, see above); false
   // when another program had the file open as it opened and the shared index is used.
   bool privateIndex() const { return privateIndex_; }
-  // False while a new store (or the switch to WAL) still waits for a disk that takes a write.
+  // False while a new store (or the switch to WAL) still waits for a disk that takes a write,
+  // and always for a store opened to read.
   bool setUp() const { return setUp_; }
+  Access access() const { return access_; }
 
  protected:
   void Begin() override;
@@ -102,8 +117,13 @@ class SqliteKeyValueStore : public KeyValueStore {
   void Rollback() override;
 
  private:
-  SqliteKeyValueStore(std::filesystem::path path, sqlite3* db, int lockFd, bool privateIndex);
-  Result<void> Prepare();
+  // The statements, prepared on first use (Statement).
+  enum StatementId { kGet, kHas, kSet, kDelete, kCopy, kBegin, kCommit, kRollback, kStatementCount };
+
+  SqliteKeyValueStore(std::filesystem::path path, sqlite3* db, int lockFd, bool privateIndex, Access access);
+  // The statement, prepared now if it was not yet; null when SQLite cannot prepare it (its
+  // reason is then the connection's error message).
+  sqlite3_stmt* Statement(StatementId id);
   // Makes the file a WAL store with its table, once; a disk failure leaves it to the next write.
   Result<void> SetUp();
   // SetUp before a write; the failure names the key and the action when it cannot be done.
@@ -125,14 +145,8 @@ class SqliteKeyValueStore : public KeyValueStore {
   bool hasTable_ = false;
   bool setUp_ = false;
   bool setUpDiskFailure_ = false;
-  sqlite3_stmt* get_ = nullptr;
-  sqlite3_stmt* has_ = nullptr;
-  sqlite3_stmt* set_ = nullptr;
-  sqlite3_stmt* delete_ = nullptr;
-  sqlite3_stmt* copy_ = nullptr;
-  sqlite3_stmt* begin_ = nullptr;
-  sqlite3_stmt* commit_ = nullptr;
-  sqlite3_stmt* rollback_ = nullptr;
+  Access access_ = Access::kReadWrite;
+  sqlite3_stmt* statements_[kStatementCount] = {};
   int depth_ = 0;
   int journalPages_ = 0;
   // The first failure of the current outermost transaction (its BEGIN or a write); the rest of

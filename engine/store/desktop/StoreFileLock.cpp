@@ -59,7 +59,7 @@ bool StoreFileLock::HasHotJournal(const fs::path& file) {
   return ::stat(journal.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
 }
 
-Result<int> StoreFileLock::OpenAndLock(const fs::path& file) {
+Result<int> StoreFileLock::OpenAndLock(const fs::path& file, bool create) {
   auto refuse = [&](int fd, std::string reason, ErrorKind kind = ErrorKind::kFailed) -> Result<int> {
     if (fd >= 0) ::close(fd);
     return Fail(std::move(reason), kind);
@@ -71,6 +71,7 @@ Result<int> StoreFileLock::OpenAndLock(const fs::path& file) {
     // with its own reason.
     fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0 || errno != ENOENT) break;
+    if (!create) return refuse(-1, "it does not exist");
     // O_EXCL: when another copy creates the file at the same moment, this one opens that file
     // on the next round and the lock below decides between the two.
     fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -28,13 +28,14 @@ class StoreFileLock {
   static void Enter(int lockFd);
   static void Leave(int lockFd);
 
-  // Opens the database file (creating it empty when it is missing), checks that it is a regular
+  // Opens the database file (creating it empty when it is missing and `create` says so; else a
+  // missing file is refused as one that does not exist), checks that it is a regular
   // file that is empty or starts with the SQLite header, and takes the exclusive lock on it, all
   // before SQLite opens it, so that a file that is not a database, or one that another copy of
   // the app owns, is refused without SQLite ever writing to it. A file with a hot journal beside
   // it is left for SQLite to judge: SQLite plays the journal back first, and only what that
   // gives back counts. Gives the descriptor that holds the lock (kInUse when another holds it).
-  static Result<int> OpenAndLock(const std::filesystem::path& file);
+  static Result<int> OpenAndLock(const std::filesystem::path& file, bool create = true);
 
  private:
   // Whether a rollback journal that SQLite would play back lies beside the database: a power

@@ -220,23 +220,27 @@ TEST(SqliteKeyValueStoreFaults, AnUnusableFileIsRefusedAndEveryByteStays) {
        "another program's database"},
       {"a damaged data page", damaged.c_str(), "damaged", 5},
   };
-  for (const char* journal : {"DELETE", "WAL"}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + ", " + journal);
-      TempDir dir;
-      const fs::path file = dir.path() / "prefs.sqlite3";
-      ASSERT_EQ(MakeDatabase(file, std::string("PRAGMA journal_mode=") + journal + "; " + c.sql +
-                                       "; CREATE TABLE notes(t); INSERT INTO notes VALUES('mine')"),
-                "");
-      if (c.damagedPage > 0) DamagePage(file, c.damagedPage);
-      const Files before = Snapshot(file);
-      ASSERT_FALSE(before.main.empty());
-      auto store = SqliteKeyValueStore::Open(dir.path());
-      ASSERT_FALSE(store);
-      EXPECT_EQ(store.errorKind(), ErrorKind::kFailed);
-      EXPECT_NE(store.error().find(file.string()), std::string::npos) << store.error();
-      EXPECT_NE(store.error().find(c.reason), std::string::npos) << store.error();
-      EXPECT_TRUE(Snapshot(file) == before);
+  // A reader (the command line's reading commands) refuses the same files for the same reasons.
+  for (const auto access : {SqliteKeyValueStore::Access::kReadWrite, SqliteKeyValueStore::Access::kRead}) {
+    for (const char* journal : {"DELETE", "WAL"}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + journal +
+                     (access == SqliteKeyValueStore::Access::kRead ? ", to read" : ""));
+        TempDir dir;
+        const fs::path file = dir.path() / "prefs.sqlite3";
+        ASSERT_EQ(MakeDatabase(file, std::string("PRAGMA journal_mode=") + journal + "; " + c.sql +
+                                         "; CREATE TABLE notes(t); INSERT INTO notes VALUES('mine')"),
+                  "");
+        if (c.damagedPage > 0) DamagePage(file, c.damagedPage);
+        const Files before = Snapshot(file);
+        ASSERT_FALSE(before.main.empty());
+        auto store = SqliteKeyValueStore::Open(dir.path(), access);
+        ASSERT_FALSE(store);
+        EXPECT_EQ(store.errorKind(), ErrorKind::kFailed);
+        EXPECT_NE(store.error().find(file.string()), std::string::npos) << store.error();
+        EXPECT_NE(store.error().find(c.reason), std::string::npos) << store.error();
+        EXPECT_TRUE(Snapshot(file) == before);
+      }
     }
   }
 }

@@ -408,6 +408,98 @@ TEST(SqliteKeyValueStore, ReadOnlyFolderOrFileIsRefused) {
   }
 }
 
+// A store opened to read (the command line's reading commands) reads what the app stored and
+// changes nothing: not the bytes of the file, not its journal mode, not an empty new file, and
+// it never makes a folder or a file. Its writes fail, alone and in a transaction.
+TEST(SqliteKeyValueStore, AStoreOpenedToReadChangesNothingAndRefusesWrites) {
+  constexpr auto kRead = SqliteKeyValueStore::Access::kRead;
+  for (const char* journal : {"delete", "wal"}) {
+    SCOPED_TRACE(journal);
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite3";
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+      const std::string sql = std::string("PRAGMA journal_mode=") + journal +
+                              "; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+                              "INSERT INTO prefs VALUES('text', 'kept'), ('number', 7)";
+      EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    const std::string before = ReadFile(file);
+    {
+      auto store = SqliteKeyValueStore::Open(dir.path(), kRead);
+      ASSERT_TRUE(store) << store.error();
+      EXPECT_EQ((*store)->GetString("text"), "kept");
+      EXPECT_EQ((*store)->GetInt("number"), 7);
+      EXPECT_TRUE((*store)->HasKey("text"));
+      EXPECT_FALSE((*store)->HasKey("other"));
+      const Result<void> saved = (*store)->SetString("text", "new");
+      ASSERT_FALSE(saved);
+      EXPECT_EQ(saved.errorKind(), ErrorKind::kFailed);
+      EXPECT_NE(saved.error().find("open for reading only"), std::string::npos) << saved.error();
+      EXPECT_NE(saved.error().find(file.string()), std::string::npos) << saved.error();
+      EXPECT_FALSE((*store)->DeleteKey("text"));
+      EXPECT_FALSE((*store)->CopyEntry("text", "copy"));
+      {
+        KeyValueStore::Transaction transaction(**store);
+        EXPECT_FALSE((*store)->SetInt("number", 8));
+        EXPECT_FALSE(transaction.Commit());
+      }
+      EXPECT_EQ((*store)->GetString("text"), "kept");
+    }
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+    EXPECT_EQ(Query(file, "PRAGMA journal_mode"), std::vector<std::string>{journal});
+  }
+  {
+    SCOPED_TRACE("an empty file");
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite3";
+    WriteFile(file, "");
+    {
+      auto store = SqliteKeyValueStore::Open(dir.path(), kRead);
+      ASSERT_TRUE(store) << store.error();
+      EXPECT_EQ((*store)->GetString("text", "none"), "none");
+      EXPECT_FALSE((*store)->HasKey("text"));
+    }
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(fs::file_size(file), 0u);
+  }
+  {
+    SCOPED_TRACE("no file");
+    TempDir dir;
+    const fs::path folder = dir.path() / "data";
+    auto store = SqliteKeyValueStore::Open(folder, kRead);
+    ASSERT_FALSE(store);
+    EXPECT_NE(store.error().find("does not exist"), std::string::npos) << store.error();
+    fs::create_directory(folder);
+    store = SqliteKeyValueStore::Open(folder, kRead);
+    ASSERT_FALSE(store);
+    EXPECT_FALSE(fs::exists(folder / "prefs.sqlite3"));
+  }
+}
+
+// A reader holds the folder as the app does, and is kept out as the app is.
+TEST(SqliteKeyValueStore, AStoreOpenedToReadHoldsTheFolderLikeAnyOther) {
+  constexpr auto kRead = SqliteKeyValueStore::Access::kRead;
+  TempDir dir;
+  { ASSERT_TRUE(OpenOrFail(dir.path())->SetString("k", "v")); }
+  {
+    auto reader = SqliteKeyValueStore::Open(dir.path(), kRead);
+    ASSERT_TRUE(reader) << reader.error();
+    for (auto access : {SqliteKeyValueStore::Access::kReadWrite, kRead}) {
+      auto second = SqliteKeyValueStore::Open(dir.path(), access);
+      ASSERT_FALSE(second);
+      EXPECT_EQ(second.errorKind(), ErrorKind::kInUse) << second.error();
+    }
+  }
+  auto writer = OpenOrFail(dir.path());
+  auto reader = SqliteKeyValueStore::Open(dir.path(), kRead);
+  ASSERT_FALSE(reader);
+  EXPECT_EQ(reader.errorKind(), ErrorKind::kInUse) << reader.error();
+}
+
 // Another running copy of the app holds the folder: a second opener is refused, in another
 // process and in this one, until the first one closes.
 TEST(SqliteKeyValueStore, SecondOpenerIsRefusedWhileTheFirstLives) {
