@@ -105,15 +105,19 @@ export async function openEditor(context, url) {
   const page = await context.newPage();
   page.on('pageerror', e => console.error('page error:', e.message));
   await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.rb && Module.rb.marks.editorPresented, null,
+                             {timeout: 20000, polling: 50});
   await waitIdle(page);
   return page;
 }
 
-// Waits until the page has drawn and has asked for no animation frame for `quietMs`.
+// Waits until the page has drawn and has asked for no animation frame for `quietMs`, and none is
+// still to come: on a busy machine one long task can hold back a frame already asked for past
+// `quietMs`, which must not count as quiet.
 export async function waitIdle(page, quietMs = 300) {
   await page.waitForFunction(quiet => {
     const rb = window.Module && Module.rb;
-    if (!rb || !rb.marks.firstPresent) return false;
+    if (!rb || !rb.marks.firstPresent || rb.stats.frameAsked) return false;
     return performance.now() - Math.max(rb.stats.lastRequestMs, rb.stats.lastPresentMs) > quiet;
   }, quietMs, {timeout: 20000, polling: 50});
 }

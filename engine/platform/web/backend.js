@@ -5,7 +5,8 @@ Module.rb = Module.rb || {};
 (function(rb) {
   rb.fontFamilies = '"Noto Sans CJK JP", "Noto Sans JP", "Hiragino Sans", "Hiragino Kaku Gothic ProN", ' +
                     '"Yu Gothic UI", "Yu Gothic", Meiryo, "Droid Sans Fallback", sans-serif';
-  rb.stats = {frameRequests : 0, frames : 0, lastRequestMs : 0, presents : 0, lastPresentMs : 0, pixelsPut : 0};
+  rb.stats = {frameRequests : 0, frames : 0, lastRequestMs : 0, presents : 0, lastPresentMs : 0, pixelsPut : 0,
+              frameAsked : false};
   const backend = rb.backend = {};
   let canvas = null, context = null, running = false, frameRequested = false;
   // Browser pointer id -> the engine's: the mouse is 0, fingers and pens the lowest free from 1.
@@ -87,6 +88,7 @@ Module.rb = Module.rb || {};
   function request() {
     if (!running || frameRequested || document.hidden) return;
     frameRequested = true;
+    rb.stats.frameAsked = true;
     rb.stats.frameRequests++;
     rb.stats.lastRequestMs = performance.now();
     requestAnimationFrame(frame);
@@ -97,6 +99,7 @@ Module.rb = Module.rb || {};
   let timer = 0, immediate = false;
   function frame(time) {
     frameRequested = false;
+    rb.stats.frameAsked = false;
     run(time);
   }
   function run(time) {
