@@ -211,18 +211,8 @@ bool RenderSystem::DrawFrame() {
   // Only a fade's sheet changed: the frame is the underlay under the sheet's new colour.
   if (mayDrawPart && !rebuilt && !reordered && changedEntries_ == 1 && renderer_.keepsUnderlay() &&
       DrawFade(background)) {
-    if (!screenshots_.empty()) {
-      auto pixels = renderer_.ReadPixels();
-      auto pending = std::move(screenshots_);
-      screenshots_.clear();
-      for (auto& done : pending) done(pixels);
-    }
-    renderer_.Present();
-    ++framesDrawn_;
     ++fadeFramesDrawn_;
-    previousBackground_ = background;
-    previousWidth_ = width_;
-    previousHeight_ = height_;
+    FinishFrame(background);
     return true;
   }
   // Any other change may be under the sheet.
@@ -253,6 +243,12 @@ bool RenderSystem::DrawFrame() {
     damage_.Add({0, 0, width_, height_});
     DrawWhole(background, order_.size());
   }
+  dirty_ = false;
+  FinishFrame(background);
+  return true;
+}
+
+void RenderSystem::FinishFrame(Color background) {
   if (!screenshots_.empty()) {
     auto pixels = renderer_.ReadPixels();
     auto pending = std::move(screenshots_);
@@ -261,11 +257,9 @@ bool RenderSystem::DrawFrame() {
   }
   renderer_.Present();
   ++framesDrawn_;
-  dirty_ = false;
   previousBackground_ = background;
   previousWidth_ = width_;
   previousHeight_ = height_;
-  return true;
 }
 
 void RenderSystem::Rebuild() {

@@ -150,6 +150,8 @@ class RenderSystem {
   // underlay, saved when needed, under the sheet's colour, then whatever is drawn over the sheet.
   // False, having drawn nothing, when the change is anything else.
   bool DrawFade(Color background);
+  // Hands the drawn picture to waiting screenshots, presents it and notes what it was drawn for.
+  void FinishFrame(Color background);
   const Label* LabelFor(const TextMesh& text, int pixelSize);
   const ImageTexture* TextureFor(const std::shared_ptr<const Image>& image);
   void SweepCaches();
