@@ -8,7 +8,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {CALL, cell, cellColour, clearReadout, controls, editorSession, Fingers, FOLD, locate, near, openEditor, phone,
+import {CALL, cell, cellColour, clearReadout, controls, editorSession, Fingers, FOLD, locate, mouseStroke, near, openEditor, phone,
         pixelAt, RAISE, repo, storedEntries, usePage, waitIdle, waitSaved} from './support.mjs';
 
 async function rowColours(page, row) {
@@ -202,12 +202,9 @@ describe('a desktop browser with a mouse and a keyboard', () => {
     const context = await site.browser.newContext({viewport: {width: 1280, height: 720}});
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
     const page = await openEditor(context, site.server.url);
-    const points = [];
-    for (let column = 0; column < 13; ++column) points.push(await locate(page, cell(2, column)));
-    await page.mouse.move(points[0].x, points[0].y);
-    await page.mouse.down();
-    for (const p of points.slice(1)) await page.mouse.move(p.x, p.y, {steps: 2});
-    await page.mouse.up();
+    const row = [];
+    for (let column = 0; column < 13; ++column) row.push(cell(2, column));
+    await mouseStroke(page, row, 2);
     await waitIdle(page);
     const painted = await rowColours(page, 2);
     painted.forEach((colour, column) => assert.ok(near(colour, RAISE), `column ${column} shows ${colour}`));
@@ -270,14 +267,7 @@ describe('the chart against the desktop program', () => {
            // layout (a touch screen of this size gets the sideways touch arrangement instead).
            const context = await site.browser.newContext({viewport: phone.viewport, deviceScaleFactor: phone.deviceScaleFactor});
            const page = await openEditor(context, site.server.url);
-           const stroke = async targets => {
-             const points = [];
-             for (const target of targets) points.push(await locate(page, target));
-             await page.mouse.move(points[0].x, points[0].y);
-             await page.mouse.down();
-             for (const p of points.slice(1)) await page.mouse.move(p.x, p.y);
-             await page.mouse.up();
-           };
+           const stroke = targets => mouseStroke(page, targets);
            await stroke([controls.tab(4)]);
            await waitIdle(page);
            const points = [];

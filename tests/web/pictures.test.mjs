@@ -12,7 +12,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {test} from 'node:test';
 
-import {cell, clearReadout, controls, editorSession, locate, phone, repo, usePage, waitIdle, waitSaved} from './support.mjs';
+import {cell, clearReadout, controls, editorSession, mouseStroke, phone, repo, usePage, waitIdle, waitSaved} from './support.mjs';
 
 const site = usePage();
 const compare = join(repo, process.env.RB_DESKTOP_BUILD || 'build', 'modules', 'tests', 'support', 'compare_pictures');
@@ -29,15 +29,7 @@ const SCREENS = [
 // The same painting on every screen, so the chart shows all three actions: a stroke of raises
 // along the top row, then calls at half over a few cells further down.
 async function paint(page, fingers) {
-  const stroke = async targets => {
-    if (fingers) return fingers.swipe(targets);
-    const points = [];
-    for (const target of targets) points.push(await locate(page, target));
-    await page.mouse.move(points[0].x, points[0].y);
-    await page.mouse.down();
-    for (const p of points.slice(1)) await page.mouse.move(p.x, p.y);
-    await page.mouse.up();
-  };
+  const stroke = async targets => fingers ? fingers.swipe(targets) : mouseStroke(page, targets);
   const tap = async target => stroke([target]);
   await stroke([cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3)]);
   await tap(controls.call('50'));

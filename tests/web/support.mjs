@@ -190,6 +190,17 @@ export class Fingers {
   async tap(point) { await this.swipe([point]); }
 }
 
+// A mouse stroke: pressed at the first target, moved through the others (in `steps` events each)
+// and released at the last.
+export async function mouseStroke(page, targets, steps = 1) {
+  const points = [];
+  for (const target of targets) points.push(await locate(page, target));
+  await page.mouse.move(points[0].x, points[0].y);
+  await page.mouse.down();
+  for (const p of points.slice(1)) await page.mouse.move(p.x, p.y, {steps});
+  await page.mouse.up();
+}
+
 // The canvas pixel (RGB) under a CSS point.
 export async function pixelAt(page, point) {
   return page.evaluate(({x, y}) => {
