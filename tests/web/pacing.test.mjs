@@ -54,6 +54,8 @@ describe('a desktop browser', () => {
     await page.waitForTimeout(Math.max(0, 1500 - (Date.now() - firstLoad)));
     await page.mouse.click(load.x, load.y);
     assert.ok(await waitShown(page, popupSlot, true, 1000), 'Load opens again 1.5 s after its first use');
+    // The popup's buttons take a click once it has opened, as a player's next click would come.
+    await waitIdle(page);
     await page.mouse.click(close.x, close.y);
     assert.ok(await waitShown(page, popupSlot, false, 2000));
     await waitIdle(page);
