@@ -32,16 +32,17 @@ engine::Result<void> UserData::SaveRangeData(engine::KeyValueStore& store, int32
 
 std::optional<RangeParams> UserData::LoadRangeData(engine::KeyValueStore& store,
                                                    int32_t selectedRangeNumber) {
-  const std::string text = store.GetString(RangeKey(selectedRangeNumber), "");
-  if (text.empty()) return std::nullopt;
-  return RangeJson::ParseRange(text);
+  // Some 80 KB: parsed where the store holds it.
+  return store.WithString(RangeKey(selectedRangeNumber), [](std::string_view text) {
+    return text.empty() ? std::nullopt : RangeJson::ParseRange(text);
+  });
 }
 
 std::optional<OutOfRangeMap> UserData::LoadOutOfRangeData(engine::KeyValueStore& store,
                                                           int32_t selectedRangeNumber) {
-  const std::string text = store.GetString(OutOfRangeKey(selectedRangeNumber), "");
-  if (text.empty()) return std::nullopt;
-  return RangeJson::ParseOutOfRange(text);
+  return store.WithString(OutOfRangeKey(selectedRangeNumber), [](std::string_view text) {
+    return text.empty() ? std::nullopt : RangeJson::ParseOutOfRange(text);
+  });
 }
 
 std::string UserData::GetLocalizeSetting(engine::KeyValueStore& store) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/Result.h"
 
@@ -22,6 +25,19 @@ class KeyValueStore {
   virtual ~KeyValueStore() = default;
 
   virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) = 0;
+  // Gives `use` the text GetString(key) would give (empty when the key has no value) for the
+  // length of the call, and returns what `use` returns: for long texts that a caller only parses,
+  // such as a whole range, which a store holding the text in its own memory then lends instead
+  // of copying. `use` must not call the store.
+  template <class Use>
+  std::invoke_result_t<Use&, std::string_view> WithString(std::string_view key, Use&& use) {
+    std::optional<std::invoke_result_t<Use&, std::string_view>> result;
+    auto call = [&](std::string_view text) { result.emplace(use(text)); };
+    LendString(
+        key, [](void* context, std::string_view text) { (*static_cast<decltype(call)*>(context))(text); },
+        &call);
+    return std::move(*result);
+  }
   virtual Result<void> SetString(std::string_view key, std::string_view value) = 0;
   virtual int64_t GetInt(std::string_view key, int64_t defaultValue = 0) = 0;
   virtual Result<void> SetInt(std::string_view key, int64_t value) = 0;
@@ -67,6 +83,12 @@ class KeyValueStore {
   };
 
  protected:
+  // Calls use(context, text) exactly once, with what GetString(key) gives. This form copies the
+  // text out through GetString; a store that can lend its own memory overrides it.
+  virtual void LendString(std::string_view key, void (*use)(void*, std::string_view), void* context) {
+    const std::string text = GetString(key);
+    use(context, text);
+  }
   virtual void Begin() = 0;
   virtual Result<void> CommitTransaction() = 0;
   virtual void Rollback() = 0;

@@ -458,24 +458,39 @@ Error SqliteKeyValueStore::WriteError(std::string what, int rc) const {
               IsBusy(rc) ? ErrorKind::kBusy : ErrorKind::kFailed);
 }
 
-std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_view defaultValue) {
-  if (!hasTable_) return std::string(defaultValue);  // A new store that has no table yet.
+template <class Use>
+bool SqliteKeyValueStore::ReadText(std::string_view key, Use&& use) {
+  if (!hasTable_) return false;  // A new store that has no table yet.
   sqlite3_stmt* get = Statement(kGet);
-  StatementUse use(get);
+  StatementUse statement(get);
   int rc = get != nullptr ? BindText(get, 1, key) : Sqlite().errcode(db_);
   if (rc == SQLITE_OK) rc = Sqlite().step(get);
   if (rc == SQLITE_ROW) {
     // An INTEGER value comes back as its decimal text.
     const unsigned char* text = Sqlite().column_text(get, 0);
     const int size = Sqlite().column_bytes(get, 0);
-    if (text != nullptr) return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
+    if (text != nullptr) {
+      use(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(size)));
+      return true;
+    }
     rc = Sqlite().errcode(db_);
   }
   if (rc != SQLITE_DONE) {
     Log::Error("Could not read \"" + std::string(key) + "\" from " + Quoted(path_) + ": " +
                Sqlite().errmsg(db_));
   }
-  return std::string(defaultValue);
+  return false;
+}
+
+std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_view defaultValue) {
+  std::string value;
+  if (!ReadText(key, [&](std::string_view text) { value.assign(text); })) value.assign(defaultValue);
+  return value;
+}
+
+void SqliteKeyValueStore::LendString(std::string_view key, void (*use)(void*, std::string_view),
+                                     void* context) {
+  if (!ReadText(key, [&](std::string_view text) { use(context, text); })) use(context, {});
 }
 
 int64_t SqliteKeyValueStore::GetInt(std::string_view key, int64_t defaultValue) {

@@ -112,6 +112,8 @@ class SqliteKeyValueStore : public KeyValueStore {
   Access access() const { return access_; }
 
  protected:
+  // The text stays in SQLite's memory, which the call reads from before the statement is reset.
+  void LendString(std::string_view key, void (*use)(void*, std::string_view), void* context) override;
   void Begin() override;
   Result<void> CommitTransaction() override;
   void Rollback() override;
@@ -121,6 +123,10 @@ class SqliteKeyValueStore : public KeyValueStore {
   enum StatementId { kGet, kHas, kSet, kDelete, kCopy, kBegin, kCommit, kRollback, kStatementCount };
 
   SqliteKeyValueStore(std::filesystem::path path, sqlite3* db, int lockFd, bool privateIndex, Access access);
+  // Calls use(text) with the stored text of key, still in SQLite's memory, and says whether there
+  // was one; false, with the reason logged, when it cannot be read.
+  template <class Use>
+  bool ReadText(std::string_view key, Use&& use);
   // The statement, prepared now if it was not yet; null when SQLite cannot prepare it (its
   // reason is then the connection's error message).
   sqlite3_stmt* Statement(StatementId id);

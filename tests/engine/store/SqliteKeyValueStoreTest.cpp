@@ -180,6 +180,30 @@ TEST(SqliteKeyValueStore, IntegerAndTextEntriesReadAcrossTypes) {
   EXPECT_EQ(store->GetString("number"), "now text");
 }
 
+TEST(SqliteKeyValueStore, WithStringLendsWhatGetStringGives) {
+  // The file lends the text from SQLite's memory, the memory store through GetString; both must
+  // give what GetString gives: text with a NUL and bytes past ASCII, an integer's decimal text, an
+  // empty text, and nothing for a key without a value. A second read while the first text is held
+  // would reuse the statement, so each read is checked on its own.
+  TempDir dir;
+  auto file = OpenOrFail(dir.path());
+  ASSERT_NE(file, nullptr);
+  MemoryKeyValueStore memory;
+  const std::string text = std::string("range \0 ", 8) + "\xE3\x83\xAC" + std::string(100000, 'x');
+  for (KeyValueStore* store :
+       {static_cast<KeyValueStore*>(file.get()), static_cast<KeyValueStore*>(&memory)}) {
+    ASSERT_TRUE(store->SetString("text", text));
+    ASSERT_TRUE(store->SetInt("number", -12));
+    ASSERT_TRUE(store->SetString("empty", ""));
+    for (const char* key : {"text", "number", "empty", "absent"}) {
+      const std::string lent =
+          store->WithString(key, [](std::string_view value) { return std::string(value); });
+      EXPECT_EQ(lent, store->GetString(key)) << key;
+    }
+    EXPECT_EQ(store->WithString("text", [](std::string_view value) { return value.size(); }), text.size());
+  }
+}
+
 TEST(SqliteKeyValueStore, FileHasTheAgreedLayout) {
   TempDir dir;
   {
