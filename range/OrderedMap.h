@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,21 @@ class OrderedMap {
     }
     return nullptr;
   }
+  // Find that tries the entry at `position` first: walking a map beside another that holds the
+  // same keys in the same order, as the per-hand maps of the chart do, then costs one comparison
+  // a key instead of a search.
+  template <class Q>
+  const V* FindAt(std::size_t position, const Q& key) const {
+    if (position < entries_.size()) {
+      const auto& entry = *(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+      if (entry.first == key) return &entry.second;
+    }
+    return Find(key);
+  }
+  template <class Q>
+  V* FindAt(std::size_t position, const Q& key) {
+    return const_cast<V*>(static_cast<const OrderedMap&>(*this).FindAt(position, key));
+  }
   template <class Q>
   bool Contains(const Q& key) const {
     return Find(key) != nullptr;
@@ -81,6 +97,13 @@ class OrderedMap {
   // such as code that builds a map from a list of distinct keys.
   V& AppendUnique(K key, V value) {
     entries_.push_back(value_type(std::move(key), std::move(value)));
+    return entries_.back().second;
+  }
+
+  // AppendUnique of a default value, with the key made from `key` in its place at the end.
+  template <class Q>
+  V& EmplaceUnique(const Q& key) {
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
     return entries_.back().second;
   }
 

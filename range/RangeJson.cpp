@@ -1,9 +1,11 @@
 #include "range/RangeJson.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -68,6 +70,8 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
 
 // ---- Reading -------------------------------------------------------------------------------
 
+bool ReadFloat(std::string_view text, float& out);  // RangeJson::ParseFloat, below
+
 // Fills a map from an object's members in text order. A repeated key starts over with a fresh
 // value in the place the key first took. Objects of the sizes a range has (3, up to 12 or 169
 // members) are searched linearly; past kLinearLimit entries a hash index of the keys takes over,
@@ -84,12 +88,12 @@ class Filler {
   Value& Fresh(const Q& key) {
     if (index_.empty()) {
       if (Value* found = map_.Find(key)) return *found = Value();
-      if (map_.size() < kLinearLimit) return map_.AppendUnique(Key(key), Value());
+      if (map_.size() < kLinearLimit) return map_.EmplaceUnique(key);
       for (size_t i = 0; i < map_.size(); ++i) index_.emplace(Entry(i).first, i);
     }
     const auto [place, added] = index_.try_emplace(Key(key), map_.size());
     if (!added) return Entry(place->second).second = Value();
-    return map_.AppendUnique(Key(key), Value());
+    return map_.EmplaceUnique(key);
   }
 
  private:
@@ -113,7 +117,8 @@ class RangeShape final : public JsonEvents {
       case 0: return true;
       case 1: {
         ComboParams& combos = hands_.Fresh(key);
-        combos.reserve(12);  // the most combos a hand of the chart has
+        // As many as the chart's hand of that name has (the most, 12, for any other name).
+        combos.reserve(static_cast<size_t>(HandChart::ComboCount(HandChart::HandType(key))));
         combos_.emplace(combos);
         return true;
       }
@@ -129,9 +134,10 @@ class RangeShape final : public JsonEvents {
     }
   }
   bool Scalar(std::string_view key, std::string_view text) override {
-    const std::optional<float> frequency = depth_ == 3 ? RangeJson::ParseFloat(text) : std::nullopt;
-    if (frequency) actions_->Fresh(key) = *frequency;
-    return frequency.has_value();
+    float frequency = 0.0f;
+    if (depth_ != 3 || !ReadFloat(text, frequency)) return false;
+    actions_->Fresh(key) = frequency;
+    return true;
   }
   bool Close() override {
     --depth_;
@@ -302,35 +308,124 @@ std::optional<OutOfRangeMap> RangeJson::ParseOutOfRange(std::string_view text) {
   return flags;
 }
 
-std::optional<float> RangeJson::ParseFloat(std::string_view text) {
-  // Check the whole shape first: std::from_chars would also take "inf", "nan" and a prefix.
-  const bool negative = text.starts_with('-');
-  if (negative || text.starts_with('+')) text.remove_prefix(1);
-  size_t i = 0, digits = 0;
-  bool nonZero = false;
+namespace {
+
+// Whether the eight bytes at `p` are all ASCII digits, and if so their number: each byte less '0',
+// then neighbouring pairs, and the four pairs, joined by multiplication (bytes in little-endian
+// order, the first digit in the lowest byte).
+bool EightDigits(const char* p, uint64_t& value) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return false;
+  } else {
+    uint64_t chunk = 0;
+    std::memcpy(&chunk, p, sizeof chunk);
+    // Every byte 0x30 to 0x3F, and then (no carry between bytes) none past 0x39.
+    constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u, kZeros = 0x3030303030303030u;
+    if ((chunk & kHigh) != kZeros || ((chunk + 0x0606060606060606u) & kHigh) != kZeros) return false;
+    chunk -= kZeros;
+    chunk = chunk * 10 + (chunk >> 8);  // bytes 0, 2, 4 and 6 now hold two digits each
+    constexpr uint64_t kPairs = 0x000000FF000000FFu;
+    value =
+        ((chunk & kPairs) * (100 + (1000000ull << 32)) + ((chunk >> 16) & kPairs) * (1 + (10000ull << 32))) >>
+        32;
+    return true;
+  }
+}
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The float nearest to digits x 10^exponent, into `out` when the one-step way gives it: the digits fit a
+// double's 53 bits and the power of ten is exact, so one division or multiplication rounds the
+// decimal to the nearest double (Clinger's fast path). That double rounds to the nearest float
+// unless it lies exactly halfway between two floats, where the decimal may not; then, and for
+// every other decimal, false, and the caller converts the text itself. The results lie between
+// 1e-22 and 1e38, where floats are normal.
+bool NearestFloatOneStep(uint64_t digits, int64_t exponent, float& out) {
+  if (digits == 0) {
+    out = 0.0f;
+    return true;
+  }
+  if (digits > (uint64_t{1} << 53) || exponent < -22 || exponent > 22) return false;
+  const double power = kExactPowersOfTen[exponent < 0 ? -exponent : exponent];
+  const double value =
+      exponent < 0 ? static_cast<double>(digits) / power : static_cast<double>(digits) * power;
+  // Halfway: of the 29 bits a double has past a float's, the first set and the rest clear.
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);  // the web toolchain's library has no std::bit_cast
+  if ((bits & 0x1FFFFFFFu) == 0x10000000u) return false;
+  out = static_cast<float>(value);
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// ParseFloat's work, with the value given back through `out`: the range reader calls it for
+// every number, and an optional<float> made in memory costs a stalled load on every return.
+bool ReadFloat(std::string_view text, float& out) {
+  // The whole shape is checked here: std::from_chars would also take "inf", "nan" and a prefix.
+  // The same pass gathers the digits into one integer and counts the places after the point.
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  const char* const number = p;
+  uint64_t significand = 0;  // exact while at most 19 digits from the first that is not 0
   const auto takeDigits = [&] {
-    for (; i < text.size() && IsDigit(text[i]); ++i, ++digits) nonZero = nonZero || text[i] != '0';
+    const char* const from = p;
+    for (uint64_t eight = 0; end - p >= 8 && EightDigits(p, eight); p += 8)
+      significand = significand * 100000000 + eight;
+    for (; p != end && IsDigit(*p); ++p) significand = significand * 10 + static_cast<uint64_t>(*p - '0');
+    return p - from;
   };
-  takeDigits();
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    takeDigits();
+  ptrdiff_t digits = takeDigits();
+  ptrdiff_t places = 0;
+  if (p != end && *p == '.') {
+    ++p;
+    places = takeDigits();
+    digits += places;
   }
-  if (digits == 0) return std::nullopt;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    const size_t start = i;
-    while (i < text.size() && IsDigit(text[i])) ++i;
-    if (i == start) return std::nullopt;
+  if (digits == 0) return false;
+  const std::string_view mantissa(number, static_cast<size_t>(p - number));
+  int64_t exponent = -static_cast<int64_t>(places);
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool down = p != end && *p == '-';
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    const char* const written = p;
+    int64_t power = 0;
+    for (; p != end && IsDigit(*p); ++p) power = std::min<int64_t>(power * 10 + (*p - '0'), 1000000);
+    if (p == written) return false;
+    exponent += down ? -power : power;
   }
-  if (i != text.size()) return std::nullopt;
-  // from_chars reads "." whatever the locale and rounds once, straight from the decimal text.
+  if (p != end) return false;
+  // The digits from the first that is not 0.
+  const auto significantDigits = [&] {
+    const size_t first = mantissa.find_first_not_of("0.");
+    if (first == std::string_view::npos) return ptrdiff_t{0};
+    return std::count_if(mantissa.begin() + static_cast<ptrdiff_t>(first), mantissa.end(), IsDigit);
+  };
   float value = 0.0f;
-  const auto result = engine::FromChars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
-  if (!std::isfinite(value) || (nonZero && value == 0.0f)) return std::nullopt;
-  return negative ? -value : value;
+  if ((digits > 19 && significantDigits() > 19) || !NearestFloatOneStep(significand, exponent, value)) {
+    // from_chars reads "." whatever the locale and rounds once, straight from the decimal text.
+    const auto result = engine::FromChars(number, end, value);
+    if (result.ec != std::errc() || result.ptr != end) return false;
+    if (!std::isfinite(value) || (value == 0.0f && significantDigits() > 0)) return false;
+  }
+  out = negative ? -value : value;
+  return true;
+}
+
+}  // namespace
+
+std::optional<float> RangeJson::ParseFloat(std::string_view text) {
+  float value = 0.0f;
+  if (!ReadFloat(text, value)) return std::nullopt;
+  return value;
 }
 
 std::optional<int32_t> RangeJson::ParseComboKey(std::string_view text) {

@@ -45,8 +45,9 @@ void RangeStats::AddHand(const ComboParams& combos, bool inRange, Totals& totals
 
 RangeStats::Totals RangeStats::Count(const RangeParams& range, const OutOfRangeMap& flags) {
   Totals totals;
+  size_t position = 0;
   for (const auto& [hand, combos] : range) {
-    const bool* out = flags.Find(hand);
+    const bool* out = flags.FindAt(position++, hand);
     AddHand(combos, !out || !*out, totals);
   }
   return totals;

@@ -86,8 +86,9 @@ double RangeText::WeightedCombos(const RangeParams& range, std::string_view acti
 
 RangeParams RangeText::OntoChart(const RangeParams& range) {
   RangeParams shown = HandChart::FreshRange();
+  size_t position = 0;
   for (const auto& [hand, combos] : range) {
-    ComboParams* target = shown.Find(hand);
+    ComboParams* target = shown.FindAt(position++, hand);
     if (!target) continue;
     for (const auto& [combo, mix] : combos) {
       ActionMix* targetMix = target->Find(combo);
@@ -136,8 +137,9 @@ RangeParams RangeText::OntoChart(RangeParams&& range) {
 
 OutOfRangeMap RangeText::OntoChart(const OutOfRangeMap& flags) {
   OutOfRangeMap shown = HandChart::FreshOutOfRange();
+  size_t position = 0;
   for (const auto& [hand, flag] : flags) {
-    if (bool* target = shown.Find(hand)) *target = flag;
+    if (bool* target = shown.FindAt(position++, hand)) *target = flag;
   }
   return shown;
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -135,6 +136,73 @@ TEST(RangeJsonTest, ShortDecimalsReadAsTheGeneralConversionReadsThem) {
     const auto value = RangeJson::ParseFloat(digits);
     ASSERT_TRUE(value) << digits;
     EXPECT_EQ(std::bit_cast<uint32_t>(*value), std::bit_cast<uint32_t>(reference)) << digits;
+  }
+}
+
+TEST(RangeJsonTest, LongDecimalsAndExponentsReadAsTheGeneralConversionReadsThem) {
+  // Up to 19 significant digits with a power of ten up to 22 are converted in one step through a
+  // double; the rest, and a double that lands halfway between two floats, go the general way.
+  // Each text must give from_chars' float, bit for bit: random ones of every length and exponent,
+  // and decimals on, just above and just below the points halfway between two floats, where
+  // rounding twice would be wrong.
+  std::vector<std::string> texts = {"16777217",
+                                    "16777219",
+                                    "16777217.000000001",
+                                    "16777216.999999999",
+                                    "33554434",
+                                    "33554435",
+                                    "1.00000005960464477539",
+                                    "0.49981153",
+                                    "0.00037693177",
+                                    "9007199254740993",
+                                    "9007199254740992e-16",
+                                    "12345678901234567890",
+                                    "1e22",
+                                    "1e23",
+                                    "1e-22",
+                                    "1e-23",
+                                    "0.0000000000000000000001",
+                                    "340282346638528859811704183484516925440",
+                                    "3.4028235677973366e38",
+                                    "8.000000476837158",
+                                    "8.000000476837159",
+                                    "12345678.87654321",
+                                    "0.12345678:",
+                                    "0.1234567/8",
+                                    "1234567:8",
+                                    "00000000000000000000000000.5",
+                                    "0.000000000000000000000000001234567890123"};
+  std::mt19937_64 random(11);
+  for (int n = 0; n < 100000; ++n) {
+    std::string digits = std::to_string(random() >> (random() % 64));
+    if (random() % 2) {
+      const size_t point = random() % (digits.size() + 1);
+      digits.insert(point, point == 0 ? "0." : ".");
+    }
+    if (random() % 2) digits += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+    texts.push_back(digits);
+  }
+  for (int n = 0; n < 20000; ++n) {
+    // A float, the double halfway to the next one up, and the decimals a hair either side of it.
+    const float below = std::bit_cast<float>(static_cast<uint32_t>(0x2F800000u + random() % 0x20000000u));
+    const double halfway =
+        (static_cast<double>(below) + static_cast<double>(std::nextafter(below, 2e38f))) / 2;
+    for (int precision : {15, 16, 17}) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.*e", precision - 1, halfway);
+      texts.push_back(text);
+    }
+  }
+  for (const std::string& text : texts) {
+    float reference = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), reference);
+    const auto value = RangeJson::ParseFloat(text);
+    if (error != std::errc() || end != text.data() + text.size()) {
+      EXPECT_FALSE(value) << text;
+      continue;
+    }
+    ASSERT_TRUE(value) << text;
+    EXPECT_EQ(std::bit_cast<uint32_t>(*value), std::bit_cast<uint32_t>(reference)) << text;
   }
 }
 

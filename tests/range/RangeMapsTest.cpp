@@ -118,3 +118,20 @@ TEST(RangeMapsTest, RangeCopiesAreDeepAndKeepEveryLevelInOrder) {
 }
 
 }  // namespace
+
+TEST(RangeMapsTest, FindAtGivesWhatFindGivesWhereverItLooksFirst) {
+  // The position is only where to look first: in place, elsewhere, past the end, or for a key the
+  // map lacks, the answer is Find's. Emplaced entries go at the end like appended ones.
+  OutOfRangeMap flags;
+  flags.EmplaceUnique("AA") = true;
+  flags.EmplaceUnique("KK");
+  flags.AppendUnique("QQ", true);
+  for (const char* key : {"AA", "KK", "QQ", "JJ"}) {
+    for (size_t position : {0u, 1u, 2u, 3u, 100u}) {
+      EXPECT_EQ(flags.FindAt(position, key), flags.Find(key)) << key << " at " << position;
+      EXPECT_EQ(std::as_const(flags).FindAt(position, key), flags.Find(key)) << key << " at " << position;
+    }
+  }
+  std::vector<std::pair<std::string, bool>> entries(flags.begin(), flags.end());
+  EXPECT_EQ(entries, (std::vector<std::pair<std::string, bool>>{{"AA", true}, {"KK", false}, {"QQ", true}}));
+}
