@@ -63,6 +63,9 @@ class ArrangedNodes {
   static void StretchFaces(engine::Node& node, float factorX, float factorY);
   // Puts a group's area, scaled by scale, with its centre at (x, y) of its parent.
   static void Place(engine::Node& group, const Box& box, float scale, float x, float y);
+  // Places a control as Place does, then grows its faces and hit areas to at least side each way
+  // where the scaled control is narrower or flatter than that.
+  static void PlaceControl(engine::Node& control, const Box& box, float scale, float x, float y, float side);
 
   // Puts the chart's cells in the area from (left, top) of the screen root, width by height
   // units, with its frame around them. The cells' labels keep their proportions and grow with the
