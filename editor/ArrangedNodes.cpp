@@ -201,3 +201,20 @@ void ArrangedNodes::PlaceChart(engine::Node& root, float left, float top, float 
     frame->transform().SetLocalScale({s.x * scaleX, s.y * scaleY, s.z});
   }
 }
+
+void ArrangedNodes::FillScreen(engine::Node& root, float screenWidth, float screenHeight) {
+  for (const char* path : {"Panel", TitlePaths::kTitle}) {
+    if (engine::Node* node = root.Find(path)) {
+      Remember(*node);
+      node->SetActive(false);
+    }
+  }
+  // The background's sprite is 100 units square, centred on the screen; it keeps its template
+  // size where that is larger already.
+  if (engine::Node* background = root.Find("Background")) {
+    Remember(*background);
+    const engine::Vec3 s = background->transform().localScale();
+    background->transform().SetLocalScale(
+        {std::max(s.x, screenWidth / 100 + 1), std::max(s.y, screenHeight / 100 + 1), s.z});
+  }
+}

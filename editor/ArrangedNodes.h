@@ -73,6 +73,11 @@ class ArrangedNodes {
   // stays legible on a phone.
   static void PlaceChart(engine::Node& root, float left, float top, float width, float height);
 
+  // Hides what the template has beside its layout for a mouse (the side panel's back and the
+  // title), which an arrangement for a phone has no place for, and grows the background to cover
+  // the whole screen, screenWidth by screenHeight of the root's units.
+  static void FillScreen(engine::Node& root, float screenWidth, float screenHeight);
+
   // Sizes a row for a width: its scale (at most largest × shrink, less when its controls do not
   // fit) and its height, at least controlSide × shrink for a row of controls. Controls narrower
   // than controlSide × shrink are counted as that wide.

@@ -199,17 +199,5 @@ void TouchLandscapeArrangement::Arrange(engine::Node& root) {
   ArrangedNodes::PlaceChart(root, chartLeft, top, chartWidth, available - strip - gap);
   HandReadout::Dock(HandReadout::DockArea{chartLeft, bottom + strip, stripWidth, strip});
 
-  // The side panel's back and the title have no place here; the background covers the screen.
-  for (const char* path : {"Panel", TitlePaths::kTitle}) {
-    if (engine::Node* node = root.Find(path)) {
-      ArrangedNodes::Remember(*node);
-      node->SetActive(false);
-    }
-  }
-  if (engine::Node* background = root.Find("Background")) {
-    ArrangedNodes::Remember(*background);
-    const engine::Vec3 s = background->transform().localScale();
-    background->transform().SetLocalScale(
-        {std::max(s.x, screenWidth / 100 + 1), std::max(s.y, screenHeight / 100 + 1), s.z});
-  }
+  ArrangedNodes::FillScreen(root, screenWidth, screenHeight);
 }

@@ -133,20 +133,7 @@ void UprightArrangement::Arrange(engine::Node& root) {
     top -= r.height + kGap;
   }
 
-  // The landscape's side panel and the title have no place upright; the background covers the
-  // whole tall screen.
-  for (const char* path : {"Panel", TitlePaths::kTitle}) {
-    if (engine::Node* node = find(path)) {
-      ArrangedNodes::Remember(*node);
-      node->SetActive(false);
-    }
-  }
-  if (engine::Node* background = find("Background")) {
-    ArrangedNodes::Remember(*background);
-    const engine::Vec3 s = background->transform().localScale();
-    background->transform().SetLocalScale(
-        {std::max(s.x, screenWidth / 100 + 1), screenHeight / 100 + 1, s.z});
-  }
+  ArrangedNodes::FillScreen(root, screenWidth, screenHeight);
 }
 
 bool UprightArrangement::Upright() { return engine::Device::ScreenHeight() > engine::Device::ScreenWidth(); }
