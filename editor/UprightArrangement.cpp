@@ -1,23 +1,15 @@
 #include "editor/UprightArrangement.h"
 
 #include <algorithm>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "editor/ArrangedNodes.h"
-#include "editor/CellController.h"
-#include "editor/CellPaths.h"
 #include "editor/HandReadout.h"
 #include "editor/Layout_Title.h"
 #include "editor/TitlePaths.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/device/Device.h"
-#include "engine/input/BoxCollider.h"
 #include "engine/render/Camera.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/render/TextMesh.h"
 
 namespace {
 
@@ -123,7 +115,7 @@ void UprightArrangement::Arrange(engine::Node& root) {
   }
   // The notice's hit area, while it offers an undo, is a finger's height; the readout it reaches
   // into takes no input.
-  if (engine::Node* target = root.Find(std::string(TitlePaths::kMessage) + "/" + TitlePaths::kMessageTarget))
+  if (engine::Node* target = root.Find(NodePath::Join({TitlePaths::kMessage, TitlePaths::kMessageTarget})))
     if (const Box box = ArrangedNodes::BoundsOf(*target); box.height() > 0)
       ArrangedNodes::StretchFaces(*target, 1, std::max(1.0f, controlSide / (box.height() * keyScale)));
   top -= strip + kGap;
