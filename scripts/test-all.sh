@@ -49,8 +49,10 @@ phase() {
 # which a build beside it would otherwise take most of its runs.
 # The browser tests take two programs from the desktop build (the app, for the headless picture
 # the page is compared with, and compare_pictures, for the pictures against their references):
-# those are built first, so that the browser tests run beside the rest of the build.
-phase normal-app "" 10 normal-build JOBS="$jobs" NORMAL_TARGETS="--target rangebrush compare_pictures"
+# those are built first, so that the browser tests run beside the rest of the build. The app is
+# named by its file, as `make run` does: to Ninja the bare name `rangebrush` is the full program
+# alone, and a browser test that finds no command skips its comparison instead of failing.
+phase normal-app "" 10 normal-build JOBS="$jobs" NORMAL_TARGETS="--target app/rangebrush compare_pictures"
 phase normal-build "normal-app" 10 normal-build JOBS="$jobs"
 phase asan-build "" 10 asan-build JOBS="$jobs"
 phase web-build "" 10 web-build JOBS="$small"
