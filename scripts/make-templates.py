@@ -161,6 +161,17 @@ def button(name, x, y, w, h, value, size=18, colour=FACE, z=0):
     return node(name, (x, y, z), children=[face(w, h, colour), label(value, size), target(w, h)])
 
 
+def toggle(name, x, y, w, h, value, size, fill="#24476f", edge=ACCENT, on=True, label_name="Text"):
+    """A button that stays on or off: its face, the highlight it shows while on (`on` is how the
+    template starts), its caption and its hit area."""
+    return node(name, (x, y, 0), children=[
+        face(w, h, FACE),
+        highlight(w, h, fill, edge, active=on),
+        label(value, size, name=label_name),
+        target(w, h),
+    ])
+
+
 def percentage_button(step, x, colour):
     return node(
         step,
@@ -339,12 +350,7 @@ def equity_panel():
     return node("Equity", children=[
         small("Hero", PANEL_X - 40, -24, "Raise"),
         small("Vs", PANEL_X + 40, -24, "vs 2"),
-        node("Map", (PANEL_X - 40, -58, 0), children=[
-            face(76, 30, FACE),
-            highlight(76, 30, active=False),
-            label("Map", 14),
-            target(76, 30),
-        ]),
+        toggle("Map", PANEL_X - 40, -58, 76, 30, "Map", 14, on=False),
         small("VsAction", PANEL_X + 40, -58, "Raise"),
         node("Figure", (PANEL_X, -90, -1), components=[text("Equity \u2026", 15)]),
     ])
@@ -360,12 +366,7 @@ def header_button(name, x, w, caption, colour):
 
 
 def mistake_toggle():
-    return node("Mistakes", (532, 338, 0), children=[
-        face(110, 34, FACE),
-        highlight(110, 34, active=False),
-        label("Mistakes", 15),
-        target(110, 34),
-    ])
+    return toggle("Mistakes", 532, 338, 110, 34, "Mistakes", 15, on=False)
 
 
 def layout_title():
@@ -375,23 +376,7 @@ def layout_title():
         for letter, (dx, y) in zip("shdc", [(-40, 271), (40, 271), (-40, 181), (40, 181)])
     ]
     ui.append(node("Suit", children=suits))
-    ui.append(
-        node(
-            "OutOfRange",
-            children=[
-                node(
-                    "Button",
-                    (PANEL_X, 97, 0),
-                    children=[
-                        face(156, 72, FACE),
-                        highlight(156, 72),
-                        label("Out of\nrange", 17),
-                        target(156, 72),
-                    ],
-                )
-            ],
-        )
-    )
+    ui.append(node("OutOfRange", children=[toggle("Button", PANEL_X, 97, 156, 72, "Out of\nrange", 17)]))
     # Undo and Redo side by side, in the columns of the suit toggles.
     ui.append(button("Undo", PANEL_X - 40, -133, 76, 52, "Undo", size=16))
     ui.append(button("Redo", PANEL_X + 40, -133, 76, 52, "Redo", size=16))
@@ -453,12 +438,7 @@ def drill_button(name, x, y, w, h, caption, colour, key=None, size=22):
 def share_row(action, y, colour):
     steps = []
     for k, step in enumerate(STEPS):
-        steps.append(node(step, (-520 + 60 * k, 0, 0), children=[
-            face(56, 40, FACE),
-            highlight(56, 40, colour, "#ffffff", active=False),
-            label(step, 16),
-            target(56, 40),
-        ]))
+        steps.append(toggle(step, -520 + 60 * k, 0, 56, 40, step, 16, colour, "#ffffff", on=False))
     caption = node("Label", (-600, 0, -1), components=[text(action, 15, ACTION_TEXT[action], anchor="MiddleLeft",
                                                                 alignment="Left")])
     return node(action, (0, y, 0), children=[caption] + steps)
@@ -587,16 +567,7 @@ def popup_range_copy():
 
 
 def language_button(name, x, caption):
-    return node(
-        name,
-        (x, 0, 0),
-        children=[
-            face(200, 60, FACE),
-            highlight(200, 60),
-            label(caption, 20, name="Label"),
-            target(200, 60),
-        ],
-    )
+    return toggle(name, x, 0, 200, 60, caption, 20, label_name="Label")
 
 
 def popup_setting():
