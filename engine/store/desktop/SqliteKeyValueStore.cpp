@@ -459,20 +459,14 @@ Error SqliteKeyValueStore::WriteError(std::string what, int rc) const {
 }
 
 template <class Use>
-bool SqliteKeyValueStore::ReadText(std::string_view key, Use&& use) {
+bool SqliteKeyValueStore::ReadRow(StatementId id, std::string_view key, Use&& use) {
   if (!hasTable_) return false;  // A new store that has no table yet.
-  sqlite3_stmt* get = Statement(kGet);
-  StatementUse statement(get);
-  int rc = get != nullptr ? BindText(get, 1, key) : Sqlite().errcode(db_);
-  if (rc == SQLITE_OK) rc = Sqlite().step(get);
+  sqlite3_stmt* read = Statement(id);
+  StatementUse statement(read);
+  int rc = read != nullptr ? BindText(read, 1, key) : Sqlite().errcode(db_);
+  if (rc == SQLITE_OK) rc = Sqlite().step(read);
   if (rc == SQLITE_ROW) {
-    // An INTEGER value comes back as its decimal text.
-    const unsigned char* text = Sqlite().column_text(get, 0);
-    const int size = Sqlite().column_bytes(get, 0);
-    if (text != nullptr) {
-      use(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(size)));
-      return true;
-    }
+    if (use(read)) return true;
     rc = Sqlite().errcode(db_);
   }
   if (rc != SQLITE_DONE) {
@@ -480,6 +474,18 @@ bool SqliteKeyValueStore::ReadText(std::string_view key, Use&& use) {
                Sqlite().errmsg(db_));
   }
   return false;
+}
+
+template <class Use>
+bool SqliteKeyValueStore::ReadText(std::string_view key, Use&& use) {
+  return ReadRow(kGet, key, [&](sqlite3_stmt* get) {
+    // An INTEGER value comes back as its decimal text; null only when SQLite has no memory for it.
+    const unsigned char* text = Sqlite().column_text(get, 0);
+    const int size = Sqlite().column_bytes(get, 0);
+    if (text == nullptr) return false;
+    use(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(size)));
+    return true;
+  });
 }
 
 std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_view defaultValue) {
@@ -494,34 +500,16 @@ void SqliteKeyValueStore::LendString(std::string_view key, void (*use)(void*, st
 }
 
 int64_t SqliteKeyValueStore::GetInt(std::string_view key, int64_t defaultValue) {
-  if (!hasTable_) return defaultValue;  // A new store that has no table yet.
-  sqlite3_stmt* get = Statement(kGet);
-  StatementUse use(get);
-  int rc = get != nullptr ? BindText(get, 1, key) : Sqlite().errcode(db_);
-  if (rc == SQLITE_OK) rc = Sqlite().step(get);
-  if (rc == SQLITE_ROW) {
-    if (Sqlite().column_type(get, 0) == SQLITE_INTEGER) return Sqlite().column_int64(get, 0);
-    return defaultValue;
-  }
-  if (rc != SQLITE_DONE) {
-    Log::Error("Could not read \"" + std::string(key) + "\" from " + Quoted(path_) + ": " +
-               Sqlite().errmsg(db_));
-  }
-  return defaultValue;
+  int64_t value = defaultValue;
+  ReadRow(kGet, key, [&](sqlite3_stmt* get) {
+    if (Sqlite().column_type(get, 0) == SQLITE_INTEGER) value = Sqlite().column_int64(get, 0);
+    return true;
+  });
+  return value;
 }
 
 bool SqliteKeyValueStore::HasKey(std::string_view key) {
-  if (!hasTable_) return false;
-  sqlite3_stmt* has = Statement(kHas);
-  StatementUse use(has);
-  int rc = has != nullptr ? BindText(has, 1, key) : Sqlite().errcode(db_);
-  if (rc == SQLITE_OK) rc = Sqlite().step(has);
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) {
-    Log::Error("Could not read \"" + std::string(key) + "\" from " + Quoted(path_) + ": " +
-               Sqlite().errmsg(db_));
-  }
-  return false;
+  return ReadRow(kHas, key, [](sqlite3_stmt*) { return true; });
 }
 
 Result<void> SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {

@@ -123,6 +123,11 @@ class SqliteKeyValueStore : public KeyValueStore {
   enum StatementId { kGet, kHas, kSet, kDelete, kCopy, kBegin, kCommit, kRollback, kStatementCount };
 
   SqliteKeyValueStore(std::filesystem::path path, sqlite3* db, int lockFd, bool privateIndex, Access access);
+  // Binds key to the read statement `id`, steps it, and on a row calls use(statement), which says
+  // whether it could read the row. True when the key had a row that `use` read; false when it had
+  // none or it cannot be read (the reason then logged).
+  template <class Use>
+  bool ReadRow(StatementId id, std::string_view key, Use&& use);
   // Calls use(text) with the stored text of key, still in SQLite's memory, and says whether there
   // was one; false, with the reason logged, when it cannot be read.
   template <class Use>
