@@ -513,48 +513,41 @@ bool SqliteKeyValueStore::HasKey(std::string_view key) {
 }
 
 Result<void> SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
-  if (Result<void> ready = Ready(key, "save"); !ready) return ready;
-  sqlite3_stmt* set = Statement(kSet);
-  StatementUse use(set);
-  int rc = set != nullptr ? BindText(set, 1, key) : Sqlite().errcode(db_);
-  if (rc == SQLITE_OK) rc = BindText(set, 2, value);
-  return RunWrite(rc == SQLITE_OK ? set : nullptr, key, "save");
+  return Write(kSet, key, "save", [&](sqlite3_stmt* set) {
+    const int rc = BindText(set, 1, key);
+    return rc == SQLITE_OK ? BindText(set, 2, value) : rc;
+  });
 }
 
 Result<void> SqliteKeyValueStore::SetInt(std::string_view key, int64_t value) {
-  if (Result<void> ready = Ready(key, "save"); !ready) return ready;
-  sqlite3_stmt* set = Statement(kSet);
-  StatementUse use(set);
-  int rc = set != nullptr ? BindText(set, 1, key) : Sqlite().errcode(db_);
-  if (rc == SQLITE_OK) rc = Sqlite().bind_int64(set, 2, value);
-  return RunWrite(rc == SQLITE_OK ? set : nullptr, key, "save");
+  return Write(kSet, key, "save", [&](sqlite3_stmt* set) {
+    const int rc = BindText(set, 1, key);
+    return rc == SQLITE_OK ? Sqlite().bind_int64(set, 2, value) : rc;
+  });
 }
 
 Result<void> SqliteKeyValueStore::DeleteKey(std::string_view key) {
-  if (Result<void> ready = Ready(key, "delete"); !ready) return ready;
-  sqlite3_stmt* remove = Statement(kDelete);
-  StatementUse use(remove);
-  int rc = remove != nullptr ? BindText(remove, 1, key) : Sqlite().errcode(db_);
-  return RunWrite(rc == SQLITE_OK ? remove : nullptr, key, "delete");
+  return Write(kDelete, key, "delete", [&](sqlite3_stmt* remove) { return BindText(remove, 1, key); });
 }
 
 Result<void> SqliteKeyValueStore::CopyEntry(std::string_view from, std::string_view to) {
-  if (Result<void> ready = Ready(to, "save"); !ready) return ready;
-  sqlite3_stmt* copy = Statement(kCopy);
-  StatementUse use(copy);
-  int rc = copy != nullptr ? BindText(copy, 1, from) : Sqlite().errcode(db_);
-  if (rc == SQLITE_OK) rc = BindText(copy, 2, to);
-  return RunWrite(rc == SQLITE_OK ? copy : nullptr, to, "save");
+  return Write(kCopy, to, "save", [&](sqlite3_stmt* copy) {
+    const int rc = BindText(copy, 1, from);
+    return rc == SQLITE_OK ? BindText(copy, 2, to) : rc;
+  });
 }
 
-Result<void> SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_view key,
-                                           std::string_view action) {
-  // The transaction already lost a write (or its start); making this one alone would leave it
-  // half done.
-  if (depth_ > 0 && transactionFailure_) return *transactionFailure_;
-  // A null statement means preparing or binding failed (for example a value beyond SQLite's size
-  // limit).
-  const int rc = statement != nullptr ? Sqlite().step(statement) : Sqlite().errcode(db_);
+template <class Bind>
+Result<void> SqliteKeyValueStore::Write(StatementId id, std::string_view key, std::string_view action,
+                                        Bind&& bind) {
+  // Ready also stops every write of a transaction that already lost one (or its start): making
+  // this one alone would leave it half done.
+  if (Result<void> ready = Ready(key, action); !ready) return ready;
+  sqlite3_stmt* statement = Statement(id);
+  StatementUse use(statement);
+  // Preparing or binding may fail (for example a value beyond SQLite's size limit).
+  int rc = statement != nullptr ? bind(statement) : Sqlite().errcode(db_);
+  if (rc == SQLITE_OK) rc = Sqlite().step(statement);
   if (rc == SQLITE_DONE) return {};
   Error error = WriteError(
       "Could not " + std::string(action) + " \"" + std::string(key) + "\" in " + Quoted(path_), rc);

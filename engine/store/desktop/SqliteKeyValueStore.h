@@ -142,8 +142,10 @@ class SqliteKeyValueStore : public KeyValueStore {
   // A save that is rolled back: SQLite's result code for it.
   int TrialWrite();
   static void RemoveIfEmpty(const std::filesystem::path& file, int lockFd);
-  // Runs a prepared write statement (null when binding failed).
-  Result<void> RunWrite(sqlite3_stmt* statement, std::string_view key, std::string_view action);
+  // Runs the write statement `id` once bind(statement) gave SQLITE_OK, SetUp first; the failure
+  // names the key and the action, and fails the open transaction too.
+  template <class Bind>
+  Result<void> Write(StatementId id, std::string_view key, std::string_view action, Bind&& bind);
   Result<void> Execute(sqlite3_stmt* statement, std::string_view what);
   void AbandonTransaction();
   Error WriteError(std::string what, int rc) const;
