@@ -267,12 +267,6 @@ bool HttpPostRequest::Poll() {
   return true;
 }
 
-bool HttpPostRequest::finished() const { return finished_; }
-const HttpResult& HttpPostRequest::result() const {
-  assert(finished_);
-  return result_;
-}
-
 }  // namespace engine
 
 // The browser's answer to a GET (see rb_http_get_start): body (malloc'd, `length` bytes) and
