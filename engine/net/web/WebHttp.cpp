@@ -42,15 +42,7 @@ EM_JS(void, rb_http_get_start, (int id, const char* url, int timeoutMs, double m
                        timeoutMs);
   const finish = (kind, status, chunks, total, error) => {
     clearTimeout(timer);
-    let body = 0;
-    if (total > 0) {
-      body = _malloc(total);
-      let at = body;
-      for (const chunk of chunks) {
-        HEAPU8.set(chunk, at);
-        at += chunk.length;
-      }
-    }
+    const body = Module.rb.newBytes(chunks, total);
     Module._rb_web_http_get_done(id, kind, status, body, total, error ? Module.rb.newString(error) : 0);
     if (Module.rb.backend) Module.rb.backend.wake();
   };
