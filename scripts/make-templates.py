@@ -448,11 +448,11 @@ def drill_cell():
     cell["name"] = "Cell"
     cell["position"] = [FEEDBACK_X, 112, -1]
     cell["scale"] = [2.5, 2.5, 1]
+    # The drill shows no mistake map on its cell.
+    cell["children"] = [child for child in cell["children"] if child["name"] != "Mistake"]
     for child in cell["children"]:
         if child["name"] == "ClickTarget":
             child.pop("components", None)
-        if child["name"] == "Mistake":
-            cell["children"].remove(child)
     return cell
 
 
