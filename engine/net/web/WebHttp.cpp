@@ -8,18 +8,17 @@
 #include <cassert>
 #include <cctype>
 #include <cstdlib>
-#include <exception>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/core/web/WebSystem.h"
 #include "engine/net/HttpGet.h"
 #include "engine/net/HttpLibrary.h"
 #include "engine/net/HttpPostRequest.h"
+#include "engine/net/ThreadPool.h"
 #include "engine/net/Utf8Text.h"
 
 namespace {
@@ -268,12 +267,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rb_web_http_get_done(int id, int kind, int 
   PendingGet pending = std::move(found->second);
   PendingGets().erase(found);
   // The completion runs from the browser's event loop, where nothing above would catch what it
-  // throws; it is reported as a failed pool task would be.
-  try {
-    pending.done(GetOutcome(kind, status, std::move(bytes), std::move(text), pending.options));
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("HttpGetAsync: a completion failed: ") + e.what());
-  } catch (...) {
-    engine::Log::Error("HttpGetAsync: a completion failed with an unknown exception");
-  }
+  // throws; it is reported as a failed pool task is.
+  engine::ThreadPool::RunTask(
+      [&] { pending.done(GetOutcome(kind, status, std::move(bytes), std::move(text), pending.options)); });
 }
