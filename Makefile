@@ -55,7 +55,8 @@ test-asan: asan-build
 	@$(MAKE) --no-print-directory asan-tests
 
 # The pieces the phases are made of, without prerequisites of their own (scripts/test-all.sh
-# orders them). CTEST_ARGS picks tests by label: the real-window tests carry "window".
+# orders them). CTEST_ARGS picks tests by label: the real-window tests carry "window". A choice
+# that finds no test fails, so that a lost label cannot turn a phase into one that passes empty.
 CTEST_ARGS ?=
 # NORMAL_TARGETS="--target ..." builds only those (and what they need).
 NORMAL_TARGETS ?=
@@ -64,7 +65,7 @@ normal-build:
 	cmake --build $(BUILD) -j $(JOBS) $(NORMAL_TARGETS)
 
 normal-tests:
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS)
 
 asan-build:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRB_WERROR=ON -DRB_SANITIZE=ON -DRB_BENCH=OFF
@@ -72,7 +73,7 @@ asan-build:
 
 asan-tests:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS)
 
 # Short fuzzing run of every fuzz target, $(FUZZ_JOBS) at a time: FUZZ_SECONDS for each text
 # reader and two thirds of it for each binary decoder (see scripts/fuzz.sh); `make fuzz

@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cstdio>
 
+#include "app/AppVersion.h"
 #include "range/QuotedText.h"
 
 namespace {
@@ -96,4 +98,20 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     }
   }
   return options;
+}
+
+std::optional<int> CommandLine::Answer(const std::optional<CommandLine>& options, const std::string& error) {
+  if (!options) {
+    std::fprintf(stderr, "rangebrush: %s\n%s\n", error.c_str(), kUsage);
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(HelpText(), stdout);
+    return 0;
+  }
+  if (options->version) {
+    std::printf("%s\n", AppVersion::Line());
+    return 0;
+  }
+  return std::nullopt;
 }

@@ -27,4 +27,10 @@ struct CommandLine {
 
   // The options, or nothing with a sentence about the first bad argument in *error.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string* error);
+
+  // The runs the command line answers by itself, for both programs that take it: a bad one
+  // (nothing in `options`: the sentence `error` and the usage on standard error, exit code 2),
+  // --help and --version (on standard output, 0). Nothing for a run that goes on. It writes
+  // through C's streams, which the lean command line uses instead of <iostream>.
+  static std::optional<int> Answer(const std::optional<CommandLine>& options, const std::string& error);
 };

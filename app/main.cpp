@@ -10,12 +10,12 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/AppStart.h"
-#include "app/AppVersion.h"
 #include "app/CommandLine.h"
 #include "app/RangeCommand.h"
 #include "app/RangeRender.h"
@@ -119,18 +119,7 @@ int main(int argc, char** argv) {
     return RangeCommand::Run({args.begin() + 1, args.end()}, engine::DataFolder::Default(), std::cin,
                              std::cout, std::cerr, &RangeRender::Draw);
   std::string error;
-  auto options = CommandLine::Parse(args, &error);
-  if (!options) {
-    std::cerr << "rangebrush: " << error << "\n" << CommandLine::kUsage << "\n";
-    return 2;
-  }
-  if (options->help) {
-    std::cout << CommandLine::HelpText();
-    return 0;
-  }
-  if (options->version) {
-    std::cout << AppVersion::Line() << "\n";
-    return 0;
-  }
+  const auto options = CommandLine::Parse(args, &error);
+  if (const std::optional<int> code = CommandLine::Answer(options, error)) return *code;
   return Run(*options);
 }

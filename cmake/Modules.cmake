@@ -53,13 +53,14 @@ else()
   set(RB_OTHER_FORM web)
 endif()
 
-# rb_module(NAME <name> [ENGINE] [DEPS <targets...>] [EXCLUDE <regexes...>])
+# rb_module(NAME <name> [ENGINE | UNLISTED] [DEPS <targets...>] [EXCLUDE <regexes...>])
 # A static library from every .cpp under the calling folder, leaving out the other build's form
 # folder (see RB_OTHER_FORM), every subfolder that holds a CMakeLists.txt (a module of its own)
-# and what EXCLUDE matches. ENGINE marks a platform module; the rest are system modules. Headers
-# are included by their path from the repository root.
+# and what EXCLUDE matches. ENGINE marks a platform module; the rest are system modules, but for
+# an UNLISTED one: a second form of a module, which the umbrella libraries leave out because
+# nothing links both forms. Headers are included by their path from the repository root.
 function(rb_module)
-  cmake_parse_arguments(M "ENGINE" "NAME" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(M "ENGINE;UNLISTED" "NAME" "DEPS;EXCLUDE" ${ARGN})
   # Paths are matched below the module's folder ("/web/x.cpp"), so that where the checkout lies
   # can never leave a source out.
   file(GLOB_RECURSE relative RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -102,7 +103,7 @@ function(rb_module)
   rb_warnings(${M_NAME})
   if(M_ENGINE)
     set_property(GLOBAL APPEND PROPERTY RB_ENGINE_MODULES_P ${M_NAME})
-  else()
+  elseif(NOT M_UNLISTED)
     set_property(GLOBAL APPEND PROPERTY RB_SYSTEM_MODULES_P ${M_NAME})
   endif()
 endfunction()

@@ -36,17 +36,18 @@ install(FILES ${rb_gz}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ran
 
 # The libraries the app opens while it runs are invisible to dpkg-shlibdeps, which reads only
 # what a binary links. A program that is never installed links exactly those (their sonames are
-# taken from the SharedLibrary::Open and LoadTable calls in the engine's sources, so a newly opened library
-# is picked up without a list to keep), and dpkg-shlibdeps reads it beside the app.
+# taken from the SharedLibrary::Open, LoadTable and LoadTableOnce calls in the engine's sources,
+# so a newly opened library is picked up without a list to keep), and dpkg-shlibdeps reads it
+# beside the app.
 file(GLOB_RECURSE rb_engine_sources ${PROJECT_SOURCE_DIR}/engine/*.cpp)
 set(rb_opened "")
 foreach(src IN LISTS rb_engine_sources)
-  file(STRINGS ${src} opens REGEX "SharedLibrary::(Open|LoadTable<[^>]*>)\\(\\{\"[^\"]+\"")
+  file(STRINGS ${src} opens REGEX "SharedLibrary::(Open|LoadTable[A-Za-z]*<[^>]*>)\\(\\{\"[^\"]+\"")
   if(opens)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
   endif()
   foreach(line IN LISTS opens)
-    string(REGEX MATCH "SharedLibrary::(Open|LoadTable<[^>]*>)\\(\\{\"([^\"]+)\"" _ "${line}")
+    string(REGEX MATCH "SharedLibrary::(Open|LoadTable[A-Za-z]*<[^>]*>)\\(\\{\"([^\"]+)\"" _ "${line}")
     list(APPEND rb_opened ${CMAKE_MATCH_2})
   endforeach()
 endforeach()

@@ -128,6 +128,15 @@ void ArrangedNodes::Place(engine::Node& group, const Box& box, float scale, floa
   group.transform().SetLocalScale({scale, scale, group.transform().localScale().z});
 }
 
+void ArrangedNodes::PlaceControl(engine::Node& control, const Box& box, float scale, float x, float y,
+                                 float side) {
+  Place(control, box, scale, x, y);
+  const float width = box.width() * scale, height = box.height() * scale;
+  const float fx = width > 0 && width < side ? side / width : 1.0f;
+  const float fy = height > 0 && height < side ? side / height : 1.0f;
+  if (fx > 1 || fy > 1) StretchFaces(control, fx, fy);
+}
+
 void ArrangedNodes::MeasureRow(Row& row, float width, float controlSide, float shrink, float gap) {
   const float narrowest = controlSide * shrink / row.largest;
   float natural = 0;
@@ -151,11 +160,7 @@ void ArrangedNodes::LayRow(Row& row, float width, float centreX, float top, floa
   const float y = top - row.height / 2;
   for (const Item& item : row.items) {
     const float w = widthOf(item);
-    Place(*item.node, item.box, row.scale, x + w / 2, y);
-    const float h = item.box.height() * row.scale, natural = item.box.width() * row.scale;
-    const float fx = natural > 0 && natural < side ? side / natural : 1.0f;
-    const float fy = h > 0 && h < side ? side / h : 1.0f;
-    if (fx > 1 || fy > 1) StretchFaces(*item.node, fx, fy);
+    PlaceControl(*item.node, item.box, row.scale, x + w / 2, y, side);
     x += w + gap;
   }
 }
@@ -194,5 +199,22 @@ void ArrangedNodes::PlaceChart(engine::Node& root, float left, float top, float 
     frame->transform().SetLocalPosition(
         {left + (p.x - chartLeft) * scaleX, top + (p.y - chartTop) * scaleY, p.z});
     frame->transform().SetLocalScale({s.x * scaleX, s.y * scaleY, s.z});
+  }
+}
+
+void ArrangedNodes::FillScreen(engine::Node& root, float screenWidth, float screenHeight) {
+  for (const char* path : {"Panel", TitlePaths::kTitle}) {
+    if (engine::Node* node = root.Find(path)) {
+      Remember(*node);
+      node->SetActive(false);
+    }
+  }
+  // The background's sprite is 100 units square, centred on the screen; it keeps its template
+  // size where that is larger already.
+  if (engine::Node* background = root.Find("Background")) {
+    Remember(*background);
+    const engine::Vec3 s = background->transform().localScale();
+    background->transform().SetLocalScale(
+        {std::max(s.x, screenWidth / 100 + 1), std::max(s.y, screenHeight / 100 + 1), s.z});
   }
 }

@@ -63,12 +63,20 @@ class ArrangedNodes {
   static void StretchFaces(engine::Node& node, float factorX, float factorY);
   // Puts a group's area, scaled by scale, with its centre at (x, y) of its parent.
   static void Place(engine::Node& group, const Box& box, float scale, float x, float y);
+  // Places a control as Place does, then grows its faces and hit areas to at least side each way
+  // where the scaled control is narrower or flatter than that.
+  static void PlaceControl(engine::Node& control, const Box& box, float scale, float x, float y, float side);
 
   // Puts the chart's cells in the area from (left, top) of the screen root, width by height
   // units, with its frame around them. The cells' labels keep their proportions and grow with the
   // cells, as tall as a share of a cell's height and never wider than a cell, so a hand's name
   // stays legible on a phone.
   static void PlaceChart(engine::Node& root, float left, float top, float width, float height);
+
+  // Hides what the template has beside its layout for a mouse (the side panel's back and the
+  // title), which an arrangement for a phone has no place for, and grows the background to cover
+  // the whole screen, screenWidth by screenHeight of the root's units.
+  static void FillScreen(engine::Node& root, float screenWidth, float screenHeight);
 
   // Sizes a row for a width: its scale (at most largest × shrink, less when its controls do not
   // fit) and its height, at least controlSide × shrink for a row of controls. Controls narrower

@@ -31,11 +31,12 @@ void EditorArrangement::Apply(engine::Node& screenRoot) {
     });
   }
   ArrangedNodes::RestoreTemplate();
+  // Undocking asks for the readout to be drawn again, at the end of the frame, after whatever
+  // arrangement docks it anew below.
   HandReadout::Dock(std::nullopt);
   EditorMessage::SetRoom(std::nullopt);
   if (UprightArrangement::Upright())
     UprightArrangement::Arrange(screenRoot);
   else if (TouchLandscapeArrangement::Suits())
     TouchLandscapeArrangement::Arrange(screenRoot);
-  HandReadout::Refresh();
 }

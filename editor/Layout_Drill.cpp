@@ -182,7 +182,7 @@ void Layout_Drill::OnDestroy() {
   if (keyListener_) engine::KeyInput::RemoveListener(keyListener_);
   keyListener_ = 0;
   // Leaving with answers the store refused: one more try, so they are not lost with the screen.
-  if (unsaved_) Save();
+  if (PendingSaves::FindDrillRecord(slot_)) Save();
 }
 
 void Layout_Drill::Wire() {
@@ -309,19 +309,16 @@ void Layout_Drill::Save() {
   // transaction. A store that refuses it keeps the record here and with the pending saves; the
   // next answer, leaving the drill and quitting the app try again.
   const engine::Result<void> saved = DrillStore::Save(Store(), slot_, record_);
-  unsaved_ = !saved;
-  if (saved)
-    PendingSaves::DrillRecordSaved(slot_);
-  else
-    PendingSaves::KeepDrillRecord(slot_, record_, saved.error());
   if (!saved) {
+    PendingSaves::KeepDrillRecord(slot_, record_, saved.error());
     engine::Log::Error("drill: the record of slot " + std::to_string(slot_) +
                        " could not be saved: " + saved.error());
     SetNotice((japanese_ ? "保存できませんでした（次の回答で再試行します）: "
                          : "Not saved (tried again with the next answer): ") +
               saved.error());
-  } else if (notice_.rfind(japanese_ ? "保存できません" : "Not saved", 0) == 0) {
-    SetNotice("");
+  } else {
+    PendingSaves::DrillRecordSaved(slot_);
+    if (notice_.rfind(japanese_ ? "保存できません" : "Not saved", 0) == 0) SetNotice("");
   }
 }
 

@@ -93,8 +93,6 @@ class Layout_Drill : public engine::ComponentT<Layout_Drill, L4_LayoutBase> {
   DrillStore::AnswerMode mode_ = DrillStore::AnswerMode::Number;
   int32_t delay_ = 0;
   std::string notice_;
-  // The last save was refused: the record here is newer than the stored one.
-  bool unsaved_ = false;
   int keyListener_ = 0;
   engine::RoutineHandle autoNext_;
   // One feedback cell per hand type (pair, suited, offsuit), made once from the template's.

@@ -55,14 +55,13 @@ engine::Result<void> PendingSaves::SaveBeforeExit(engine::KeyValueStore& store) 
   }
   std::string drills;
   for (auto it = s.drillRecords.begin(); it != s.drillRecords.end();) {
-    if (engine::Result<void> saved = DrillStore::Save(store, it->first, it->second); saved) {
+    const engine::Result<void> saved = DrillStore::Save(store, it->first, it->second);
+    if (saved) {
       it = s.drillRecords.erase(it);
       continue;
-    } else {
-      s.drillError = saved.error();
     }
-    if (!drills.empty()) drills += ", ";
-    drills += std::to_string(it->first);
+    s.drillError = saved.error();
+    drills += (drills.empty() ? "" : ", ") + std::to_string(it->first);
     ++it;
   }
   if (!drills.empty())

@@ -150,13 +150,9 @@ void TouchLandscapeArrangement::Arrange(engine::Node& root) {
     for (size_t i = 0; i < group->childCount(); ++i) {
       engine::Node& control = *group->child(i);
       const ArrangedNodes::Box box = ArrangedNodes::BoundsOf(control);
-      const float width = box.width() * columnScale, height = box.height() * columnScale;
-      const float tall = std::max(height, side);
-      ArrangedNodes::Place(control, box, columnScale, x - group->transform().localPosition().x,
-                           cy - tall / 2 - group->transform().localPosition().y);
-      const float fx = width > 0 && width < side ? side / width : 1.0f;
-      const float fy = height > 0 && height < side ? side / height : 1.0f;
-      if (fx > 1 || fy > 1) ArrangedNodes::StretchFaces(control, fx, fy);
+      const float tall = std::max(box.height() * columnScale, side);
+      ArrangedNodes::PlaceControl(control, box, columnScale, x - group->transform().localPosition().x,
+                                  cy - tall / 2 - group->transform().localPosition().y, side);
       cy -= tall + gap;
     }
     columnsBottom = std::min(columnsBottom, cy);
@@ -203,17 +199,5 @@ void TouchLandscapeArrangement::Arrange(engine::Node& root) {
   ArrangedNodes::PlaceChart(root, chartLeft, top, chartWidth, available - strip - gap);
   HandReadout::Dock(HandReadout::DockArea{chartLeft, bottom + strip, stripWidth, strip});
 
-  // The side panel's back and the title have no place here; the background covers the screen.
-  for (const char* path : {"Panel", TitlePaths::kTitle}) {
-    if (engine::Node* node = root.Find(path)) {
-      ArrangedNodes::Remember(*node);
-      node->SetActive(false);
-    }
-  }
-  if (engine::Node* background = root.Find("Background")) {
-    ArrangedNodes::Remember(*background);
-    const engine::Vec3 s = background->transform().localScale();
-    background->transform().SetLocalScale(
-        {std::max(s.x, screenWidth / 100 + 1), std::max(s.y, screenHeight / 100 + 1), s.z});
-  }
+  ArrangedNodes::FillScreen(root, screenWidth, screenHeight);
 }

@@ -1,23 +1,15 @@
 #include "editor/UprightArrangement.h"
 
 #include <algorithm>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "editor/ArrangedNodes.h"
-#include "editor/CellController.h"
-#include "editor/CellPaths.h"
 #include "editor/HandReadout.h"
 #include "editor/Layout_Title.h"
 #include "editor/TitlePaths.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/device/Device.h"
-#include "engine/input/BoxCollider.h"
 #include "engine/render/Camera.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/render/TextMesh.h"
 
 namespace {
 
@@ -123,7 +115,7 @@ void UprightArrangement::Arrange(engine::Node& root) {
   }
   // The notice's hit area, while it offers an undo, is a finger's height; the readout it reaches
   // into takes no input.
-  if (engine::Node* target = root.Find(std::string(TitlePaths::kMessage) + "/" + TitlePaths::kMessageTarget))
+  if (engine::Node* target = root.Find(NodePath::Join({TitlePaths::kMessage, TitlePaths::kMessageTarget})))
     if (const Box box = ArrangedNodes::BoundsOf(*target); box.height() > 0)
       ArrangedNodes::StretchFaces(*target, 1, std::max(1.0f, controlSide / (box.height() * keyScale)));
   top -= strip + kGap;
@@ -133,20 +125,7 @@ void UprightArrangement::Arrange(engine::Node& root) {
     top -= r.height + kGap;
   }
 
-  // The landscape's side panel and the title have no place upright; the background covers the
-  // whole tall screen.
-  for (const char* path : {"Panel", TitlePaths::kTitle}) {
-    if (engine::Node* node = find(path)) {
-      ArrangedNodes::Remember(*node);
-      node->SetActive(false);
-    }
-  }
-  if (engine::Node* background = find("Background")) {
-    ArrangedNodes::Remember(*background);
-    const engine::Vec3 s = background->transform().localScale();
-    background->transform().SetLocalScale(
-        {std::max(s.x, screenWidth / 100 + 1), screenHeight / 100 + 1, s.z});
-  }
+  ArrangedNodes::FillScreen(root, screenWidth, screenHeight);
 }
 
 bool UprightArrangement::Upright() { return engine::Device::ScreenHeight() > engine::Device::ScreenWidth(); }

@@ -69,10 +69,12 @@ report() {
 }
 
 status=0
+started=0
 declare -A running=()
 for target in "$build"/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
+  started=$((started + 1))
   seed "${name#fuzz_}"
   case ${name#fuzz_} in
     png_decode | audio_decode) time=$binary_seconds ;;
@@ -92,4 +94,7 @@ while [ "${#running[@]}" -gt 0 ]; do
   report "${running[$done_pid]}" "$code"
   unset "running[$done_pid]"
 done
+# A run that fuzzed nothing (FUZZ_STEP=run on a folder that was never built) has found nothing
+# either, and must not pass as if it had looked.
+[ "$started" -gt 0 ] || { echo "no fuzz targets built in $build"; exit 1; }
 exit $status

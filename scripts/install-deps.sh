@@ -5,16 +5,19 @@ set -euo pipefail
 #   scripts/install-deps.sh        everything: the app, every test, the fuzzers and the web page
 #   scripts/install-deps.sh app    only what configuring and building the desktop app needs
 mode=${1:-all}
-# libarchive-dev is the tests' zip writer (the app reads zip files with its own reader on zlib);
-# configuring the desktop build configures its tests too, so the app's list has it.
+# Configuring the desktop build configures its tests too, so the app's list has what they
+# require to configure: libarchive-dev (the tests' zip writer; the app reads zip files with its
+# own reader on zlib), libvorbis-dev (the sound tests' clips), libx11-dev (the real-window test)
+# and python3 (the test that runs the template generator). The SDL packages bring the last three
+# along today; naming them keeps `make run` working should that change.
 packages=(
-  g++ make cmake ninja-build pkg-config dpkg-dev
+  g++ make cmake ninja-build pkg-config dpkg-dev python3
   libsdl2-dev libfontconfig-dev libsdl2-ttf-dev fonts-noto-cjk libsdl2-image-dev libpng-dev zlib1g-dev libsdl2-mixer-dev
-  libsqlite3-dev nlohmann-json3-dev libsimdjson-dev libboost-dev libcurl4-openssl-dev libarchive-dev
+  libsqlite3-dev nlohmann-json3-dev libsimdjson-dev libboost-dev libcurl4-openssl-dev libarchive-dev libvorbis-dev libx11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 )
 if [ "$mode" != app ]; then
-  packages+=(xvfb xdotool libx11-dev libxtst-dev imagemagick clang-14 libclang-rt-14-dev python3 emscripten node-acorn chromium firefox-esr)
+  packages+=(xvfb xdotool libxtst-dev imagemagick clang-14 libclang-rt-14-dev emscripten node-acorn chromium firefox-esr)
   # The Debian package's checks (desktop entry, AppStream data, lintian, the manual) and
   # rsvg-convert for scripts/make-icons.py.
   packages+=(desktop-file-utils appstream lintian man-db librsvg2-bin)

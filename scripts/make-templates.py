@@ -119,6 +119,8 @@ CELL_W, CELL_H = 84, 42  # one unit of dark gap between neighbours
 CHART_LEFT, CHART_TOP = -636, 313  # top-left corner of the chart
 FIRST_X = CHART_LEFT + CELL_W / 2 + 0.5  # -594: a whole number, so strip edges fall on pixels
 FIRST_Y = CHART_TOP - CELL_H / 2  # 292
+CHART_W, CHART_H = 13 * CELL_DX - 1, 13 * CELL_DY - 1  # the chart's extent, from one outer cell edge to the other
+CHART_CENTRE_X = CHART_LEFT + CHART_W / 2 + 0.5  # on a pixel, as FIRST_X is
 PANEL_X = 557  # centre of the right-hand column (x 479 .. 635)
 BAND_Y = -302  # centre of the action band under the chart
 
@@ -159,6 +161,17 @@ def cell_template():
 
 def button(name, x, y, w, h, value, size=18, colour=FACE, z=0):
     return node(name, (x, y, z), children=[face(w, h, colour), label(value, size), target(w, h)])
+
+
+def toggle(name, x, y, w, h, value, size, fill="#24476f", edge=ACCENT, on=True, label_name="Text"):
+    """A button that stays on or off: its face, the highlight it shows while on (`on` is how the
+    template starts), its caption and its hit area."""
+    return node(name, (x, y, 0), children=[
+        face(w, h, FACE),
+        highlight(w, h, fill, edge, active=on),
+        label(value, size, name=label_name),
+        target(w, h),
+    ])
 
 
 def percentage_button(step, x, colour):
@@ -287,10 +300,9 @@ def message():
     """A short message on the line of live numbers between the chart and the action band, shown
     for a few seconds, where it covers neither a cell of the chart, nor a control, nor the hand
     readout in the strip under the action band."""
-    centre_x = CHART_LEFT + (13 * CELL_DX - 1) / 2 + 0.5
     # The hit area is on only while the message offers an action (undoing a whole-slot change);
     # it takes the line's whole height, from the chart's last row down to the action band.
-    return node("Message", (centre_x, -261, -6), active=False, children=[
+    return node("Message", (CHART_CENTRE_X, -261, -6), active=False, children=[
         rect("Back", 0, 0, 0, 900, 26, "#3a1f24", 0.96),
         node("Text", (0, 0, -1), components=[text("", 15)]),
         node("ClickTarget", (0, 0, -2), components=[box(900, 26)], active=False),
@@ -306,7 +318,6 @@ MISTAKE_STOPS = [("0", "#2f9e5b"), ("25", "#9bbf3a"), ("50", "#e0b43a"), ("75", 
 def scale_legend(name, title, title_x, first_x, stops, lead=()):
     """A map's key, in the strip under the action band while the map is on: its title, what
     `lead` adds, and a chip and a percentage for each of the scale's stops, 78 apart."""
-    centre_x = CHART_LEFT + (13 * CELL_DX - 1) / 2 + 0.5
     children = [
         node("Title", (title_x, 0, -1), components=[text(title, 14, TEXT, anchor="MiddleRight", alignment="Right")]),
         *lead,
@@ -316,7 +327,7 @@ def scale_legend(name, title, title_x, first_x, stops, lead=()):
         children.append(rect("Chip" + step, x, 0, 0, 16, 16, colour))
         children.append(node("Stop" + step, (x + 14, 0, -1),
                              components=[text(step + " %", 14, TEXT_DIM, anchor="MiddleLeft", alignment="Left")]))
-    return node(name, (centre_x, -345, -1), children=children, active=False)
+    return node(name, (CHART_CENTRE_X, -345, -1), children=children, active=False)
 
 
 def mistake_legend():
@@ -339,12 +350,7 @@ def equity_panel():
     return node("Equity", children=[
         small("Hero", PANEL_X - 40, -24, "Raise"),
         small("Vs", PANEL_X + 40, -24, "vs 2"),
-        node("Map", (PANEL_X - 40, -58, 0), children=[
-            face(76, 30, FACE),
-            highlight(76, 30, active=False),
-            label("Map", 14),
-            target(76, 30),
-        ]),
+        toggle("Map", PANEL_X - 40, -58, 76, 30, "Map", 14, on=False),
         small("VsAction", PANEL_X + 40, -58, "Raise"),
         node("Figure", (PANEL_X, -90, -1), components=[text("Equity \u2026", 15)]),
     ])
@@ -360,12 +366,7 @@ def header_button(name, x, w, caption, colour):
 
 
 def mistake_toggle():
-    return node("Mistakes", (532, 338, 0), children=[
-        face(110, 34, FACE),
-        highlight(110, 34, active=False),
-        label("Mistakes", 15),
-        target(110, 34),
-    ])
+    return toggle("Mistakes", 532, 338, 110, 34, "Mistakes", 15, on=False)
 
 
 def layout_title():
@@ -375,31 +376,13 @@ def layout_title():
         for letter, (dx, y) in zip("shdc", [(-40, 271), (40, 271), (-40, 181), (40, 181)])
     ]
     ui.append(node("Suit", children=suits))
-    ui.append(
-        node(
-            "OutOfRange",
-            children=[
-                node(
-                    "Button",
-                    (PANEL_X, 97, 0),
-                    children=[
-                        face(156, 72, FACE),
-                        highlight(156, 72),
-                        label("Out of\nrange", 17),
-                        target(156, 72),
-                    ],
-                )
-            ],
-        )
-    )
+    ui.append(node("OutOfRange", children=[toggle("Button", PANEL_X, 97, 156, 72, "Out of\nrange", 17)]))
     # Undo and Redo side by side, in the columns of the suit toggles.
     ui.append(button("Undo", PANEL_X - 40, -133, 76, 52, "Undo", size=16))
     ui.append(button("Redo", PANEL_X + 40, -133, 76, 52, "Redo", size=16))
     ui.append(legend())
     ui.append(equity_panel())
 
-    chart_w = 13 * CELL_DX - 1
-    chart_h = 13 * CELL_DY - 1
     return {
         "format": 1,
         "root": {
@@ -409,8 +392,7 @@ def layout_title():
                 # Wide enough for the widest screen the camera shows (1600 units at 20:9), and
                 # tall enough for 4:3, where start-up shrinks the layout to three quarters.
                 rect("Background", 0, 0, 50, 2600, 1200, BACKGROUND),
-                rect("ChartFrame", CHART_LEFT + chart_w / 2 + 0.5, CHART_TOP - chart_h / 2, 40,
-                     chart_w + 6, chart_h + 6, "#0b0e12"),
+                rect("ChartFrame", CHART_CENTRE_X, CHART_TOP - CHART_H / 2, 40, CHART_W + 6, CHART_H + 6, "#0b0e12"),
                 rect("Panel", PANEL_X, 34, 40, 164, 566, PANEL),
                 node("Title", (-636, 338, -1),
                      components=[text("Range Brush", 19, TEXT, anchor="MiddleLeft", alignment="Left")]),
@@ -453,12 +435,7 @@ def drill_button(name, x, y, w, h, caption, colour, key=None, size=22):
 def share_row(action, y, colour):
     steps = []
     for k, step in enumerate(STEPS):
-        steps.append(node(step, (-520 + 60 * k, 0, 0), children=[
-            face(56, 40, FACE),
-            highlight(56, 40, colour, "#ffffff", active=False),
-            label(step, 16),
-            target(56, 40),
-        ]))
+        steps.append(toggle(step, -520 + 60 * k, 0, 56, 40, step, 16, colour, "#ffffff", on=False))
     caption = node("Label", (-600, 0, -1), components=[text(action, 15, ACTION_TEXT[action], anchor="MiddleLeft",
                                                                 alignment="Left")])
     return node(action, (0, y, 0), children=[caption] + steps)
@@ -471,11 +448,11 @@ def drill_cell():
     cell["name"] = "Cell"
     cell["position"] = [FEEDBACK_X, 112, -1]
     cell["scale"] = [2.5, 2.5, 1]
+    # The drill shows no mistake map on its cell.
+    cell["children"] = [child for child in cell["children"] if child["name"] != "Mistake"]
     for child in cell["children"]:
         if child["name"] == "ClickTarget":
             child.pop("components", None)
-        if child["name"] == "Mistake":
-            cell["children"].remove(child)
     return cell
 
 
@@ -587,16 +564,7 @@ def popup_range_copy():
 
 
 def language_button(name, x, caption):
-    return node(
-        name,
-        (x, 0, 0),
-        children=[
-            face(200, 60, FACE),
-            highlight(200, 60),
-            label(caption, 20, name="Label"),
-            target(200, 60),
-        ],
-    )
+    return toggle(name, x, 0, 200, 60, caption, 20, label_name="Label")
 
 
 def popup_setting():

@@ -2,10 +2,11 @@
 # Runs every test phase of `make test`, the independent ones side by side.
 #
 # The normal, sanitised, fuzzing and page builds share nothing, so they build at the same time,
-# and each build's tests start as soon as their build is done; the browser tests and the page's
-# release archive wait for the page and for the desktop app too (one browser test compares the
-# page with the desktop program's headless picture, others compare pictures with the desktop
-# build's compare_pictures, and the archive is written into that build).
+# and each build's tests start as soon as their build is done; the browser tests wait for the
+# page and for the desktop app too (one browser test compares the page with the desktop
+# program's headless picture, others compare pictures with the desktop build's
+# compare_pictures), the page's release archive for the page alone (it is only written into the
+# desktop build's folder).
 # What times the program as a user sees it (the page's benchmarks, the real-window tests driven
 # as a hand would) runs last, once everything else has ended, so that it measures the program and
 # not a build beside it: first the two builds' real-window tests together, then the benchmarks
@@ -49,8 +50,10 @@ phase() {
 # which a build beside it would otherwise take most of its runs.
 # The browser tests take two programs from the desktop build (the app, for the headless picture
 # the page is compared with, and compare_pictures, for the pictures against their references):
-# those are built first, so that the browser tests run beside the rest of the build.
-phase normal-app "" 10 normal-build JOBS="$jobs" NORMAL_TARGETS="--target rangebrush compare_pictures"
+# those are built first, so that the browser tests run beside the rest of the build. The app is
+# named by its file, as `make run` does: to Ninja the bare name `rangebrush` is the full program
+# alone, and a browser test that finds no command skips its comparison instead of failing.
+phase normal-app "" 10 normal-build JOBS="$jobs" NORMAL_TARGETS="--target app/rangebrush compare_pictures"
 phase normal-build "normal-app" 10 normal-build JOBS="$jobs"
 phase asan-build "" 10 asan-build JOBS="$jobs"
 phase web-build "" 10 web-build JOBS="$small"
@@ -59,7 +62,7 @@ phase fuzz-run "fuzz-build" 0 fuzz-run FUZZ_JOBS="$jobs"
 phase normal-tests "normal-build" 0 normal-tests JOBS="$jobs" CTEST_ARGS="-LE window"
 phase asan-tests "asan-build" 0 asan-tests JOBS="$jobs" CTEST_ARGS="-LE window"
 phase web-tests "web-build normal-app" 0 web-tests WEB_TEST_JOBS="$jobs"
-phase web-pack "web-build normal-app" 0 web-pack
+phase web-pack "web-build" 0 web-pack
 first_part=("${phases[@]}")
 # Then, with nothing else running: the real-window tests of both builds together, then the
 # page's benchmarks.

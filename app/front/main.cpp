@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <ext/stdio_sync_filebuf.h>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "app/AppVersion.h"
 #include "app/CommandLine.h"
 #include "app/RangeCommand.h"
 #include "app/front/FullProgram.h"
@@ -41,18 +41,7 @@ int main(int argc, char** argv) {
   } else {
     std::string error;
     const auto options = CommandLine::Parse(args, &error);
-    if (!options) {
-      std::fprintf(stderr, "rangebrush: %s\n%s\n", error.c_str(), CommandLine::kUsage);
-      return 2;
-    }
-    if (options->help) {
-      std::fputs(CommandLine::HelpText(), stdout);
-      return 0;
-    }
-    if (options->version) {
-      std::printf("%s\n", AppVersion::Line());
-      return 0;
-    }
+    if (const std::optional<int> code = CommandLine::Answer(options, error)) return *code;
   }
   return FullProgram::Exec(argv);
 }

@@ -36,6 +36,23 @@ class SharedLibrary {
     return table;
   }
 
+  // LoadTable once for the process, for the table types that are loaded from one list of names
+  // only: the first call loads (a call on another thread meanwhile waits for it), and every call
+  // gives its outcome, the table at an address that stays valid until the process ends or the
+  // Error after `unavailable` ("SDL is not available: ").
+  template <class Table>
+  static const Result<const Table*>& LoadTableOnce(std::initializer_list<const char*> names, const char* what,
+                                                   const char* unavailable) {
+    static Table table{};
+    static const Result<const Table*> loaded = [&]() -> Result<const Table*> {
+      auto result = LoadTable<Table>(names, what);
+      if (!result) return Fail(unavailable + result.error());
+      table = *result;
+      return &table;
+    }();
+    return loaded;
+  }
+
   // Fills one pointer of a function table from the library: `Bind(table.f, "f", missing)` for
   // each entry. An absent function leaves its pointer null and, when it is the first, its name
   // in `missing`, so a table bound entry by entry is whole exactly when `missing` stays empty.

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "range/JsonEvents.h"
+#include "range/JsonNumber.h"
 
 namespace {
 
@@ -89,27 +90,12 @@ class Reader {
 
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-  // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+  // A number's own text, checked against JSON's grammar; what follows it is the caller's.
   bool ReadNumber(std::string_view& value) {
-    const size_t start = at_;
-    if (At('-')) ++at_;
-    const auto digits = [&] {
-      const size_t from = at_;
-      while (at_ < text_.size() && IsDigit(text_[at_])) ++at_;
-      return at_ - from;
-    };
-    const size_t whole = digits();
-    if (whole == 0 || (whole > 1 && text_[at_ - whole] == '0')) return false;
-    if (At('.')) {
-      ++at_;
-      if (digits() == 0) return false;
-    }
-    if (At('e') || At('E')) {
-      ++at_;
-      if (At('+') || At('-')) ++at_;
-      if (digits() == 0) return false;
-    }
-    value = text_.substr(start, at_ - start);
+    const size_t length = JsonNumber::Length(text_.substr(at_));
+    if (length == 0) return false;
+    value = text_.substr(at_, length);
+    at_ += length;
     return true;
   }
 

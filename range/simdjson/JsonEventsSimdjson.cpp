@@ -1,32 +1,11 @@
 #include <simdjson.h>
 
 #include "range/JsonEvents.h"
+#include "range/JsonNumber.h"
 
 namespace {
 
 namespace od = simdjson::ondemand;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// JSON's number grammar, -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?: the reader hands a
-// number back as its raw text without checking it.
-bool IsJsonNumber(std::string_view s) {
-  size_t i = s.starts_with('-') ? 1 : 0;
-  const auto digits = [&] {
-    const size_t start = i;
-    while (i < s.size() && IsDigit(s[i])) ++i;
-    return i - start;
-  };
-  const size_t whole = digits();
-  if (whole == 0 || (whole > 1 && s[i - whole] == '0')) return false;
-  if (i < s.size() && s[i] == '.' && (++i, digits() == 0)) return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    if (digits() == 0) return false;
-  }
-  return i == s.size();
-}
 
 // The text form of a scalar value: a number's own text, a string's contents, or "true" /
 // "false". Null, objects and arrays have none.
@@ -37,7 +16,8 @@ bool ScalarText(od::value& value, od::json_type type, std::string_view& text) {
       while (!text.empty() &&
              (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
         text.remove_suffix(1);
-      return IsJsonNumber(text);
+      // The reader hands a number back as its raw text without checking it.
+      return !text.empty() && JsonNumber::Length(text) == text.size();
     }
     case od::json_type::string: return value.get_string().get(text) == simdjson::SUCCESS;
     case od::json_type::boolean: {

@@ -48,6 +48,18 @@ class DrillScreenTest : public AppFixture {
     ASSERT_TRUE(Layout_Drill::Current());
   }
   std::string Hand() const { return TextOf(Drill(), DrillPaths::kHand); }
+  // The app on a store that refuses the drill's record when told to, with a slot painted and
+  // the drill open on it.
+  RefusingStore& OpenDrillOnRefusingStore() {
+    auto owned = std::make_unique<RefusingStore>();
+    RefusingStore& refusing = *owned;
+    store = owned.get();
+    engine.SetStore(std::move(owned));
+    StartApp();
+    PaintSlot();
+    OpenDrill();
+    return refusing;
+  }
 };
 
 TEST_F(DrillScreenTest, TheDrillOpensOnTheSlotInUseAndBackKeepsTheEditorAsItWas) {
@@ -242,13 +254,7 @@ TEST_F(DrillScreenTest, TheMistakeMapColoursCellsByTheShareOfWrongAnswers) {
 }
 
 TEST_F(DrillScreenTest, ARefusedSaveSaysSoAndIsTriedAgainWithTheNextAnswerAndOnLeaving) {
-  auto owned = std::make_unique<RefusingStore>();
-  RefusingStore& refusing = *owned;
-  store = owned.get();
-  engine.SetStore(std::move(owned));
-  StartApp();
-  PaintSlot();
-  OpenDrill();
+  RefusingStore& refusing = OpenDrillOnRefusingStore();
   Layout_Drill& drill = *Layout_Drill::Current();
   refusing.refuse = true;
   Key("r");
@@ -277,13 +283,7 @@ TEST_F(DrillScreenTest, ARefusedSaveSaysSoAndIsTriedAgainWithTheNextAnswerAndOnL
 // opened again on the slot goes on from it, and quitting makes a last try that fails, naming the
 // drill record, while the store still refuses, and saves it once the store takes it.
 TEST_F(DrillScreenTest, ARefusedAnswerIsKeptForTheNextDrillAndTriedAgainAtQuit) {
-  auto owned = std::make_unique<RefusingStore>();
-  RefusingStore& refusing = *owned;
-  store = owned.get();
-  engine.SetStore(std::move(owned));
-  StartApp();
-  PaintSlot();
-  OpenDrill();
+  RefusingStore& refusing = OpenDrillOnRefusingStore();
   refusing.refuse = true;
   Key("r");
   Key("escape");

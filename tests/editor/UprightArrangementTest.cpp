@@ -261,7 +261,8 @@ TEST_F(UprightArrangementTest, MouseLedWindowsAndLargeTouchScreensKeepTheTemplat
 }
 
 // Turning a phone between its two touch arrangements keeps the slot, the tool and the painting,
-// and the sideways arrangement comes back the same each time.
+// moves a hand's readout on screen along, and the sideways arrangement comes back the same each
+// time.
 TEST_F(UprightArrangementTest, TurningATouchPhoneSwitchesBetweenItsArrangementsKeepingTheWork) {
   engine::Device::SetTouchScreen(true, 1);
   StartAt({844, 390});
@@ -275,6 +276,15 @@ TEST_F(UprightArrangementTest, TurningATouchPhoneSwitchesBetweenItsArrangementsK
   Resize({844, 390});
   EXPECT_EQ(Layout_Title::selectedRangeNumber(), 3);
   EXPECT_EQ(RaiseOf("99"), 0.75f);
+  // The readout the stroke left on screen is drawn again in the new arrangement's strip: on
+  // screen, under the chart.
+  engine::Node* readout = Editor()->Find(TitlePaths::kReadout);
+  ASSERT_TRUE(readout && readout->activeInHierarchy());
+  const PixelBox card = SpriteBox(std::string(TitlePaths::kReadout) + "/" + TitlePaths::kReadoutBack);
+  EXPECT_GE(card.left, 0.0f);
+  EXPECT_LE(card.right, 844.0f);
+  EXPECT_LE(card.bottom, 390.0f);
+  EXPECT_GE(card.top, Chart().bottom);
   StrokeThrough({"88"});
   EXPECT_EQ(RaiseOf("88"), 0.75f);
   const std::vector<std::string> controls = Controls();

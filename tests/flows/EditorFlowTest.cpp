@@ -8,11 +8,6 @@ namespace {
 
 class EditorFlowTest : public FlowFixture {};
 
-// Frames until the editor is on screen and the fade-in is over.
-const std::string kOpen = "wait 40";
-
-std::string Cell(const std::string& hand) { return "Table/Parent/" + hand + "/ClickTarget"; }
-
 TEST_F(EditorFlowTest, FirstStartSavesSlotOneAndTheLanguageOfTheDevice) {
   struct Case {
     const char* lang;

@@ -35,6 +35,11 @@ struct FlowOptions {
 
 class FlowFixture : public ::testing::Test {
  public:
+  // The script's first line: frames until the editor is on screen and the fade-in is over.
+  inline static const std::string kOpen = "wait 40";
+  // A chart cell's hit area, as a script names it.
+  static std::string Cell(const std::string& hand) { return "Table/Parent/" + hand + "/ClickTarget"; }
+
   // How one run ended: the exit code (128 + the signal when killed; -1 when it could not start
   // or was killed after the time limit) and what it wrote.
   struct Result {

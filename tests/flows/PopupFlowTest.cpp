@@ -8,9 +8,6 @@ namespace {
 
 class PopupFlowTest : public FlowFixture {};
 
-const std::string kOpen = "wait 40";
-std::string Cell(const std::string& hand) { return "Table/Parent/" + hand + "/ClickTarget"; }
-
 TEST_F(PopupFlowTest, LoadCopiesAnotherSlotIntoTheCurrentOneAndUndoTakesItBack) {
   Run({kOpen, "drag " + Cell("AA") + " " + Cell("KK"), "tap Tab/3/ClickTarget", "tap Call/100/ClickTarget",
        "tap " + Cell("22"), "tap Load/ClickTarget", "wait 3", "tap Popup_RangeCopy/1/ClickTarget", "wait 2",

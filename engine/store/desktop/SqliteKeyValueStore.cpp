@@ -459,20 +459,14 @@ Error SqliteKeyValueStore::WriteError(std::string what, int rc) const {
 }
 
 template <class Use>
-bool SqliteKeyValueStore::ReadText(std::string_view key, Use&& use) {
+bool SqliteKeyValueStore::ReadRow(StatementId id, std::string_view key, Use&& use) {
   if (!hasTable_) return false;  // A new store that has no table yet.
-  sqlite3_stmt* get = Statement(kGet);
-  StatementUse statement(get);
-  int rc = get != nullptr ? BindText(get, 1, key) : Sqlite().errcode(db_);
-  if (rc == SQLITE_OK) rc = Sqlite().step(get);
+  sqlite3_stmt* read = Statement(id);
+  StatementUse statement(read);
+  int rc = read != nullptr ? BindText(read, 1, key) : Sqlite().errcode(db_);
+  if (rc == SQLITE_OK) rc = Sqlite().step(read);
   if (rc == SQLITE_ROW) {
-    // An INTEGER value comes back as its decimal text.
-    const unsigned char* text = Sqlite().column_text(get, 0);
-    const int size = Sqlite().column_bytes(get, 0);
-    if (text != nullptr) {
-      use(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(size)));
-      return true;
-    }
+    if (use(read)) return true;
     rc = Sqlite().errcode(db_);
   }
   if (rc != SQLITE_DONE) {
@@ -480,6 +474,18 @@ bool SqliteKeyValueStore::ReadText(std::string_view key, Use&& use) {
                Sqlite().errmsg(db_));
   }
   return false;
+}
+
+template <class Use>
+bool SqliteKeyValueStore::ReadText(std::string_view key, Use&& use) {
+  return ReadRow(kGet, key, [&](sqlite3_stmt* get) {
+    // An INTEGER value comes back as its decimal text; null only when SQLite has no memory for it.
+    const unsigned char* text = Sqlite().column_text(get, 0);
+    const int size = Sqlite().column_bytes(get, 0);
+    if (text == nullptr) return false;
+    use(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(size)));
+    return true;
+  });
 }
 
 std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_view defaultValue) {
@@ -494,79 +500,54 @@ void SqliteKeyValueStore::LendString(std::string_view key, void (*use)(void*, st
 }
 
 int64_t SqliteKeyValueStore::GetInt(std::string_view key, int64_t defaultValue) {
-  if (!hasTable_) return defaultValue;  // A new store that has no table yet.
-  sqlite3_stmt* get = Statement(kGet);
-  StatementUse use(get);
-  int rc = get != nullptr ? BindText(get, 1, key) : Sqlite().errcode(db_);
-  if (rc == SQLITE_OK) rc = Sqlite().step(get);
-  if (rc == SQLITE_ROW) {
-    if (Sqlite().column_type(get, 0) == SQLITE_INTEGER) return Sqlite().column_int64(get, 0);
-    return defaultValue;
-  }
-  if (rc != SQLITE_DONE) {
-    Log::Error("Could not read \"" + std::string(key) + "\" from " + Quoted(path_) + ": " +
-               Sqlite().errmsg(db_));
-  }
-  return defaultValue;
+  int64_t value = defaultValue;
+  ReadRow(kGet, key, [&](sqlite3_stmt* get) {
+    if (Sqlite().column_type(get, 0) == SQLITE_INTEGER) value = Sqlite().column_int64(get, 0);
+    return true;
+  });
+  return value;
 }
 
 bool SqliteKeyValueStore::HasKey(std::string_view key) {
-  if (!hasTable_) return false;
-  sqlite3_stmt* has = Statement(kHas);
-  StatementUse use(has);
-  int rc = has != nullptr ? BindText(has, 1, key) : Sqlite().errcode(db_);
-  if (rc == SQLITE_OK) rc = Sqlite().step(has);
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) {
-    Log::Error("Could not read \"" + std::string(key) + "\" from " + Quoted(path_) + ": " +
-               Sqlite().errmsg(db_));
-  }
-  return false;
+  return ReadRow(kHas, key, [](sqlite3_stmt*) { return true; });
 }
 
 Result<void> SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
-  if (Result<void> ready = Ready(key, "save"); !ready) return ready;
-  sqlite3_stmt* set = Statement(kSet);
-  StatementUse use(set);
-  int rc = set != nullptr ? BindText(set, 1, key) : Sqlite().errcode(db_);
-  if (rc == SQLITE_OK) rc = BindText(set, 2, value);
-  return RunWrite(rc == SQLITE_OK ? set : nullptr, key, "save");
+  return Write(kSet, key, "save", [&](sqlite3_stmt* set) {
+    const int rc = BindText(set, 1, key);
+    return rc == SQLITE_OK ? BindText(set, 2, value) : rc;
+  });
 }
 
 Result<void> SqliteKeyValueStore::SetInt(std::string_view key, int64_t value) {
-  if (Result<void> ready = Ready(key, "save"); !ready) return ready;
-  sqlite3_stmt* set = Statement(kSet);
-  StatementUse use(set);
-  int rc = set != nullptr ? BindText(set, 1, key) : Sqlite().errcode(db_);
-  if (rc == SQLITE_OK) rc = Sqlite().bind_int64(set, 2, value);
-  return RunWrite(rc == SQLITE_OK ? set : nullptr, key, "save");
+  return Write(kSet, key, "save", [&](sqlite3_stmt* set) {
+    const int rc = BindText(set, 1, key);
+    return rc == SQLITE_OK ? Sqlite().bind_int64(set, 2, value) : rc;
+  });
 }
 
 Result<void> SqliteKeyValueStore::DeleteKey(std::string_view key) {
-  if (Result<void> ready = Ready(key, "delete"); !ready) return ready;
-  sqlite3_stmt* remove = Statement(kDelete);
-  StatementUse use(remove);
-  int rc = remove != nullptr ? BindText(remove, 1, key) : Sqlite().errcode(db_);
-  return RunWrite(rc == SQLITE_OK ? remove : nullptr, key, "delete");
+  return Write(kDelete, key, "delete", [&](sqlite3_stmt* remove) { return BindText(remove, 1, key); });
 }
 
 Result<void> SqliteKeyValueStore::CopyEntry(std::string_view from, std::string_view to) {
-  if (Result<void> ready = Ready(to, "save"); !ready) return ready;
-  sqlite3_stmt* copy = Statement(kCopy);
-  StatementUse use(copy);
-  int rc = copy != nullptr ? BindText(copy, 1, from) : Sqlite().errcode(db_);
-  if (rc == SQLITE_OK) rc = BindText(copy, 2, to);
-  return RunWrite(rc == SQLITE_OK ? copy : nullptr, to, "save");
+  return Write(kCopy, to, "save", [&](sqlite3_stmt* copy) {
+    const int rc = BindText(copy, 1, from);
+    return rc == SQLITE_OK ? BindText(copy, 2, to) : rc;
+  });
 }
 
-Result<void> SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_view key,
-                                           std::string_view action) {
-  // The transaction already lost a write (or its start); making this one alone would leave it
-  // half done.
-  if (depth_ > 0 && transactionFailure_) return *transactionFailure_;
-  // A null statement means preparing or binding failed (for example a value beyond SQLite's size
-  // limit).
-  const int rc = statement != nullptr ? Sqlite().step(statement) : Sqlite().errcode(db_);
+template <class Bind>
+Result<void> SqliteKeyValueStore::Write(StatementId id, std::string_view key, std::string_view action,
+                                        Bind&& bind) {
+  // Ready also stops every write of a transaction that already lost one (or its start): making
+  // this one alone would leave it half done.
+  if (Result<void> ready = Ready(key, action); !ready) return ready;
+  sqlite3_stmt* statement = Statement(id);
+  StatementUse use(statement);
+  // Preparing or binding may fail (for example a value beyond SQLite's size limit).
+  int rc = statement != nullptr ? bind(statement) : Sqlite().errcode(db_);
+  if (rc == SQLITE_OK) rc = Sqlite().step(statement);
   if (rc == SQLITE_DONE) return {};
   Error error = WriteError(
       "Could not " + std::string(action) + " \"" + std::string(key) + "\" in " + Quoted(path_), rc);

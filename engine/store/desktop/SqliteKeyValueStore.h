@@ -123,6 +123,11 @@ class SqliteKeyValueStore : public KeyValueStore {
   enum StatementId { kGet, kHas, kSet, kDelete, kCopy, kBegin, kCommit, kRollback, kStatementCount };
 
   SqliteKeyValueStore(std::filesystem::path path, sqlite3* db, int lockFd, bool privateIndex, Access access);
+  // Binds key to the read statement `id`, steps it, and on a row calls use(statement), which says
+  // whether it could read the row. True when the key had a row that `use` read; false when it had
+  // none or it cannot be read (the reason then logged).
+  template <class Use>
+  bool ReadRow(StatementId id, std::string_view key, Use&& use);
   // Calls use(text) with the stored text of key, still in SQLite's memory, and says whether there
   // was one; false, with the reason logged, when it cannot be read.
   template <class Use>
@@ -137,8 +142,10 @@ class SqliteKeyValueStore : public KeyValueStore {
   // A save that is rolled back: SQLite's result code for it.
   int TrialWrite();
   static void RemoveIfEmpty(const std::filesystem::path& file, int lockFd);
-  // Runs a prepared write statement (null when binding failed).
-  Result<void> RunWrite(sqlite3_stmt* statement, std::string_view key, std::string_view action);
+  // Runs the write statement `id` once bind(statement) gave SQLITE_OK, SetUp first; the failure
+  // names the key and the action, and fails the open transaction too.
+  template <class Bind>
+  Result<void> Write(StatementId id, std::string_view key, std::string_view action, Bind&& bind);
   Result<void> Execute(sqlite3_stmt* statement, std::string_view what);
   void AbandonTransaction();
   Error WriteError(std::string what, int rc) const;

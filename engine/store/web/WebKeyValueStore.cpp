@@ -101,10 +101,7 @@ Result<void> WebKeyValueStore::CopyEntry(std::string_view from, std::string_view
     copies_.insert_or_assign(std::string(to), std::string(from));
     return {};
   }
-  rb_store_stage(std::string(to).c_str(), 3, std::string(from).c_str());
-  if (!rb_store_commit())
-    return Fail("the browser offers no IndexedDB to this page, so the ranges are kept only until it closes");
-  return {};
+  return Persist({}, {}, {{std::string(to), std::string(from)}});
 }
 
 Result<void> WebKeyValueStore::Write(std::string_view key, std::optional<Value> value) {

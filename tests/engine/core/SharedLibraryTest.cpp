@@ -52,6 +52,29 @@ TEST(SharedLibraryTest, LoadsAWholeTableOrSaysWhatIsMissing) {
   EXPECT_NE(absent.error().find("libnot-there-at-all.so.9"), std::string::npos) << absent.error();
 }
 
+// A table loaded once for the process: every call gives the same table, and a library that
+// cannot be loaded gives its error, after the caller's words, to every call.
+struct OnceTable {
+  RB_SHARED_LIBRARY_TABLE(RB_TEST_MATH_FUNCTIONS)
+};
+struct AbsentTable {
+  RB_SHARED_LIBRARY_TABLE(RB_TEST_MATH_FUNCTIONS)
+};
+
+TEST(SharedLibraryTest, ATableLoadedOnceIsTheSameForEveryCall) {
+  const auto& math = SharedLibrary::LoadTableOnce<OnceTable>({"libm.so.6"}, "libm", "maths is missing: ");
+  ASSERT_TRUE(math) << math.error();
+  EXPECT_EQ((*math)->sqrt(16.0), 4.0);
+  EXPECT_EQ(*SharedLibrary::LoadTableOnce<OnceTable>({"libm.so.6"}, "libm", "maths is missing: "), *math);
+  for (int call = 0; call < 2; ++call) {
+    const auto& absent =
+        SharedLibrary::LoadTableOnce<AbsentTable>({"libnot-there-at-all.so.9"}, "nothing", "nothing here: ");
+    ASSERT_FALSE(absent);
+    EXPECT_EQ(absent.error().rfind("nothing here: cannot load libnot-there-at-all.so.9", 0), 0u)
+        << absent.error();
+  }
+}
+
 TEST(SharedLibraryTest, AMissingLibraryIsAnErrorNamingIt) {
   auto library = SharedLibrary::Open({"libnot-there-at-all.so.9"});
   ASSERT_FALSE(library);
