@@ -13,6 +13,7 @@
 #include "engine/core/CharConv.h"
 #include "range/HandChart.h"
 #include "range/JsonEvents.h"
+#include "range/Utf8Sequence.h"
 
 namespace {
 
@@ -44,28 +45,6 @@ void AppendHex4(std::string& out, uint32_t unit) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += "\\u";
   for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
-}
-
-// The code point of the UTF-8 sequence at s[i], advancing i past it; U+FFFD, advancing by one
-// byte, when the bytes there are not one valid sequence (stray, overlong, cut, a surrogate, or
-// past U+10FFFF).
-uint32_t NextCodePoint(std::string_view s, size_t& i) {
-  const auto lead = static_cast<unsigned char>(s[i]);
-  size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  bool valid = length > 0 && i + length <= s.size();
-  uint32_t cp = lead & (0x7Fu >> length);
-  for (size_t k = 1; valid && k < length; ++k) {
-    const auto next = static_cast<unsigned char>(s[i + k]);
-    valid = (next & 0xC0) == 0x80;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  static constexpr uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-  valid = valid && cp >= kShortest[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-  i += valid ? length : 1;
-  return valid ? cp : 0xFFFD;
 }
 
 // ---- Reading -------------------------------------------------------------------------------
@@ -212,7 +191,12 @@ void RangeJson::AppendString(std::string& out, std::string_view text) {
     const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x80) {
-      const uint32_t cp = NextCodePoint(text, i);
+      // Bytes that are not one valid sequence (stray, overlong, cut, a surrogate, or past
+      // U+10FFFF) are written one by one as the replacement character.
+      uint32_t cp = 0;
+      const size_t length = Utf8Sequence::At(text, i, cp);
+      if (length == 0) cp = 0xFFFD;
+      i += length == 0 ? 1 : length;
       if (cp <= 0xFFFF) {
         AppendHex4(out, cp);
       } else {

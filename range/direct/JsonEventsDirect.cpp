@@ -4,6 +4,7 @@
 
 #include "range/JsonEvents.h"
 #include "range/JsonNumber.h"
+#include "range/Utf8Sequence.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ class Reader {
         if (!ReadEscape(buffer)) return false;
         continue;
       }
-      const size_t length = c < 0x80 ? 1 : Utf8Length(at_);
+      uint32_t codePoint = 0;
+      const size_t length = c < 0x80 ? 1 : Utf8Sequence::At(text_, at_, codePoint);
       if (length == 0) return false;
       if (escaped) buffer.append(text_.substr(at_, length));
       at_ += length;
@@ -125,29 +127,6 @@ class Reader {
     out = escaped ? std::string_view(buffer) : text_.substr(start, at_ - start);
     ++at_;
     return true;
-  }
-
-  // The length of the well-formed UTF-8 sequence (RFC 3629: no overlong forms, no surrogates,
-  // nothing past U+10FFFF) whose lead byte is at `i`, or 0 when there is none.
-  size_t Utf8Length(size_t i) const {
-    const auto byte = [&](size_t k) {
-      return i + k < text_.size() ? static_cast<unsigned char>(text_[i + k]) : 0;
-    };
-    const unsigned lead = byte(0);
-    const auto continuation = [&](size_t k, unsigned low = 0x80, unsigned high = 0xBF) {
-      const unsigned b = byte(k);
-      return b >= low && b <= high;
-    };
-    if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-      const unsigned low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
-      return continuation(1, low, high) && continuation(2) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-      const unsigned low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
-      return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
-    }
-    return 0;
   }
 
   // One escape at the reading position (on its backslash), decoded onto `buffer`.
