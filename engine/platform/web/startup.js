@@ -132,17 +132,14 @@ Module.rb = Module.rb || {};
     if (laterStarted) return;
     laterStarted = true;
     const name = 'resources-later.pack';
-    fetch(rb.url ? rb.url(name) : name)
-        .then(response => {
-          if (!response.ok) throw new Error('HTTP ' + response.status);
-          return response.arrayBuffer();
-        })
+    rb.download(name)
+        .then(response => response.arrayBuffer())
         .then(rb.unpack)
         .then(files => {
           writeFiles(files);
           rb.marks.laterReady = performance.now();
         })
-        .catch(e => console.error('Resources: cannot load ' + name + ': ' + e))
+        .catch(e => console.error('Resources: ' + name + ' did not come: ' + e))
         .then(() => {
           if (rb.onLater) rb.onLater();
         });
