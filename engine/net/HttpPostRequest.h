@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,9 +35,12 @@ class HttpPostRequest {
   // ended. Never blocks.
   bool Poll();
 
-  bool finished() const;
+  bool finished() const { return finished_; }
   // The outcome; valid once finished.
-  const HttpResult& result() const;
+  const HttpResult& result() const {
+    assert(finished_);
+    return result_;
+  }
 
  private:
   struct Transfer;

@@ -1,5 +1,7 @@
 #include "engine/net/HttpResult.h"
 
+#include <utility>
+
 namespace engine {
 
 const char* ToString(HttpErrorKind kind) {
@@ -25,6 +27,18 @@ std::string HttpResult::Describe() const {
   std::string text = ToString(errorKind);
   if (!errorMessage.empty()) text += ": " + errorMessage;
   return text;
+}
+
+HttpResult HttpResult::Failure(HttpErrorKind kind, std::string message) {
+  HttpResult result;
+  result.errorKind = kind;
+  result.errorMessage = std::move(message);
+  return result;
+}
+
+HttpResult HttpResult::TooLarge(size_t maxBytes) {
+  return Failure(HttpErrorKind::TooLarge,
+                 "the response is larger than " + std::to_string(maxBytes) + " bytes");
 }
 
 }  // namespace engine

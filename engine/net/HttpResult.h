@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -33,6 +34,11 @@ struct HttpResult {
   // A short text naming the kind and the message, e.g. "HTTP 404", "timeout: ...",
   // "connect: ...", "too large: ..."; empty for a success.
   std::string Describe() const;
+
+  // A request that failed for `kind`, with no answer to keep.
+  static HttpResult Failure(HttpErrorKind kind, std::string message);
+  // A request whose body went past the cap of maxBytes.
+  static HttpResult TooLarge(size_t maxBytes);
 };
 
 }  // namespace engine

@@ -70,9 +70,14 @@ const DEFLATED = zip([{name: 'data/every-byte.bin', data: EVERY_BYTE, deflate: t
                       {name: 'images/dot.png', data: IMAGE, deflate: true}]);
 const DAMAGED_DEFLATE = Buffer.from(DEFLATED);
 DAMAGED_DEFLATE.fill(0xff, 30 + 'data/every-byte.bin'.length + 4, 30 + 'data/every-byte.bin'.length + 12);
+// A megabyte that does not compress: it reaches the page in many pieces of the answer, and is
+// inflated in many pieces again, each of which must land in its place for the checksum to hold.
+const LARGE = Buffer.alloc(1 << 20);
+for (let i = 0, x = 1; i < LARGE.length; ++i) LARGE[i] = (x = (Math.imul(x, 1103515245) + 12345) >>> 0) >>> 24;
 const BOMB = zip([{name: 'zeros.bin', data: Buffer.alloc(80 << 20), deflate: true, declared: 100}]);
 const BUNDLES = {'sound.zip': BUNDLE, 'damaged.zip': DAMAGED, 'deflated.zip': DEFLATED,
-                 'damaged-deflate.zip': DAMAGED_DEFLATE, 'bomb.zip': BOMB};
+                 'damaged-deflate.zip': DAMAGED_DEFLATE, 'bomb.zip': BOMB,
+                 'large.zip': zip([{name: 'data/large.bin', data: LARGE, deflate: true}])};
 
 // A server of its own, another origin that allows the page, so that each answer can be held,
 // stalled or made endless. It notes which requests arrived and which connections the page
@@ -225,6 +230,7 @@ describe('a GET from the page', {timeout: 120000}, () => {
       ['deflated', 'deflated.zip', true, 'loaded 3 x 2 200,0,0,255'],
       ['damaged-deflate', 'damaged-deflate.zip', false, 'failed'],
       ['bomb', 'bomb.zip', false, 'failed'],
+      ['large', 'large.zip', true, 'loaded'],
     ];
     for (const [name, file, ok, text] of cases) {
       await startBundle(page, name, `${base}/bundle/${file}`);

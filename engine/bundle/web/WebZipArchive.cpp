@@ -24,15 +24,7 @@ namespace {
 EM_JS(void, rb_zip_inflate, (int id, const uint8_t* data, int size, double maxBytes), {
   const input = HEAPU8.slice(data, data + size);
   const finish = (kind, chunks, total, error) => {
-    let out = 0;
-    if (total > 0) {
-      out = _malloc(total);
-      let at = out;
-      for (const chunk of chunks) {
-        HEAPU8.set(chunk, at);
-        at += chunk.length;
-      }
-    }
+    const out = Module.rb.newBytes(chunks, total);
     Module._rb_web_zip_inflated(id, kind, out, total, error ? Module.rb.newString(error) : 0);
     if (Module.rb.backend) Module.rb.backend.wake();
   };

@@ -8,13 +8,6 @@
 namespace engine {
 namespace {
 
-HttpResult Failure(HttpErrorKind kind, std::string message) {
-  HttpResult result;
-  result.errorKind = kind;
-  result.errorMessage = std::move(message);
-  return result;
-}
-
 HttpErrorKind KindOf(CURLcode code) {
   switch (code) {
     case CURLE_URL_MALFORMAT: return HttpErrorKind::InvalidUrl;
@@ -53,26 +46,26 @@ CurlTransfer::~CurlTransfer() {
 
 std::optional<HttpResult> CurlTransfer::CheckUrl(const std::string& url) {
   if (!CurlApi::Get())
-    return Failure(HttpErrorKind::Transfer, "HTTP is not available: libcurl could not be loaded");
+    return HttpResult::Failure(HttpErrorKind::Transfer, "HTTP is not available: libcurl could not be loaded");
   CURLU* parsed = CurlApi::Loaded().url();
-  if (parsed == nullptr) return Failure(HttpErrorKind::Transfer, "out of memory");
+  if (parsed == nullptr) return HttpResult::Failure(HttpErrorKind::Transfer, "out of memory");
   // Accept any syntactically valid scheme here so that a well-formed ftp:// or file:// URL is
   // reported as the scheme being refused rather than as unparsable.
   const CURLUcode code =
       CurlApi::Loaded().url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
   std::optional<HttpResult> failure;
   if (code != CURLUE_OK) {
-    failure = Failure(HttpErrorKind::InvalidUrl,
-                      std::string(CurlApi::Loaded().url_strerror(code)) + " (" + url + ")");
+    failure = HttpResult::Failure(HttpErrorKind::InvalidUrl,
+                                  std::string(CurlApi::Loaded().url_strerror(code)) + " (" + url + ")");
   } else {
     char* scheme = nullptr;
     if (CurlApi::Loaded().url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || scheme == nullptr) {
-      failure = Failure(HttpErrorKind::InvalidUrl, "no scheme (" + url + ")");
+      failure = HttpResult::Failure(HttpErrorKind::InvalidUrl, "no scheme (" + url + ")");
     } else {
       const std::string_view s(scheme);
       if (s != "http" && s != "https") {
-        failure = Failure(HttpErrorKind::UnsupportedScheme,
-                          "only http and https are allowed, not " + std::string(s));
+        failure = HttpResult::Failure(HttpErrorKind::UnsupportedScheme,
+                                      "only http and https are allowed, not " + std::string(s));
       }
       CurlApi::Loaded().free(scheme);
     }
@@ -127,8 +120,8 @@ HttpResult CurlTransfer::Finish(CURLcode code) {
   CurlApi::Loaded().easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
   result.status = status;
   if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
-    result.errorKind = HttpErrorKind::TooLarge;
-    result.errorMessage = "the response is larger than " + std::to_string(maxBytes_) + " bytes";
+    result = HttpResult::TooLarge(maxBytes_);
+    result.status = status;
     return result;
   }
   if (code != CURLE_OK) {
@@ -153,7 +146,7 @@ HttpResult CurlTransfer::Finish(CURLcode code) {
 }
 
 HttpResult CurlTransfer::ZeroTimeout() {
-  return Failure(HttpErrorKind::Timeout, "a time-out of 0 ms leaves no time for the request");
+  return HttpResult::Failure(HttpErrorKind::Timeout, "a time-out of 0 ms leaves no time for the request");
 }
 
 }  // namespace engine

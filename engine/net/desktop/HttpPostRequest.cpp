@@ -92,11 +92,4 @@ bool HttpPostRequest::Poll() {
   return finished_;
 }
 
-bool HttpPostRequest::finished() const { return finished_; }
-
-const HttpResult& HttpPostRequest::result() const {
-  assert(finished_);
-  return result_;
-}
-
 }  // namespace engine

@@ -8,18 +8,17 @@
 #include <cassert>
 #include <cctype>
 #include <cstdlib>
-#include <exception>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/core/web/WebSystem.h"
 #include "engine/net/HttpGet.h"
 #include "engine/net/HttpLibrary.h"
 #include "engine/net/HttpPostRequest.h"
+#include "engine/net/ThreadPool.h"
 #include "engine/net/Utf8Text.h"
 
 namespace {
@@ -42,15 +41,7 @@ EM_JS(void, rb_http_get_start, (int id, const char* url, int timeoutMs, double m
                        timeoutMs);
   const finish = (kind, status, chunks, total, error) => {
     clearTimeout(timer);
-    let body = 0;
-    if (total > 0) {
-      body = _malloc(total);
-      let at = body;
-      for (const chunk of chunks) {
-        HEAPU8.set(chunk, at);
-        at += chunk.length;
-      }
-    }
+    const body = Module.rb.newBytes(chunks, total);
     Module._rb_web_http_get_done(id, kind, status, body, total, error ? Module.rb.newString(error) : 0);
     if (Module.rb.backend) Module.rb.backend.wake();
   };
@@ -136,37 +127,28 @@ EM_JS(void, rb_http_post_forget, (int id), {
 });
 // clang-format on
 
-engine::HttpResult Failure(engine::HttpErrorKind kind, std::string message) {
-  engine::HttpResult result;
-  result.errorKind = kind;
-  result.errorMessage = std::move(message);
-  return result;
-}
-
 // An absolute http or https URL with a host; what else a URL may hold the browser checks.
 std::optional<engine::HttpResult> CheckUrl(const std::string& url) {
   const size_t scheme = url.find("://");
   if (scheme == std::string::npos || scheme == 0 || scheme + 3 >= url.size() || url[scheme + 3] == '/')
-    return Failure(engine::HttpErrorKind::InvalidUrl, "not an absolute URL (" + url + ")");
+    return engine::HttpResult::Failure(engine::HttpErrorKind::InvalidUrl,
+                                       "not an absolute URL (" + url + ")");
   std::string name = url.substr(0, scheme);
   for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (name != "http" && name != "https")
-    return Failure(engine::HttpErrorKind::UnsupportedScheme, "only http and https are allowed, not " + name);
+    return engine::HttpResult::Failure(engine::HttpErrorKind::UnsupportedScheme,
+                                       "only http and https are allowed, not " + name);
   for (char c : url)
     if (static_cast<unsigned char>(c) <= 0x20)
-      return Failure(engine::HttpErrorKind::InvalidUrl, "a space or control character in the URL");
+      return engine::HttpResult::Failure(engine::HttpErrorKind::InvalidUrl,
+                                         "a space or control character in the URL");
   return std::nullopt;
-}
-
-engine::HttpResult TooLarge(const engine::HttpOptions& options) {
-  return Failure(engine::HttpErrorKind::TooLarge,
-                 "the response is larger than " + std::to_string(options.maxResponseBytes) + " bytes");
 }
 
 engine::HttpResult Finish(int status, std::string body, const engine::HttpOptions& options) {
   engine::HttpResult result;
   result.status = status;
-  if (body.size() > options.maxResponseBytes) return TooLarge(options);
+  if (body.size() > options.maxResponseBytes) return engine::HttpResult::TooLarge(options.maxResponseBytes);
   result.body = options.decodeText ? engine::Utf8Text::Decode(body) : std::move(body);
   if (status >= 400) {
     result.errorKind = engine::HttpErrorKind::Status;
@@ -192,9 +174,12 @@ engine::HttpResult GetOutcome(int kind, int status, std::string body, std::strin
                               const engine::HttpOptions& options) {
   switch (kind) {
     case 0: return Finish(status, std::move(body), options);
-    case 2: return Failure(engine::HttpErrorKind::Timeout, "no answer within the time-out");
-    case 3: return TooLarge(options);
-    default: return Failure(engine::HttpErrorKind::Connect, error.empty() ? "no answer" : std::move(error));
+    case 2:
+      return engine::HttpResult::Failure(engine::HttpErrorKind::Timeout, "no answer within the time-out");
+    case 3: return engine::HttpResult::TooLarge(options.maxResponseBytes);
+    default:
+      return engine::HttpResult::Failure(engine::HttpErrorKind::Connect,
+                                         error.empty() ? "no answer" : std::move(error));
   }
 }
 
@@ -211,7 +196,7 @@ void HttpGetAsync(const std::string& url, long timeoutMs, const std::string& use
   (void)userAgent;
   if (auto failure = CheckUrl(url)) return done(std::move(*failure));
   if (timeoutMs == 0)
-    return done(Failure(HttpErrorKind::Timeout, "the time-out left no time for the request"));
+    return done(HttpResult::Failure(HttpErrorKind::Timeout, "the time-out left no time for the request"));
   const int id = ++lastGetId;
   PendingGets().emplace(id, PendingGet{options, std::move(done)});
   rb_http_get_start(id, url.c_str(), int(timeoutMs), double(options.maxResponseBytes));
@@ -237,7 +222,7 @@ bool HttpPostRequest::Start(const std::string& url, const Fields& fields, long t
     return false;
   }
   if (timeoutMs == 0) {
-    result_ = Failure(HttpErrorKind::Timeout, "the time-out left no time for the request");
+    result_ = HttpResult::Failure(HttpErrorKind::Timeout, "the time-out left no time for the request");
     finished_ = true;
     return true;
   }
@@ -257,20 +242,14 @@ bool HttpPostRequest::Poll() {
   if (status < 0) return false;
   std::string body = engine::web::TakeString(text);
   if (timedOut)
-    result_ = Failure(HttpErrorKind::Timeout, "no answer within the time-out");
+    result_ = HttpResult::Failure(HttpErrorKind::Timeout, "no answer within the time-out");
   else if (status == 0)
-    result_ = Failure(HttpErrorKind::Connect, body);
+    result_ = HttpResult::Failure(HttpErrorKind::Connect, body);
   else
     result_ = Finish(status, std::move(body), transfer_->options);
   transfer_.reset();
   finished_ = true;
   return true;
-}
-
-bool HttpPostRequest::finished() const { return finished_; }
-const HttpResult& HttpPostRequest::result() const {
-  assert(finished_);
-  return result_;
 }
 
 }  // namespace engine
@@ -288,12 +267,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rb_web_http_get_done(int id, int kind, int 
   PendingGet pending = std::move(found->second);
   PendingGets().erase(found);
   // The completion runs from the browser's event loop, where nothing above would catch what it
-  // throws; it is reported as a failed pool task would be.
-  try {
-    pending.done(GetOutcome(kind, status, std::move(bytes), std::move(text), pending.options));
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("HttpGetAsync: a completion failed: ") + e.what());
-  } catch (...) {
-    engine::Log::Error("HttpGetAsync: a completion failed with an unknown exception");
-  }
+  // throws; it is reported as a failed pool task is.
+  engine::ThreadPool::RunTask(
+      [&] { pending.done(GetOutcome(kind, status, std::move(bytes), std::move(text), pending.options)); });
 }

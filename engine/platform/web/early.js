@@ -46,12 +46,14 @@
     return Promise.all(decodes).then(() => files);
   };
 
-  function download(name) {
+  // One of the page's files, by its plain name, from its hashed address; an HTTP error fails it
+  // with the file's name. startup.js fetches the files held back from start-up through it too.
+  const download = rb.download = function(name) {
     return fetch(url(name), {credentials : 'same-origin'}).then(response => {
       if (!response.ok) throw new Error('cannot load ' + name + ': HTTP ' + response.status);
       return response;
     });
-  }
+  };
   // Compiled as its bytes arrive. A server that does not send the program as application/wasm
   // (or a browser without streaming compilation) still gets it compiled, from all of its bytes.
   const compileWhole = () =>

@@ -24,6 +24,19 @@ Module.rb = Module.rb || {};
     return out;
   };
 
+  // Bytes for the program: the chunks (Uint8Arrays, `total` bytes in all) one after another in
+  // malloc'd memory that the C++ side frees; 0 when there are none.
+  rb.newBytes = function(chunks, total) {
+    if (total <= 0) return 0;
+    const out = _malloc(total);
+    let at = out;
+    for (const chunk of chunks) {
+      HEAPU8.set(chunk, at);
+      at += chunk.length;
+    }
+    return out;
+  };
+
   // The page's HTML started the downloads, the compile and the store's lock and database before
   // this script arrived (early.js).
   const early = rb.early;
@@ -119,17 +132,14 @@ Module.rb = Module.rb || {};
     if (laterStarted) return;
     laterStarted = true;
     const name = 'resources-later.pack';
-    fetch(rb.url ? rb.url(name) : name)
-        .then(response => {
-          if (!response.ok) throw new Error('HTTP ' + response.status);
-          return response.arrayBuffer();
-        })
+    rb.download(name)
+        .then(response => response.arrayBuffer())
         .then(rb.unpack)
         .then(files => {
           writeFiles(files);
           rb.marks.laterReady = performance.now();
         })
-        .catch(e => console.error('Resources: cannot load ' + name + ': ' + e))
+        .catch(e => console.error('Resources: ' + name + ' did not come: ' + e))
         .then(() => {
           if (rb.onLater) rb.onLater();
         });

@@ -7,9 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "engine/core/Log.h"
 #include "engine/render/PixelMath.h"
@@ -20,6 +17,7 @@ namespace {
 
 using pixelmath::BlendAlpha;
 using pixelmath::BlendChannel;
+using pixelmath::BlendRow;
 using pixelmath::Div255;
 using pixelmath::FillRow;
 using pixelmath::IsAxisAligned;
@@ -66,41 +64,15 @@ std::optional<std::array<int, 4>> ByteChannels(const SDL_PixelFormat* format) {
   return shifts;
 }
 
-// Straight alpha of one colour over a rectangle of 32-bit pixels, as SDL_BLENDMODE_BLEND does:
-// each colour channel becomes (src·a + dst·(255 − a) + 127) / 255 and alpha a + dst·(255 − a)
-// rounded alike, which is the same sum with src = 255. Per byte of the pixel that is
-// (k + dst·(255 − a)) / 255 with one constant k per byte, so every byte takes the same steps
-// whatever channel it holds, and four pixels go through 16-bit lanes at once.
+// Straight alpha of one colour over a rectangle of 32-bit pixels, as SDL_BLENDMODE_BLEND does,
+// whichever byte of a pixel holds which channel.
 void BlendRect(uint8_t* pixels, int pitch, int x0, int y0, int x1, int y1, const std::array<int, 4>& shifts,
                const std::array<Uint8, 4>& rgba) {
-  const uint32_t a = rgba[3], inverse = 255 - a;
-  uint16_t k[4] = {};
-  for (int c = 0; c < 4; ++c) k[shifts[size_t(c)] / 8] = uint16_t((c == 3 ? 255 : rgba[size_t(c)]) * a + 127);
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i kLanes = _mm_setr_epi16(short(k[0]), short(k[1]), short(k[2]), short(k[3]), short(k[0]),
-                                        short(k[1]), short(k[2]), short(k[3]));
-  const __m128i inverseLanes = _mm_set1_epi16(short(inverse));
-  const __m128i magic = _mm_set1_epi16(short(0x8081));
-#endif
+  std::array<uint32_t, 4> bytes{};
+  for (size_t c = 0; c < 4; ++c) bytes[size_t(shifts[c] / 8)] = c == 3 ? 255 : rgba[c];
   for (int y = y0; y < y1; ++y) {
-    uint8_t* row = pixels + size_t(y) * size_t(pitch);
-    int x = x0;
-#if defined(__SSE2__)
-    for (; x + 4 <= x1; x += 4) {
-      uint8_t* p = row + size_t(x) * 4;
-      __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(four, zero), inverseLanes), kLanes);
-      __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(four, zero), inverseLanes), kLanes);
-      lo = _mm_srli_epi16(_mm_mulhi_epu16(lo, magic), 7);
-      hi = _mm_srli_epi16(_mm_mulhi_epu16(hi, magic), 7);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; x < x1; ++x) {
-      uint8_t* p = row + size_t(x) * 4;
-      for (int b = 0; b < 4; ++b) p[b] = uint8_t(Div255(k[b] + p[b] * inverse));
-    }
+    auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(pitch)) + x0;
+    BlendRow(row, row, x1 - x0, bytes, rgba[3]);
   }
 }
 

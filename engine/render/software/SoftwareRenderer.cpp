@@ -108,8 +108,8 @@ void SoftwareRenderer::DrawOverUnderlay(Color color) {
   }
   const auto* source = reinterpret_cast<const uint32_t*>(underlay_.data());
   auto* destination = reinterpret_cast<uint32_t*>(pixels_.data());
-  pixelmath::BlendRow(source, destination, width_ * height_, ToByte(color.r), ToByte(color.g),
-                      ToByte(color.b), a);
+  pixelmath::BlendRow(source, destination, width_ * height_,
+                      {ToByte(color.r), ToByte(color.g), ToByte(color.b), 255}, a);
 }
 
 void SoftwareRenderer::DrawQuads(TextureId texture, std::span<const ScreenQuad> quads) {
@@ -145,7 +145,7 @@ void SoftwareRenderer::FillRect(const ScreenQuad& q) {
   }
   for (int y = box.y0; y < box.y1; ++y) {
     uint32_t* row = Row(y) + box.x0;
-    pixelmath::BlendRow(row, row, box.x1 - box.x0, r, g, b, a);
+    pixelmath::BlendRow(row, row, box.x1 - box.x0, {r, g, b, 255}, a);
   }
 }
 

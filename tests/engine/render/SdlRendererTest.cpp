@@ -99,6 +99,36 @@ TEST(SdlRendererTest, LabelsBlendOverThePictureOnSurfacesWithAndWithoutAlpha) {
   }
 }
 
+// Plain translucent fills are blended into the surface by the renderer itself, whichever byte of
+// the format holds which channel: every pixel of a fill is the straight-alpha formula of its
+// colour over the background, red, green and blue each in its own place, with the pixels of a
+// row that do not make a whole group blended alike.
+TEST(SdlRendererTest, TranslucentFillsBlendOverThePictureInEveryChannelOrder) {
+  for (Uint32 format :
+       {Uint32(SDL_PIXELFORMAT_ARGB8888), Uint32(SDL_PIXELFORMAT_RGB888), Uint32(SDL_PIXELFORMAT_ABGR8888)}) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    SoftwareSurface target(16, 4, format);
+    ASSERT_NE(target.sdl, nullptr) << SDL_GetError();
+    SdlRenderer renderer(target.sdl, target.surface);
+    renderer.BeginFrame({0.2f, 0.4f, 0.6f, 1});
+    // Fifteen pixels wide: groups of pixels and a remainder in every row.
+    const ScreenQuad fill[] = {Quad(0, 1, 15, 2, {1.0f, 0.5f, 0.0f, 0.3f})};
+    renderer.DrawQuads(0, fill);
+    const auto frame = renderer.ReadPixels();
+    ASSERT_TRUE(frame);
+    const int bg[3] = {51, 102, 153}, colour[3] = {255, 128, 0}, a = 77;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const bool inside = y >= 1 && y < 3 && x < 15;
+        for (int c = 0; c < 3; ++c) {
+          const int want = inside ? Over(colour[c], bg[c], a) : bg[c];
+          EXPECT_LE(std::abs(int(frame->PixelAt(x, y)[c]) - want), 1)
+              << "pixel " << x << "," << y << " channel " << c;
+        }
+      }
+  }
+}
+
 TEST(SdlRendererTest, EveryLabelPixelIsTheBlendOfItsTexelWhateverRunsOfEmptyOrCoveringTexelsItSits) {
   constexpr int kWidth = 23, kHeight = 3;
   // Row 0: transparent runs of 5, 4 and 3 texels between single texels; row 1: opaque white

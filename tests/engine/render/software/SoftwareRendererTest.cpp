@@ -250,37 +250,42 @@ TEST(SoftwareRenderer, BlendsTintsAndClipsOneQuadAtATime) {
   EXPECT_EQ(renderer.presentedBoxes(), (std::vector<PixelBox>{{4, 0, 8, 8}}));
 }
 
-// Two pixels go through the row blend at once, four channels to a word; every destination byte
-// under every colour and alpha must come out as the channel rule gives it, whatever the other
-// channels hold (a carry out of one channel would spoil its neighbour), and an odd pixel at the
-// end of a row takes the same rule.
+// The row blend takes several pixels at once, their bytes side by side in 16-bit lanes (four
+// pixels to an SSE2 register, or two to a pair of 64-bit words where there is no SSE2, as on the
+// page); every destination byte under every colour and alpha must come out as the channel rule
+// gives it, whatever the other channels hold (a carry out of one lane would spoil its neighbour),
+// and the pixels left over at the end of a row take the same rule.
 TEST(SoftwareRenderer, RowBlendGivesTheChannelRuleForEveryByte) {
-  constexpr int kCount = 257;
-  std::vector<uint32_t> source(kCount), blended(kCount);
-  for (int i = 0; i < kCount; ++i) {
-    const uint32_t d = uint32_t(i) & 255;
-    const uint8_t bytes[4] = {uint8_t(d), uint8_t(255 - d), uint8_t(d ^ 0x5A), uint8_t((d * 7) & 255)};
-    std::memcpy(&source[size_t(i)], bytes, 4);
-  }
-  int wrong = 0;
-  for (uint32_t a = 0; a < 256; ++a)
-    for (uint32_t c = 0; c < 256; c += 5) {
-      const uint32_t r = c, g = 255 - c, b = (c * 3) & 255;
-      pixelmath::BlendRow(source.data(), blended.data(), kCount, r, g, b, a);
-      for (int i = 0; i < kCount; ++i) {
-        uint8_t in[4], out[4];
-        std::memcpy(in, &source[size_t(i)], 4);
-        std::memcpy(out, &blended[size_t(i)], 4);
-        const uint32_t expected[4] = {pixelmath::BlendChannel(r, in[0], a),
-                                      pixelmath::BlendChannel(g, in[1], a),
-                                      pixelmath::BlendChannel(b, in[2], a), pixelmath::BlendAlpha(a, in[3])};
-        for (int k = 0; k < 4; ++k)
-          if (out[k] != expected[k] && wrong++ < 5)
-            ADD_FAILURE() << "alpha " << a << " colour " << c << " pixel " << i << " channel " << k << ": "
-                          << int(out[k]) << " instead of " << expected[k];
-      }
+  for (const auto& [name, blend] : {std::pair{"BlendRow", &pixelmath::BlendRow},
+                                    std::pair{"BlendRowInWords", &pixelmath::BlendRowInWords}}) {
+    SCOPED_TRACE(name);
+    constexpr int kCount = 257;
+    std::vector<uint32_t> source(kCount), blended(kCount);
+    for (int i = 0; i < kCount; ++i) {
+      const uint32_t d = uint32_t(i) & 255;
+      const uint8_t bytes[4] = {uint8_t(d), uint8_t(255 - d), uint8_t(d ^ 0x5A), uint8_t((d * 7) & 255)};
+      std::memcpy(&source[size_t(i)], bytes, 4);
     }
-  EXPECT_EQ(wrong, 0);
+    int wrong = 0;
+    for (uint32_t a = 0; a < 256; ++a)
+      for (uint32_t c = 0; c < 256; c += 5) {
+        const uint32_t r = c, g = 255 - c, b = (c * 3) & 255;
+        blend(source.data(), blended.data(), kCount, {r, g, b, 255}, a);
+        for (int i = 0; i < kCount; ++i) {
+          uint8_t in[4], out[4];
+          std::memcpy(in, &source[size_t(i)], 4);
+          std::memcpy(out, &blended[size_t(i)], 4);
+          const uint32_t expected[4] = {
+              pixelmath::BlendChannel(r, in[0], a), pixelmath::BlendChannel(g, in[1], a),
+              pixelmath::BlendChannel(b, in[2], a), pixelmath::BlendAlpha(a, in[3])};
+          for (int k = 0; k < 4; ++k)
+            if (out[k] != expected[k] && wrong++ < 5)
+              ADD_FAILURE() << "alpha " << a << " colour " << c << " pixel " << i << " channel " << k << ": "
+                            << int(out[k]) << " instead of " << expected[k];
+        }
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 }  // namespace
