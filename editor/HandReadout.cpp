@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "editor/CellController.h"
 #include "editor/CellPaths.h"
@@ -37,6 +39,10 @@ struct ReadoutState {
   // one: a map turned on or off lays the readout out again in the next frame.
   std::array<engine::Ref<engine::Node>, 2> keys;
   bool drawnBesideKey = false;
+  // The totals' left edges as the template has them, and the language and shape they were last
+  // placed for, so that they are placed again only when either changes.
+  std::array<float, 3> totalsLeft{};
+  std::optional<std::pair<bool, bool>> totalsPlacedFor;
 };
 
 ReadoutState& State() { return engine::Engine::Current().Statics<ReadoutState>(); }
@@ -74,6 +80,32 @@ size_t CodePoints(const std::string& text) {
     if ((c & 0xC0) != 0x80) ++n;
   return n;
 }
+
+// A rough width of a line of text in ems, erring on the wide side: the interface's fonts are
+// proportional, their kana and kanji a full em wide, and the label is only measured once it is
+// drawn, which this layer never sees.
+float WidthInEms(std::string_view text) {
+  float ems = 0;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (length >= 3) {
+      ems += 1.0f;  // CJK, kana and the other full-width signs
+    } else if (length == 2) {
+      ems += 0.6f;
+    } else if (std::string_view(" .,:;'!|ijlrtf").find(static_cast<char>(lead)) != std::string_view::npos) {
+      ems += 0.3f;
+    } else {
+      ems += 0.6f;
+    }
+    i += length;
+  }
+  return ems;
+}
+
+// The widest total a column shows: a hand has at most twelve combos, so "10.68" is as long as
+// its numbers get.
+constexpr std::string_view kWidestCombos = " 10.68";
 
 void SetText(engine::Node& root, const std::string& path, std::string value) {
   engine::Node* node = root.Find(path);
@@ -195,6 +227,12 @@ void HandReadout::Attach(engine::Node& screenRoot, const std::vector<engine::Ref
     s.middleY = at.y;
     s.scale = readout->transform().localScale().x;
   }
+  s.totalsPlacedFor.reset();
+  for (size_t i = 0; i < HandChart::kActionNames.size(); ++i) {
+    engine::Node* total =
+        s.readout ? s.readout->Find(TitlePaths::ReadoutTotal(HandChart::kActionNames[i])) : nullptr;
+    s.totalsLeft[i] = total ? total->transform().localPosition().x : 0.0f;
+  }
   for (const engine::Ref<CellController>& ref : cells) {
     CellController* cell = ref.get();
     engine::Node* target = cell ? cell->node().Find(CellPaths::kClickTarget) : nullptr;
@@ -252,6 +290,49 @@ void HandReadout::PointerLeft(CellController& cell, int pointerId) {
 
 CellController* HandReadout::shown() { return State().shown.get(); }
 
+void HandReadout::PlaceTotals(engine::Node& readout, bool column) {
+  ReadoutState& s = State();
+  const std::pair<bool, bool> placing{s.japanese, column};
+  if (s.totalsPlacedFor == placing) return;
+  s.totalsPlacedFor = placing;
+  constexpr size_t kCount = HandChart::kActionNames.size();
+  std::array<engine::Node*, kCount> totals{};
+  std::array<float, kCount> widths{};
+  std::array<float, kCount> left = s.totalsLeft;
+  for (size_t i = 0; i < kCount; ++i) {
+    const std::string_view action = HandChart::kActionNames[i];
+    totals[i] = readout.Find(TitlePaths::ReadoutTotal(action));
+    const auto* text = totals[i] ? totals[i]->GetComponent<engine::TextMesh>() : nullptr;
+    if (!text) return;
+    std::string widest(RangeStats::ActionLabel(action, s.japanese));
+    widest += kWidestCombos;
+    widths[i] = WidthInEms(widest) * text->emUnits() * totals[i]->transform().localScale().x;
+  }
+  // In three rows the totals share the hand's row, kColumnWidth across. The template's places
+  // hold the English labels; where the longest label of a column would run into the next one or
+  // past the right end (the Japanese ones), the totals follow each other from the first one's
+  // place with equal gaps, the last ending the hand's margin short of the right end.
+  if (column) {
+    bool fits = true;
+    for (size_t i = 0; i < kCount; ++i) {
+      const float end = i + 1 < kCount ? left[i + 1] : kColumnWidth;
+      fits = fits && left[i] + widths[i] <= end;
+    }
+    if (!fits) {
+      float used = 0;
+      for (float w : widths) used += w;
+      const engine::Node* hand = readout.Find(TitlePaths::kReadoutHand);
+      const float margin = hand ? std::max(0.0f, hand->transform().localPosition().x) : 0.0f;
+      const float gap = std::max(0.0f, (kColumnWidth - margin - left[0] - used) / float(kCount - 1));
+      for (size_t i = 1; i < kCount; ++i) left[i] = left[i - 1] + widths[i - 1] + gap;
+    }
+  }
+  for (size_t i = 0; i < kCount; ++i) {
+    engine::Transform& tf = totals[i]->transform();
+    tf.SetLocalPosition({left[i], tf.localPosition().y, tf.localPosition().z});
+  }
+}
+
 void HandReadout::Draw(CellController& cell) {
   ReadoutState& s = State();
   engine::Node* readout = s.readout.get();
@@ -294,6 +375,7 @@ void HandReadout::Draw(CellController& cell) {
   const float topRow = column ? kColumnHeight / 3 : stacked ? kStackedHeight / 4 : 0.0f;
   const float mixRow = column ? 0.0f : stacked ? -kStackedHeight / 4 : 0.0f;
   for (const char* path : {TitlePaths::kReadoutHand, "Totals"}) SetY(*readout, path, topRow);
+  PlaceTotals(*readout, column);
   if (engine::Node* note = readout->Find(TitlePaths::kReadoutNote)) {
     engine::Transform& tf = note->transform();
     tf.SetLocalPosition(

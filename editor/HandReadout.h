@@ -91,4 +91,7 @@ class HandReadout {
   // outside a frame).
   static void DrawLater();
   static void Draw(CellController& cell);
+  // Puts the totals where the longest of each fits, for the current language and the shape
+  // drawn (column is the three-row one); does nothing while neither has changed.
+  static void PlaceTotals(engine::Node& readout, bool column);
 };

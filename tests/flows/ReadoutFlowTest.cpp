@@ -101,4 +101,69 @@ TEST_F(ReadoutFlowTest, DockedUnderTheBandWithItsColumnsApart) {
     }
 }
 
+// On a phone held upright the readout stands in three rows across the width, the hand and its
+// totals on the top one. The longest total, the Japanese "フォールド 10.68", must end on the
+// readout's back, short of its right end, with the totals still apart from each other.
+TEST_F(ReadoutFlowTest, UprightTheTotalsRowFitsTheReadoutInBothLanguages) {
+  for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"})
+    for (const char* size : {"390x844", "720x1280"}) {
+      SCOPED_TRACE(std::string(lang) + " " + size);
+      std::filesystem::remove_all(dataDir);
+      const std::string file = ScreenPath(std::string("readout-upright-") + lang + "-" + size + ".png");
+      Run({"wait 40", "paste Raise: K3o:0.09,Kh3d:0.333", "wait 7s", "move Table/Parent/K3o/ClickTarget",
+           "wait 2", "screenshot " + file, "quit"},
+          {.size = size, .lang = lang});
+      const auto image = Load(file);
+      ASSERT_TRUE(image);
+      // The chart's lowest cell row: the end of the first block of rows showing folded cells
+      // (the Fold controls further down share their colour); a hand's label breaks the block for
+      // less than a cell's height.
+      int chartBottom = -1;
+      const int cellBreak = std::max(20, image->height / 30);
+      for (int y = 0; y < image->height && (chartBottom < 0 || y - chartBottom < cellBreak); ++y)
+        if (image->Is(image->width / 4, y, kFoldCell, 0)) chartBottom = y;
+      ASSERT_GT(chartBottom, 0) << "no chart on screen";
+      // The readout: the first run of rows under the chart whose left end shows its back, taller
+      // than the chart's frame, which has the same colour.
+      const int probeX = image->width / 100 + 2;
+      int top = -1, bottom = -1;
+      for (int y = chartBottom + 1; y < image->height; ++y) {
+        if (image->Is(probeX, y, kReadoutBack, 2)) {
+          if (top < 0) top = y;
+          bottom = y;
+        } else if (top >= 0 && bottom - top >= image->height / 40) {
+          break;
+        } else {
+          top = -1;
+        }
+      }
+      ASSERT_GE(top, 0) << "no readout under the chart";
+      // The back's right end, on its first row, which holds no text.
+      int backRight = -1;
+      for (int x = 0; x < image->width; ++x)
+        if (image->Is(x, top, kReadoutBack, 2)) backRight = x;
+      // The top row is the upper third of the readout.
+      const int rowBottom = top + (bottom - top) / 3;
+      std::vector<bool> ink(size_t(image->width), false);
+      for (int y = top; y <= rowBottom; ++y)
+        for (int x = 0; x < image->width; ++x)
+          if (image->IsText(x, y)) ink[size_t(x)] = true;
+      int lastInk = -1, runs = 0, blank = 1 << 20;
+      // Columns closer than an em (some 13 px on the phone) have run into each other; a word's
+      // space is narrower.
+      const int gap = std::max(10, image->width / 30);
+      for (int x = 0; x < image->width; ++x) {
+        if (ink[size_t(x)]) {
+          if (blank >= gap) ++runs;
+          blank = 0;
+          lastInk = x;
+        } else {
+          ++blank;
+        }
+      }
+      EXPECT_LT(lastInk, backRight - 2) << "the last total runs off the readout's right end";
+      EXPECT_EQ(runs, 4) << "the hand and three totals should stand apart";
+    }
+}
+
 }  // namespace
