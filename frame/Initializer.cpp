@@ -59,6 +59,7 @@ void Initializer::ApplyScreenMetrics(float referenceAspectRatio) {
     if (root && !(root->transform().localScale() == engine::Vec3{f, f, f}))
       root->transform().SetLocalScale({f, f, f});
   }
+  L4_SystemLayout::FitSheetToScreen();
 }
 
 engine::Routine Initializer::InitializeRoutine() {

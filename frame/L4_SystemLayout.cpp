@@ -1,5 +1,6 @@
 #include "frame/L4_SystemLayout.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/device/Device.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/Sprite.h"
@@ -47,7 +49,8 @@ void L4_SystemLayout::Initialize(bool developmentBuild) {
   state.self = this;
 
   // The sheet is a white rectangle tinted black; it spans far more than any screen's width and
-  // a little more than the design height, so no edge ever shows during a fade.
+  // a little more than the design height, so no edge ever shows during a fade. A screen that
+  // shows more than the design height of this node's units gets a taller sheet (FitSheetToScreen).
   engine::Node* blackOut = node().AddChild("BlackOut");
   blackOut->SetLayer(node().layer());
   blackOut->transform().SetLocalPosition({0, 0, 0});
@@ -57,6 +60,7 @@ void L4_SystemLayout::Initialize(bool developmentBuild) {
   sr->SetColor({0, 0, 0, 0});
   blackOut->SetActive(false);
   state.blackOutSR = sr;
+  FitSheetToScreen();
 
   if (developmentBuild) {
     engine::Node* fps = node().AddChild("FPS");
@@ -71,6 +75,23 @@ void L4_SystemLayout::Initialize(bool developmentBuild) {
     FPSTM_ = tm;
     StartRoutine(FPSCounterRoutine());
   }
+}
+
+void L4_SystemLayout::FitSheetToScreen() {
+  engine::SpriteRenderer* sr = State().blackOutSR.get();
+  const int width = engine::Device::ScreenWidth(), height = engine::Device::ScreenHeight();
+  if (!sr || width <= 0 || height <= 0) return;
+  // The camera shows kDesignHeight world units from top to bottom; the overlay's root may be
+  // shrunk, so the screen spans more of its own units. The extra unit on each axis keeps the
+  // edges off screen as the template's size does.
+  const engine::Node& root = *sr->node().parent();
+  const float rootScale = root.transform().lossyScale().y;
+  if (rootScale <= 0) return;
+  const float shownHeight = engine::Camera::kDesignHeight / rootScale;
+  const float shownWidth = shownHeight * static_cast<float>(width) / static_cast<float>(height);
+  const engine::Vec3 scale{std::max(40.0f, shownWidth / 100 + 1),
+                           std::max(L4::baseHeight() / 100 + 1, shownHeight / 100 + 1), 1};
+  if (!(sr->node().transform().localScale() == scale)) sr->node().transform().SetLocalScale(scale);
 }
 
 void L4_SystemLayout::BlackOut(std::function<void()> finishAction, std::function<void()> prepareAction) {

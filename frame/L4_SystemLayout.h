@@ -29,6 +29,12 @@ class L4_SystemLayout : public engine::ComponentT<L4_SystemLayout, L4_TaskCompon
   // The same with the build kind given, so that both kinds can be exercised in one binary.
   void Initialize(bool developmentBuild);
 
+  // Grows the sheet to cover the whole screen where the screen shows more of the overlay's units
+  // than the sheet's own 4,000 x 820 (a screen taller than the design area, whose roots start-up
+  // shrinks); elsewhere the sheet keeps that size. Start-up calls it after every change of the
+  // screen's size; it does nothing before Initialize.
+  static void FitSheetToScreen();
+
   // Fades the screen to black over blackOutTime, holds it fully black for one frame and then
   // calls finishAction. Returns at once. A prepareAction runs in the frame that first shows the
   // screen fully black, one frame before finishAction: that frame only draws the sheet, so it

@@ -524,11 +524,17 @@ def layout_drill():
 # dimming backdrop and a full-screen hit area behind its buttons, so that no press reaches the
 # editor while a popup is open.
 
+# The backdrop's and the hit area's side. Start-up shrinks the layouts' roots on screens narrower
+# than the design, so that a phone held upright shows some 2,800 of these units from top to
+# bottom and a very wide window some 3,500 across; one fixed square far larger than either covers
+# every screen, also one turned while the popup is open, without code that follows the screen.
+MODAL_SIDE = 20000
+
 
 def modal_backdrop():
     return [
-        rect("Backdrop", 0, 0, 10, 2600, 1200, "#000000", 0.62),
-        node("Blocker", (0, 0, 9), components=[box(4000, 1200)]),
+        rect("Backdrop", 0, 0, 10, MODAL_SIDE, MODAL_SIDE, "#000000", 0.62),
+        node("Blocker", (0, 0, 9), components=[box(MODAL_SIDE, MODAL_SIDE)]),
     ]
 
 

@@ -32,11 +32,13 @@ class ThreadPool {
 
   size_t workerCount() const { return workers_.size(); }
 
+  // Runs one task where nothing above would catch what it throws: a worker thread, where an
+  // exception would terminate the process, or the browser's event loop. The task's owner learns
+  // of failures through its own result, so what is thrown is logged.
+  static void RunTask(const std::function<void()>& task);
+
  private:
   void WorkerLoop();
-  // Runs one task. An exception must not leave it (on a worker thread that would terminate the
-  // process); the task's owner learns of failures through its own result, so it is logged.
-  static void RunTask(const std::function<void()>& task);
 
   std::mutex mutex_;
   std::condition_variable wake_;

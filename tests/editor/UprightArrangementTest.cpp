@@ -14,6 +14,7 @@
 #include "editor/TouchLandscapeArrangement.h"
 #include "editor/UprightArrangement.h"
 #include "engine/input/BoxCollider.h"
+#include "frame/L4_SystemLayout.h"
 #include "range/HandChart.h"
 #include "tests/support/AppFixture.h"
 
@@ -410,5 +411,96 @@ TEST_F(UprightArrangementTest, TurningTheScreenSwitchesArrangementsAndKeepsTheSl
     EXPECT_FLOAT_EQ(box.height(), landscape[i].height());
   }
 }
+
+// A popup and a change of screen dim and stop everything behind them, on every shape of screen:
+// phones held upright and sideways by touch (device pixels at a pixel ratio of 3) and desktop
+// windows by mouse, one as wide as the design and one with bands above and below it.
+const TouchScreen kCoverScreens[] = {{{1170, 2532}, 3}, {{2532, 1170}, 3}, {{1280, 720}, 0}, {{800, 600}, 0}};
+
+class ScreenCoverTest : public UprightArrangementTest, public ::testing::WithParamInterface<TouchScreen> {
+ public:
+  void SetUp() override {
+    UprightArrangementTest::SetUp();
+    const TouchScreen screen = GetParam();
+    if (screen.ratio > 0) engine::Device::SetTouchScreen(true, screen.ratio);
+    StartAt(screen.size);
+  }
+  // The screen box of a node's sprite, a given number of units across and high at scale 1 (the
+  // plain rectangles' sprite is 100 units square).
+  static PixelBox SheetBox(const engine::Node& node, float width = 100, float height = 100) {
+    const engine::Vec3 c = node.transform().position(), s = node.transform().lossyScale();
+    const float x = width / 2 * s.x, y = height / 2 * s.y;
+    const engine::Vec2 a = engine::Camera::Main()->WorldToScreen({c.x - x, c.y - y, c.z});
+    const engine::Vec2 b = engine::Camera::Main()->WorldToScreen({c.x + x, c.y + y, c.z});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
+  static PixelBox HitBox(const engine::Node& node) {
+    const auto* box = node.GetComponent<engine::BoxCollider>();
+    EXPECT_TRUE(box) << node.Path();
+    if (!box) return {};
+    const engine::Vec3 c = box->worldCenter(), scale = node.transform().lossyScale();
+    const engine::Vec3 half{box->size().x * scale.x / 2, box->size().y * scale.y / 2, 0};
+    const engine::Vec2 a = engine::Camera::Main()->WorldToScreen({c.x - half.x, c.y - half.y, c.z});
+    const engine::Vec2 b = engine::Camera::Main()->WorldToScreen({c.x + half.x, c.y + half.y, c.z});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
+  static void ExpectCovers(const PixelBox& box, float width, float height) {
+    EXPECT_LE(box.left, 0.0f);
+    EXPECT_LE(box.top, 0.0f);
+    EXPECT_GE(box.right, width);
+    EXPECT_GE(box.bottom, height);
+  }
+};
+
+TEST_P(ScreenCoverTest, AnOpenPopupDimsTheWholeScreenAndNoTapReachesTheEditorBehindIt) {
+  const Size size = GetParam().size;
+  Tap(Editor()->Find(TitlePaths::kLoadTarget));
+  Frames(3);
+  engine::Node* popup = Child("Popup_RangeCopy");
+  ASSERT_TRUE(popup) << "the copy popup did not open";
+  for (const Size screen : {size, Size{size.height, size.width}}) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    if (screen.width != size.width) Resize(screen);
+    ASSERT_TRUE(popup->Find("Backdrop") && popup->Find("Blocker"));
+    ExpectCovers(SheetBox(*popup->Find("Backdrop")), float(screen.width), float(screen.height));
+    ExpectCovers(HitBox(*popup->Find("Blocker")), float(screen.width), float(screen.height));
+    // The slot tabs stand above the popup's panel on every screen; a tap on one is the tap a
+    // user makes beside the popup, and it must leave the slot as it is.
+    EXPECT_LE(HitBox(*Editor()->Find(TitlePaths::TabTarget(3))).bottom,
+              SheetBox(*popup->Find("Panel"), 540, 360).top);
+    Tap(Editor()->Find(TitlePaths::TabTarget(3)));
+    EXPECT_EQ(Layout_Title::selectedRangeNumber(), 1);
+    ASSERT_EQ(Child("Popup_RangeCopy"), popup) << "a tap beside the panel closed the popup";
+  }
+}
+
+TEST_P(ScreenCoverTest, TheFadeToAnotherScreenBlacksOutTheWholeScreen) {
+  const Size size = GetParam().size;
+  engine::SpriteRenderer* sheet = L4_SystemLayout::blackOutSR();
+  ASSERT_TRUE(sheet);
+  // Where the design height fits the screen, the sheet keeps its size of 4,000 x 820 units.
+  if (size.width * 9 >= size.height * 16) {
+    EXPECT_EQ(sheet->node().transform().localScale(), (engine::Vec3{40, 8.2f, 1}));
+  }
+  Tap(Editor()->Find(TitlePaths::kDrillTarget));
+  Frames(4);
+  ASSERT_TRUE(sheet->node().activeInHierarchy()) << "the drill did not start to open";
+  ExpectCovers(SheetBox(sheet->node()), float(size.width), float(size.height));
+  Frames(60);
+  // Turned while the drill is on screen, the next fade covers the new shape too.
+  const Size turned{size.height, size.width};
+  Resize(turned);
+  L4_SystemLayout::BlackOut({});
+  Frames(2);
+  ExpectCovers(SheetBox(sheet->node()), float(turned.width), float(turned.height));
+  Frames(30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenCoverTest, ::testing::ValuesIn(kCoverScreens),
+                         [](const ::testing::TestParamInfo<TouchScreen>& info) {
+                           return std::to_string(info.param.size.width) + "x" +
+                                  std::to_string(info.param.size.height) +
+                                  (info.param.ratio > 0 ? "Touch" : "Mouse");
+                         });
 
 }  // namespace

@@ -3,12 +3,12 @@
 // chart against the desktop program's headless picture of the same slot.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {CALL, cell, cellColour, clearReadout, controls, editorSession, Fingers, FOLD, locate, mouseStroke, near, openEditor, phone,
+import {CALL, cell, cellColour, clearReadout, controls, desktopProgram, editorSession, Fingers, FOLD, locate, mouseStroke, near, openEditor, phone,
         pixelAt, RAISE, repo, storedEntries, usePage, waitIdle, waitSaved} from './support.mjs';
 
 async function rowColours(page, row) {
@@ -251,8 +251,8 @@ describe("the browser's language", () => {
 });
 
 describe('the chart against the desktop program', () => {
-  const desktop = join(repo, process.env.RB_DESKTOP_BUILD || 'build', 'app', 'rangebrush');
-  test('matches the desktop headless picture of the same slot', {skip: !existsSync(desktop) && 'no desktop build'},
+  const {file: desktop, skip} = desktopProgram('app', 'rangebrush');
+  test('matches the desktop headless picture of the same slot', {skip},
        async () => {
          const folder = mkdtempSync(join(tmpdir(), 'rb-web-chart-'));
          try {

@@ -7,15 +7,15 @@
 // at the pictures it left (their folder is printed).
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {copyFileSync, existsSync, mkdtempSync, writeFileSync} from 'node:fs';
+import {copyFileSync, mkdtempSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {test} from 'node:test';
 
-import {cell, clearReadout, controls, editorSession, mouseStroke, phone, repo, usePage, waitIdle, waitSaved} from './support.mjs';
+import {cell, clearReadout, controls, desktopProgram, editorSession, mouseStroke, phone, repo, usePage, waitIdle, waitSaved} from './support.mjs';
 
 const site = usePage();
-const compare = join(repo, process.env.RB_DESKTOP_BUILD || 'build', 'modules', 'tests', 'support', 'compare_pictures');
+const {file: compare, skip: noCompare} = desktopProgram('modules', 'tests', 'support', 'compare_pictures');
 const references = join(repo, 'tests', 'web', 'reference');
 const update = !!process.env.RB_UPDATE_REFERENCES;
 const folder = mkdtempSync(join(tmpdir(), 'rb-web-pictures-'));
@@ -41,7 +41,7 @@ async function paint(page, fingers) {
 
 for (const screen of SCREENS) {
   test(`the editor at ${screen.name.slice(7)} matches its reference picture`,
-       {skip: !existsSync(compare) && 'no compare_pictures in the normal build'}, async () => {
+       {skip: noCompare}, async () => {
          const {context, page, fingers} = await editorSession(site, screen.options);
          try {
            await paint(page, screen.options.hasTouch ? fingers : null);

@@ -27,6 +27,16 @@ function findChromium() {
 }
 export const chromiumPath = findChromium();
 
+// A program of the desktop build, and the reason to skip a test that needs it (false: run it).
+// Named by RB_DESKTOP_BUILD (as `make test-web` does), a missing program fails its test rather
+// than skipping it, so a build that did not make it is not taken for a pass; without the
+// variable, the tests look in build/ and skip when the desktop program was never built there.
+export function desktopProgram(...path) {
+  const file = join(repo, process.env.RB_DESKTOP_BUILD || 'build', ...path);
+  const skip = !process.env.RB_DESKTOP_BUILD && !existsSync(file) && `no ${path.at(-1)} in the normal build`;
+  return {file, skip};
+}
+
 // A landscape phone: 844 x 390 CSS pixels at device scale 3, touch only.
 export const phone = {viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
 

@@ -8,18 +8,17 @@
 #include <cassert>
 #include <cctype>
 #include <cstdlib>
-#include <exception>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/core/web/WebSystem.h"
 #include "engine/net/HttpGet.h"
 #include "engine/net/HttpLibrary.h"
 #include "engine/net/HttpPostRequest.h"
+#include "engine/net/ThreadPool.h"
 #include "engine/net/Utf8Text.h"
 
 namespace {
@@ -196,8 +195,7 @@ void HttpGetAsync(const std::string& url, long timeoutMs, const std::string& use
   // A page cannot set the User-Agent header.
   (void)userAgent;
   if (auto failure = CheckUrl(url)) return done(std::move(*failure));
-  if (timeoutMs == 0)
-    return done(HttpResult::Failure(HttpErrorKind::Timeout, "the time-out left no time for the request"));
+  if (timeoutMs == 0) return done(HttpResult::ZeroTimeout());
   const int id = ++lastGetId;
   PendingGets().emplace(id, PendingGet{options, std::move(done)});
   rb_http_get_start(id, url.c_str(), int(timeoutMs), double(options.maxResponseBytes));
@@ -223,7 +221,7 @@ bool HttpPostRequest::Start(const std::string& url, const Fields& fields, long t
     return false;
   }
   if (timeoutMs == 0) {
-    result_ = HttpResult::Failure(HttpErrorKind::Timeout, "the time-out left no time for the request");
+    result_ = HttpResult::ZeroTimeout();
     finished_ = true;
     return true;
   }
@@ -268,12 +266,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rb_web_http_get_done(int id, int kind, int 
   PendingGet pending = std::move(found->second);
   PendingGets().erase(found);
   // The completion runs from the browser's event loop, where nothing above would catch what it
-  // throws; it is reported as a failed pool task would be.
-  try {
-    pending.done(GetOutcome(kind, status, std::move(bytes), std::move(text), pending.options));
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("HttpGetAsync: a completion failed: ") + e.what());
-  } catch (...) {
-    engine::Log::Error("HttpGetAsync: a completion failed with an unknown exception");
-  }
+  // throws; it is reported as a failed pool task is.
+  engine::ThreadPool::RunTask(
+      [&] { pending.done(GetOutcome(kind, status, std::move(bytes), std::move(text), pending.options)); });
 }
