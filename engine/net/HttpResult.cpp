@@ -41,4 +41,8 @@ HttpResult HttpResult::TooLarge(size_t maxBytes) {
                  "the response is larger than " + std::to_string(maxBytes) + " bytes");
 }
 
+HttpResult HttpResult::ZeroTimeout() {
+  return Failure(HttpErrorKind::Timeout, "a time-out of 0 ms leaves no time for the request");
+}
+
 }  // namespace engine

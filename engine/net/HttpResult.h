@@ -39,6 +39,8 @@ struct HttpResult {
   static HttpResult Failure(HttpErrorKind kind, std::string message);
   // A request whose body went past the cap of maxBytes.
   static HttpResult TooLarge(size_t maxBytes);
+  // A request whose time-out leaves no time at all: it fails without being sent.
+  static HttpResult ZeroTimeout();
 };
 
 }  // namespace engine

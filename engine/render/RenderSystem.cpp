@@ -229,19 +229,12 @@ bool RenderSystem::DrawFrame() {
   }
 
   if (partial) {
-    for (const PixelBox& box : damage_.boxes()) {
-      const size_t start = CoveredStart(&box, order_.size());
-      if (start != kNotCovered)
-        renderer_.BeginCoveredArea(background, box);
-      else
-        renderer_.BeginArea(background, box);
-      DrawEntries(&box, start == kNotCovered ? 0 : start, order_.size());
-    }
+    for (const PixelBox& box : damage_.boxes()) DrawArea(background, &box, order_.size());
     ++partialFramesDrawn_;
   } else {
     damage_.Reset({0, 0, width_, height_});
     damage_.Add({0, 0, width_, height_});
-    DrawWhole(background, order_.size());
+    DrawArea(background, nullptr, order_.size());
   }
   dirty_ = false;
   FinishFrame(background);
@@ -382,7 +375,7 @@ bool RenderSystem::DrawFade(Color background) {
     for (size_t i = at + 1; i < count && !above; ++i) above = entries_[order_[i]].shown;
     // The picture kept from the last frame is the underlay when the sheet was not in it and nothing
     // was drawn over where it is now; otherwise what lies under the sheet is drawn first.
-    if (lastChangedWasShown_ || above) DrawWhole(background, at);
+    if (lastChangedWasShown_ || above) DrawArea(background, nullptr, at);
     renderer_.SaveUnderlay();
     underlaySheet_ = lastChanged_;
   }
@@ -393,13 +386,15 @@ bool RenderSystem::DrawFade(Color background) {
   return true;
 }
 
-void RenderSystem::DrawWhole(Color background, size_t end) {
-  const size_t start = CoveredStart(nullptr, end);
+void RenderSystem::DrawArea(Color background, const PixelBox* area, size_t end) {
+  const size_t start = CoveredStart(area, end);
   if (start != kNotCovered && renderer_.keepsPicture())
-    renderer_.BeginCoveredArea(background, {0, 0, width_, height_});
+    renderer_.BeginCoveredArea(background, area ? *area : PixelBox{0, 0, width_, height_});
+  else if (area)
+    renderer_.BeginArea(background, *area);
   else
     renderer_.BeginFrame(background);
-  DrawEntries(nullptr, start == kNotCovered ? 0 : start, end);
+  DrawEntries(area, start == kNotCovered ? 0 : start, end);
 }
 
 size_t RenderSystem::CoveredStart(const PixelBox* area, size_t end) const {

@@ -139,8 +139,9 @@ class RenderSystem {
   // Draws the shown entries of order_[start, end) in order, in batches of one texture; with
   // `area`, only the quads that reach into it.
   void DrawEntries(const PixelBox* area, size_t start, size_t end);
-  // A whole frame of the shown entries of order_[0, end), from the last that covers the screen.
-  void DrawWhole(Color background, size_t end);
+  // The shown entries of order_[0, end) drawn afresh over `area` (a box of the kept picture, or
+  // the whole frame when null), from the last one that covers it opaquely.
+  void DrawArea(Color background, const PixelBox* area, size_t end);
   // The place in order_[0, end) of the last shown quad that covers `area` (the screen when null)
   // opaquely, or kNotCovered.
   size_t CoveredStart(const PixelBox* area, size_t end) const;

@@ -145,8 +145,4 @@ HttpResult CurlTransfer::Finish(CURLcode code) {
   return result;
 }
 
-HttpResult CurlTransfer::ZeroTimeout() {
-  return HttpResult::Failure(HttpErrorKind::Timeout, "a time-out of 0 ms leaves no time for the request");
-}
-
 }  // namespace engine

@@ -36,9 +36,6 @@ class CurlTransfer {
   // Builds the result from libcurl's code once the transfer has ended.
   HttpResult Finish(CURLcode code);
 
-  // The result of a request whose time-out leaves no time at all.
-  static HttpResult ZeroTimeout();
-
  private:
   static size_t OnWrite(char* data, size_t size, size_t count, void* self);
 

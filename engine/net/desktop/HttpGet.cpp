@@ -11,7 +11,7 @@ namespace engine {
 HttpResult HttpGet(const std::string& url, long timeoutMs, const std::string& userAgent,
                    const HttpOptions& options) {
   if (auto failure = CurlTransfer::CheckUrl(url)) return *failure;
-  if (timeoutMs == 0) return CurlTransfer::ZeroTimeout();
+  if (timeoutMs == 0) return HttpResult::ZeroTimeout();
   CurlTransfer transfer;
   if (!transfer.Configure(url, timeoutMs, userAgent, options)) {
     HttpResult result;

@@ -37,7 +37,7 @@ bool HttpPostRequest::Start(const std::string& url, const Fields& fields, long t
     return false;
   }
   if (timeoutMs == 0) {
-    result_ = CurlTransfer::ZeroTimeout();
+    result_ = HttpResult::ZeroTimeout();
     finished_ = true;
     return true;
   }

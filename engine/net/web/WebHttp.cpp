@@ -195,8 +195,7 @@ void HttpGetAsync(const std::string& url, long timeoutMs, const std::string& use
   // A page cannot set the User-Agent header.
   (void)userAgent;
   if (auto failure = CheckUrl(url)) return done(std::move(*failure));
-  if (timeoutMs == 0)
-    return done(HttpResult::Failure(HttpErrorKind::Timeout, "the time-out left no time for the request"));
+  if (timeoutMs == 0) return done(HttpResult::ZeroTimeout());
   const int id = ++lastGetId;
   PendingGets().emplace(id, PendingGet{options, std::move(done)});
   rb_http_get_start(id, url.c_str(), int(timeoutMs), double(options.maxResponseBytes));
@@ -222,7 +221,7 @@ bool HttpPostRequest::Start(const std::string& url, const Fields& fields, long t
     return false;
   }
   if (timeoutMs == 0) {
-    result_ = HttpResult::Failure(HttpErrorKind::Timeout, "the time-out left no time for the request");
+    result_ = HttpResult::ZeroTimeout();
     finished_ = true;
     return true;
   }
