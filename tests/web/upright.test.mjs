@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
-import {cell, cellColour, controls, editorSession, FOLD, locate, near, phone, RAISE, storedEntries, usePage, waitIdle,
+import {cell, cellColour, controls, editorSession, FOLD, locate, near, phone, pixelAt, RAISE, storedEntries, usePage, waitIdle,
         waitSaved} from './support.mjs';
 
 const site = usePage();
@@ -154,3 +154,42 @@ describe('a phone held upright', () => {
     }
   });
 });
+
+// An open popup dims the whole screen and takes every press, whatever the screen's shape: a tap
+// beside its panel, on a slot tab, must not reach the editor. Upright, the screen is more than
+// twice as tall as the design area; a mouse window as wide as the design shows it all.
+const POPUP_SCREENS = [
+  {name: 'a phone held upright, by touch', options: {...phone, viewport: {width: 390, height: 844}}, touch: true},
+  {name: 'a 1280 × 720 window, by mouse', options: {viewport: {width: 1280, height: 720}}, touch: false},
+];
+
+for (const screen of POPUP_SCREENS) {
+  describe(`the copy popup on ${screen.name}`, () => {
+    let context, page, fingers;
+    before(async () => ({context, page, fingers} = await editorSession(site, screen.options)));
+    after(async () => await context?.close());
+
+    const press = async target => {
+      if (screen.touch) return fingers.tap(target);
+      const at = await locate(page, target);
+      await page.mouse.click(at.x, at.y);
+    };
+    const brightness = async target => (await pixelAt(page, await locate(page, target))).reduce((a, b) => a + b);
+
+    test('dims the slot tabs and keeps a tap on one from switching the slot', async () => {
+      const selected = await brightness(controls.tab(1)), other = await brightness(controls.tab(3));
+      assert.ok(selected > other + 60, `the chosen tab ${selected} against another ${other}`);
+      await press(controls.load);
+      await waitIdle(page);
+      // The tabs stand above the panel, and both show through the backdrop darkened.
+      assert.ok(await brightness(controls.tab(1)) < 0.6 * selected, 'the chosen tab is not dimmed');
+      assert.ok(await brightness(controls.tab(3)) < 0.6 * other, 'another tab is not dimmed');
+      await press(controls.tab(3));
+      await waitIdle(page);
+      await press('Popup_RangeCopy/Close/ClickTarget');
+      await waitIdle(page);
+      assert.ok(await brightness(controls.tab(1)) > await brightness(controls.tab(3)) + 60,
+                'the tap on a tab behind the popup switched the slot');
+    });
+  });
+}
